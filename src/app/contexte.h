@@ -1,0 +1,67 @@
+#pragma once
+// The hub through which the subsystems reach one another. Start-up creates one Contexte, each
+// subsystem fills in the routines it owns, and every other subsystem calls them from here. An
+// empty routine is a no-op, so a test can build one subsystem alone and plug fakes into the rest.
+// Everything here belongs to the UI thread.
+
+#include "app/dialogues.h"
+#include "app/etat.h"
+
+#include <QPoint>
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+class FenetrePrincipale;  // ui/fenetre_principale.h: the main window and its named widgets
+class QCustomPlot;
+class QWidget;
+
+// Which chart trace_modelisation draws into.
+enum class Vue { Principale, Detachee };
+
+struct Routines {
+    // acquisition/
+    std::function<void(double t, double u)> traiter_mesure;
+    std::function<void()> debut_enregistrement, stop_enregistrement;
+    std::function<void()> activer_courbe1, activer_courbe2;
+    std::function<void()> masquer_oeil1, masquer_oeil2, afficher_oeil1, afficher_oeil2;
+    std::function<void()> effacer_courbe1, effacer_courbe2;
+    // chart/
+    std::function<void()> affiche_graphique;
+    std::function<void()> detacher_graphique;
+    // model/
+    std::function<bool()> calcul_modelisation;
+    std::function<void(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe)> trace_modelisation;
+    std::function<void()> modelisation;
+    std::function<void()> cacher_dial_modelisation;
+    // ui/
+    std::function<void()> option;
+    // export/
+    std::function<void(QPoint position_ecran)> menu_context_exporter;
+    std::function<void()> exporter_excel;
+    // app/
+    std::function<void()> fermer_fenetre;         // the quit question, then the shutdown
+    std::function<void()> quitter;                // the shutdown without the question
+    std::function<void()> echec_lecture;          // the reader lost the port: warn, offer to save, close
+};
+
+template <typename F, typename... A>
+inline auto appeler(const std::function<F>& f, A&&... a) {
+    using R = typename std::function<F>::result_type;
+    if (!f) {
+        if constexpr (std::is_void_v<R>) return;
+        else return R{};
+    }
+    return f(std::forward<A>(a)...);
+}
+
+struct Contexte {
+    EtatApplication etat;
+    FenetrePrincipale* root = nullptr;       // the main window (ui/)
+    QWidget* dial_option = nullptr;          // the Options dialog (ui/)
+    QWidget* dial_modelisation = nullptr;    // the Modelling dialog (model/)
+    QCustomPlot* legraphique = nullptr;      // the main chart widget (chart/)
+    Dialogues* dialogues = nullptr;          // message boxes, file dialog, clipboard (never null once built)
+    Routines r;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The standard boxes and dialogs that ask the user something: message boxes, the save-file
+// dialog and the clipboard. Every subsystem goes through Contexte::dialogues so that tests can
+// answer without a person (tests/commun/faux_dialogues.h). UI thread only.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class Dialogues {
+public:
+    virtual ~Dialogues() = default;
+    // Yes/no question; true for yes.
+    virtual bool question(QWidget* parent, const QString& titre, const QString& texte);
+    // Modal warning box (the "!" icon).
+    virtual void avertissement(QWidget* parent, const QString& titre, const QString& texte);
+    // Modal error box.
+    virtual void erreur(QWidget* parent, const QString& titre, const QString& texte);
+    // The platform's save-file dialog. `filtres` are Qt filter strings in order, e.g.
+    // {"Format CSV (*.csv)", "Tous les fichiers (*.*)"}; `extension` (".csv") is added when the
+    // chosen name has none. Returns an empty string when the user cancels.
+    virtual QString fichier_enregistrement(QWidget* parent, const QString& titre, const QString& dossier,
+                                           const QStringList& filtres, const QString& extension);
+    // Replaces the system clipboard's text.
+    virtual void presse_papiers(const QString& texte);
+};

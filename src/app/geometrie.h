@@ -1,0 +1,36 @@
+#pragma once
+// Screen-dependent start-up values and the small geometry routines shared by the windows:
+// the screen-height tiers, the main window's geometry text, `scaled` for font sizes,
+// `geoliste` to read a geometry text, and `centrefenetre`. Pure functions except
+// `centrefenetre`, which moves a window (UI thread).
+
+#include <QString>
+
+#include <array>
+
+class QWidget;
+
+struct Palier {       // one row of the screen-height tier table
+    int h;            // main window height (px)
+    int h_frame_centre;
+    double dim_grap_Y;  // main chart height (inches)
+    int pad_y;
+    int margey;
+};
+
+Palier palier_pour_hauteur(int hauteur_ecran);
+
+// "%dx%d+%d+%d" of w, h, x, y with x = W/2 - w/2 and y = H/2 - h/2 truncated toward zero.
+QString texte_geometrie(int largeur_ecran, int hauteur_ecran, int w, int h);
+
+// Round half to even of scale * pixels.
+int scaled(double scale, int pixels);
+
+// Width, height, left and top offsets of a geometry text such as "700x410+0+0".
+std::array<int, 4> geoliste(const QString& g);
+
+// Top-left corner that centres a window of l x h on a screen of W x H (floor division).
+std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l, int h);
+
+// Centres a top-level window whose size is already set on the screen that shows it.
+void centrefenetre(QWidget* fenetre);

@@ -1,0 +1,44 @@
+#pragma once
+// Axis rules shared by the main and detached charts and by the sample processing: the raise of
+// the voltage top while recording, the refit of both axes between recordings, and the range that
+// automatic scaling gives for a set of drawn curves. Pure functions, callable from any thread.
+
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <vector>
+
+struct PlageAxe {
+    double min = 0;
+    double max = 1;
+};
+
+// The voltage top after a sample of voltage u: when u comes within 0.5 V of the top, the top
+// becomes trunc(u + 0.2) + 1. It never goes down.
+long long regle_axe_tension(long long tension_maxi_axe, double u);
+
+// The refitted voltage top for the largest voltage of the curves: trunc(tension_max + 0.25) + 1.
+long long sommet_tension_refit(double tension_max);
+
+// The refitted right end of the time axis from the end that automatic scaling gives: the smallest
+// even whole number above it, (trunc(fin / 2) + 1) * 2; an end of exactly 1 (nothing drawn) keeps
+// duree_totale.
+long long fin_temps_refit(double fin_automatique, long long duree_totale);
+
+// The largest finite value over the series; empty when none holds a finite value.
+std::optional<double> maximum_series(std::initializer_list<std::span<const double>> series);
+std::optional<double> minimum_series(std::initializer_list<std::span<const double>> series);
+
+// The range that automatic scaling gives for the values of the drawn series: the data span widened
+// by 5 % on each side; a span of zero is first opened by 5 % of the value (±0.05 around 0). With no
+// finite value at all the range is exactly [0, 1].
+PlageAxe plage_automatique(std::initializer_list<std::span<const double>> series);
+PlageAxe plage_automatique(const std::vector<std::span<const double>>& series);
+
+// The voltage range a chart shows for a top: [0, top], or, for a top of 0 or less (every voltage
+// at −1.25 V or below), a range down to one volt under the lowest voltage with 0 on top.
+PlageAxe plage_tension_affichee(double sommet, std::optional<double> tension_min);
+
+// Whole-number part of v (toward zero), saturated far beyond any real voltage or duration so
+// that a garbled value cannot overflow; NaN gives 0.
+long long partie_entiere(double v);

@@ -1,0 +1,198 @@
+#include "chart/info_graphique.h"
+
+#include <qcustomplot.h>
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString nom_calque = QStringLiteral("info_graphique");
+const QString nom_survol = QStringLiteral("info_graphique_survol");
+constexpr double rayon_px = 8;  // how near the pointer must come to a point
+
+// Lives as a child of the plot: watches its mouse moves and owns the label.
+class Survol : public QObject {
+public:
+    explicit Survol(QCustomPlot* graphique) : QObject(graphique), graphique_(graphique) {
+        setObjectName(nom_survol);
+        graphique->setMouseTracking(true);
+        graphique->installEventFilter(this);
+    }
+
+    QCPItemText* etiquette(bool creer) {
+        if (!etiquette_ && creer) {
+            QCPLayer* calque = graphique_->layer(nom_calque);
+            if (!calque) {
+                graphique_->addLayer(nom_calque, graphique_->layer(graphique_->layerCount() - 1), QCustomPlot::limAbove);
+                calque = graphique_->layer(nom_calque);
+                calque->setMode(QCPLayer::lmBuffered);
+            }
+            auto* e = new QCPItemText(graphique_);
+            e->setLayer(calque);
+            e->setClipToAxisRect(false);
+            e->position->setType(QCPItemPosition::ptAbsolute);
+            e->setTextAlignment(Qt::AlignLeft);
+            e->setPadding(QMargins(6, 4, 6, 4));
+            QColor fond(0xEB, 0xE8, 0x38);
+            fond.setAlphaF(0.7f);
+            e->setBrush(QBrush(fond));
+            QColor bord(Qt::black);
+            bord.setAlphaF(0.7f);
+            e->setPen(QPen(bord));
+            QFont police = graphique_->font();
+            police.setPixelSize(13);
+            e->setFont(police);
+            e->setSelectable(false);
+            e->setVisible(false);
+            etiquette_ = e;
+        }
+        return etiquette_;
+    }
+
+    bool survoler(QPointF pixel);
+
+    void cacher() {
+        if (etiquette_ && etiquette_->visible()) {
+            etiquette_->setVisible(false);
+            rafraichir();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet == graphique_) {
+            if (evenement->type() == QEvent::MouseMove)
+                survoler(static_cast<QMouseEvent*>(evenement)->position());
+            else if (evenement->type() == QEvent::Leave)
+                cacher();
+        }
+        return false;
+    }
+
+private:
+    void rafraichir() {
+        if (QCPLayer* calque = etiquette_ ? etiquette_->layer() : nullptr) calque->replot();
+    }
+
+    QCustomPlot* graphique_;
+    QPointer<QCPItemText> etiquette_;
+};
+
+struct PointProche {
+    double cle = 0, valeur = 0, distance2 = std::numeric_limits<double>::infinity();
+    QPointF pixel;
+};
+
+void chercher(QCPAbstractPlottable* p, QPointF pixel, PointProche& meilleur) {
+    QCPPlottableInterface1D* donnees = p->interface1D();
+    if (!donnees || donnees->dataCount() == 0 || !p->keyAxis() || !p->valueAxis()) return;
+    const QRect zone = p->keyAxis()->axisRect()->rect();
+    int debut = 0, fin = donnees->dataCount();
+    if (donnees->sortKeyIsMainKey()) {
+        // Only the points whose key lies within the pick radius can be near: find them by bisection.
+        const bool horizontal = p->keyAxis()->orientation() == Qt::Horizontal;
+        const double centre = horizontal ? pixel.x() : pixel.y();
+        double k1 = p->keyAxis()->pixelToCoord(centre - rayon_px);
+        double k2 = p->keyAxis()->pixelToCoord(centre + rayon_px);
+        if (k1 > k2) std::swap(k1, k2);
+        debut = donnees->findBegin(k1, false);
+        fin = donnees->findEnd(k2, false);
+    }
+    for (int i = debut; i < fin; ++i) {
+        const double k = donnees->dataMainKey(i), v = donnees->dataMainValue(i);
+        if (!std::isfinite(k) || !std::isfinite(v)) continue;
+        const QPointF ecran = p->coordsToPixels(k, v);
+        if (!zone.contains(ecran.toPoint())) continue;
+        const double dx = ecran.x() - pixel.x(), dy = ecran.y() - pixel.y();
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= rayon_px * rayon_px && d2 < meilleur.distance2) meilleur = {k, v, d2, ecran};
+    }
+}
+
+bool Survol::survoler(QPointF pixel) {
+    PointProche meilleur;
+    for (int i = 0; i < graphique_->plottableCount(); ++i) {
+        QCPAbstractPlottable* p = graphique_->plottable(i);
+        if (!p->realVisibility() || p->property("sans_info_graphique").toBool()) continue;
+        chercher(p, pixel, meilleur);
+    }
+    if (!std::isfinite(meilleur.distance2)) {
+        cacher();
+        return false;
+    }
+    QCPItemText* e = etiquette(true);
+    const QString texte = texte_info_graphique(meilleur.cle, meilleur.valeur);
+    // Beside the point, up and to the right, flipped inwards near the right and top edges.
+    Qt::Alignment alignement = Qt::AlignBottom;
+    QPointF decalage(10, -10);
+    if (meilleur.pixel.x() > graphique_->width() * 0.7) {
+        alignement |= Qt::AlignRight;
+        decalage.setX(-10);
+    } else {
+        alignement |= Qt::AlignLeft;
+    }
+    if (meilleur.pixel.y() < 60) {
+        alignement = (alignement & ~Qt::AlignBottom) | Qt::AlignTop;
+        decalage.setY(10);
+    }
+    const QPointF position = meilleur.pixel + decalage;
+    if (e->visible() && e->text() == texte && e->position->pixelPosition() == position &&
+        e->positionAlignment() == alignement)
+        return true;
+    e->setText(texte);
+    e->setPositionAlignment(alignement);
+    e->position->setPixelPosition(position);
+    e->setVisible(true);
+    rafraichir();
+    return true;
+}
+
+Survol* survol(QCustomPlot* graphique) {
+    return graphique ? graphique->findChild<Survol*>(nom_survol, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+}  // namespace
+
+QString texte_decimales(double v, int decimales) {
+    if (!std::isfinite(v)) return std::isnan(v) ? QStringLiteral("nan") : (v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
+    std::array<char, 400> tampon{};
+    auto [fin, erreur] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, decimales);
+    if (erreur != std::errc()) return QString::number(v, 'f', decimales);
+    return QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
+}
+
+QString texte_info_graphique(double t, double u) {
+    return QStringLiteral("Temps : ") + texte_decimales(t, 1) + QStringLiteral(" s\nTension : ") +
+           texte_decimales(u, 2) + QStringLiteral(" V");
+}
+
+void attacher_info_graphique(QCustomPlot* graphique) {
+    if (!graphique) return;
+    if (Survol* s = survol(graphique)) {
+        // The caller replots next; hiding now avoids a second render.
+        if (QCPItemText* e = s->etiquette(false)) e->setVisible(false);
+        return;
+    }
+    new Survol(graphique);
+}
+
+bool survoler_info_graphique(QCustomPlot* graphique, QPointF pixel) {
+    Survol* s = survol(graphique);
+    return s && s->survoler(pixel);
+}
+
+void cacher_info_graphique(QCustomPlot* graphique) {
+    if (Survol* s = survol(graphique)) s->cacher();
+}
+
+QCPItemText* etiquette_info_graphique(QCustomPlot* graphique) {
+    Survol* s = survol(graphique);
+    return s ? s->etiquette(true) : nullptr;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The hover read-out of a chart: the label text for a picked point, and a read-out that can be
+// attached to any QCustomPlot (main or detached chart). UI thread only.
+//
+// The read-out looks for the drawn data point nearest the pointer, over every visible plottable of
+// the plot, and shows its time and voltage in a yellow box beside it. It lives on an overlay layer
+// of its own that is replotted alone, so hovering never re-renders the curves. A plottable whose
+// Qt property "sans_info_graphique" is true is left out (for decorations that are not data).
+
+#include <QPointF>
+#include <QString>
+
+class QCustomPlot;
+class QCPItemText;
+
+// v written with exactly `decimales` decimals and a decimal point, whatever the locale, rounded
+// from the exact binary value; a negative value that rounds to zero keeps its minus sign.
+QString texte_decimales(double v, int decimales);
+
+// "Temps : 8.5 s\nTension : 3.20 V" for t = 8.46 s and u = 3.2 V.
+QString texte_info_graphique(double t, double u);
+
+// Attaches the read-out to the plot. Idempotent: a second call only hides the label, for the
+// caller's next replot. The label survives clearItems(): it is made again when needed.
+void attacher_info_graphique(QCustomPlot* graphique);
+
+// Shows the read-out for the pointer at `pixel` (widget coordinates), or hides it when no drawn
+// point lies within a few pixels. Returns whether a point was picked. The mouse handler of the
+// attached read-out calls this; tests may call it directly.
+bool survoler_info_graphique(QCustomPlot* graphique, QPointF pixel);
+
+// Hides the label if it shows.
+void cacher_info_graphique(QCustomPlot* graphique);
+
+// The label of an attached read-out (nullptr before attaching); for tests and screenshots.
+QCPItemText* etiquette_info_graphique(QCustomPlot* graphique);

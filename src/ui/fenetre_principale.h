@@ -57,6 +57,11 @@ public:
 
     // Label colours of the dashboard.
     static void colorer_label(QLabel* label, bool actif);  // black when active, #525252 otherwise
+    // Background colour of a canvas or label (the curve boxes and digits follow the active curve).
+    static void colorer_fond(QWidget* widget, const QColor& couleur);
+
+    // Height of the seven rows of `fenetre` for this tier.
+    static int hauteur_contenu(int h_frame_centre, int pad_y, int margey);
 
     const Ressources& res;
 
@@ -112,6 +117,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;  // runs fermer_fenetre unless the shutdown allowed it
+    void resizeEvent(QResizeEvent* e) override;  // keeps `fenetre` at its size, centred at the top
 
 private:
     Contexte& ctx_;

@@ -1,0 +1,86 @@
+// Loading of the images and making of the fonts shared by every window. UI thread only
+// (QPixmap needs the GUI thread).
+
+#include "ui/ressources.h"
+
+#include "app/geometrie.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+const QString dossier_images = QStringLiteral("images");
+
+QString chemin_image(const QString& fichier) { return dossier_images + u'/' + fichier; }
+
+QPixmap lire_image(const QString& fichier) {
+    const QString chemin = chemin_image(fichier);
+    QImageReader lecteur(chemin);
+    const QImage image = lecteur.read();
+    if (image.isNull())
+        throw ErreurRessource(QStringLiteral("Impossible de lire l'image %1 : %2")
+                                  .arg(chemin, lecteur.errorString())
+                                  .toStdString());
+    return QPixmap::fromImage(image);
+}
+
+QFont police(const QString& famille, double scale, int taille, QFont::Weight graisse) {
+    QFont f(famille);
+    f.setPointSize(std::max(1, scaled(scale, taille)));
+    f.setWeight(graisse);
+    return f;
+}
+
+}  // namespace
+
+Ressources Ressources::charger(double scale) {
+    // Calibri is a Windows font; Carlito has the same metrics and stands in elsewhere.
+    QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+
+    Ressources r;
+    r.logo_app = lire_image(QStringLiteral("logo_cadre.png"));
+    r.icone_acquisition_actif = lire_image(QStringLiteral("btn_acquisition_actif.png"));
+    r.icone_acquisition_desactive = lire_image(QStringLiteral("btn_acquisition_desactive.png"));
+    r.icone_stop_actif = lire_image(QStringLiteral("btn_stop_actif.png"));
+    r.icone_options_actif = lire_image(QStringLiteral("btn_options_actif.png"));
+    r.icone_options_desactive = lire_image(QStringLiteral("btn_options_desactive.png"));
+    r.icone_modelisation_actif = lire_image(QStringLiteral("btn_modelisation_actif.png"));
+    r.icone_modelisation_desactive = lire_image(QStringLiteral("btn_modelisation_desactive.png"));
+    r.icone_exporter_actif = lire_image(QStringLiteral("btn_exporter_actif.png"));
+    r.icone_exporter_desactive = lire_image(QStringLiteral("btn_exporter_desactive.png"));
+    r.icone_oeil = lire_image(QStringLiteral("oeil.png"));
+    r.icone_oeil_barre = lire_image(QStringLiteral("oeil_barre.png"));
+    r.icone_connexion = lire_image(QStringLiteral("logo_usb.png"));
+    r.icone_init = lire_image(QStringLiteral("logo_init.png"));
+    r.logo_options = lire_image(QStringLiteral("logo_options.png"));
+    r.equation_charge = lire_image(QStringLiteral("equation_charge.png"));
+    r.equation_decharge = lire_image(QStringLiteral("equation_decharge.png"));
+    r.spectre_deco = lire_image(QStringLiteral("deco.png"));
+
+    const QString roboto = QStringLiteral("Roboto");
+    r.font_Roboto_32_Bold = police(roboto, scale, 32, QFont::Bold);
+    r.font_Roboto_30_Bold = police(roboto, scale, 30, QFont::Bold);
+    r.font_Roboto_22_Bold = police(roboto, scale, 22, QFont::Bold);
+    r.font_Roboto_18_Bold = police(roboto, scale, 18, QFont::Bold);
+    r.font_Roboto_14_Bold = police(roboto, scale, 14, QFont::Bold);
+    r.font_Roboto_12_Bold = police(roboto, scale, 12, QFont::Bold);
+    r.font_Roboto_14_Normal = police(roboto, scale, 14, QFont::Normal);
+    r.font_Calibri_20_Bold = police(QStringLiteral("Calibri"), scale, 20, QFont::Bold);
+    return r;
+}
+
+QIcon Ressources::icone(const QString& fichier) {
+    const QString chemin = chemin_image(fichier);
+    // QIcon never fails on its own: check that the file holds at least one readable image.
+    QImageReader lecteur(chemin);
+    if (!QFileInfo(chemin).isFile() || !lecteur.canRead())
+        throw ErreurRessource(QStringLiteral("Impossible de lire l'icône %1").arg(chemin).toStdString());
+    QIcon icone(chemin);
+    if (icone.isNull() || icone.availableSizes().isEmpty())
+        throw ErreurRessource(QStringLiteral("Impossible de lire l'icône %1").arg(chemin).toStdString());
+    return icone;
+}

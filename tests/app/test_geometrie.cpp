@@ -1,0 +1,81 @@
+// Screen tiers, the main window's geometry text, font scaling and geometry-text reading.
+
+#include "app/geometrie.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Palier, LesBornesChoisissentUneSeuleLigne) {
+    struct Cas { int hauteur_ecran, h, h_frame_centre, pad_y, margey; double dim_grap_Y; };
+    const Cas cas[] = {
+        {1200, 900, 550, 20, 60, 5.4}, {1081, 900, 550, 20, 60, 5.4}, {1080, 890, 550, 20, 50, 5.4},
+        {961, 890, 550, 20, 50, 5.4},  {960, 936, 550, 20, 40, 5.4},  {865, 936, 550, 20, 40, 5.4},
+        {864, 810, 450, 10, 30, 4.4},  {769, 810, 450, 10, 30, 4.4},  {768, 768, 450, 2, 20, 4.4},
+        {600, 768, 450, 2, 20, 4.4},
+    };
+    for (const auto& c : cas) {
+        const Palier p = palier_pour_hauteur(c.hauteur_ecran);
+        SCOPED_TRACE(c.hauteur_ecran);
+        EXPECT_EQ(p.h, c.h);
+        EXPECT_EQ(p.h_frame_centre, c.h_frame_centre);
+        EXPECT_EQ(p.pad_y, c.pad_y);
+        EXPECT_EQ(p.margey, c.margey);
+        EXPECT_DOUBLE_EQ(p.dim_grap_Y, c.dim_grap_Y);
+    }
+}
+
+TEST(TexteGeometrie, DecalagesCoupesVersZeroEtSigneNegatifApresLePlus) {
+    struct Cas { int largeur, hauteur; const char* attendu; };
+    const Cas cas[] = {
+        {1920, 1080, "1024x890+448+95"},
+        {1920, 1200, "1024x900+448+150"},
+        {1366, 768, "1024x768+171+0"},
+        {1280, 1024, "1024x890+128+67"},
+        {1600, 900, "1024x936+288+-18"},
+        {1280, 800, "1024x810+128+-5"},
+        {1280, 720, "1024x768+128+-24"},
+        {800, 600, "1024x768+-112+-84"},
+        {1920, 1079, "1024x890+448+94"},   // 94.5 drops to 94
+        {1366, 767, "1024x768+171+0"},     // -0.5 goes to 0, not -1
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.attendu);
+        EXPECT_EQ(texte_geometrie(c.largeur, c.hauteur, 1024, palier_pour_hauteur(c.hauteur).h), QString::fromLatin1(c.attendu));
+    }
+}
+
+TEST(Scaled, ArrondiAuPairSelonLaDensite) {
+    struct Cas { double ppp; int taille, attendu; };
+    const Cas cas[] = {
+        {96, 32, 32}, {96, 12, 12},
+        {120, 32, 26}, {120, 30, 24}, {120, 22, 18}, {120, 20, 16}, {120, 18, 14}, {120, 14, 11}, {120, 12, 10},
+        {128, 14, 10}, {128, 18, 14}, {128, 22, 16}, {128, 30, 22},
+        {144, 32, 21}, {144, 30, 20}, {144, 22, 15}, {144, 18, 12}, {144, 14, 9}, {144, 12, 8},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(testing::Message() << c.ppp << " ppp, " << c.taille);
+        EXPECT_EQ(scaled(96.0 / c.ppp, c.taille), c.attendu);
+    }
+}
+
+TEST(Geoliste, LitLesQuatreNombres) {
+    EXPECT_EQ(geoliste(QStringLiteral("700x410+0+0")), (std::array<int, 4>{700, 410, 0, 0}));
+    EXPECT_EQ(geoliste(QStringLiteral("1024x890+448+95")), (std::array<int, 4>{1024, 890, 448, 95}));
+    // Negative offsets, in both the "+-18" form of the main window and the plain "-5" form.
+    EXPECT_EQ(geoliste(QStringLiteral("1024x936+288+-18")), (std::array<int, 4>{1024, 936, 288, -18}));
+    EXPECT_EQ(geoliste(QStringLiteral("300x200-5-7")), (std::array<int, 4>{300, 200, -5, -7}));
+    // A garbled text gives numbers, never a crash.
+    EXPECT_EQ(geoliste(QStringLiteral("")), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(geoliste(QStringLiteral("abc")), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+TEST(PositionCentree, DivisionVersLeBas) {
+    EXPECT_EQ(position_centree(1920, 1080, 700, 410), (std::array<int, 2>{610, 335}));
+    EXPECT_EQ(position_centree(1920, 1080, 700, 200), (std::array<int, 2>{610, 440}));
+    EXPECT_EQ(position_centree(1920, 1080, 701, 411), (std::array<int, 2>{609, 334}));
+    // A window larger than the screen goes above and left of it, rounding down.
+    EXPECT_EQ(position_centree(800, 600, 1025, 601), (std::array<int, 2>{-113, -1}));
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "instrument/liaison_instrument.h"
+
+#include "app/contexte.h"
+#include "instrument/liaison_simulee.h"
+#include "instrument/notices.h"
+
+#include <QObject>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+AccesPorts acces_reels() {
+    return {enumerer_ports_serie, ouvrir_port_serie};
+}
+
+AccesPorts acces_simules() {
+    return {[] { return std::vector<PortDecrit>{}; },
+            [](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return std::make_shared<LiaisonSimulee>(); }};
+}
+
+}  // namespace
+
+LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options)
+    : LiaisonInstrument(ctx, options, options.simuler ? acces_simules() : acces_reels()) {}
+
+LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, AccesPorts acces)
+    : ctx_(ctx), options_(std::move(options)), acces_(std::move(acces)), recepteur_(std::make_unique<QObject>()) {
+    // The virtual instrument is found by name like a forced port, on the first pass.
+    if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
+}
+
+LiaisonInstrument::~LiaisonInstrument() {
+    arreter();
+    fermer_port();
+    // Work still queued for the UI thread is dropped with its receiver.
+    recepteur_.reset();
+    delete pb_connexion_.data();
+    delete dial_init_.data();
+}
+
+// ---------------------------------------------------------------- discovery
+
+void LiaisonInstrument::essai_connexion() {
+    auto& etat = ctx_.etat;
+    etat.connexion = false;
+    if (etat.port_serie) {
+        // A port left from an earlier pass would otherwise stay open without being kept.
+        etat.port_serie->fermer();
+        etat.port_serie.reset();
+    }
+    const QStringList noms = noms_candidats(options_.port.isEmpty() ? appeler(acces_.enumerer)
+                                                                    : std::vector<PortDecrit>{},
+                                            options_.port);
+    // The first port that opens is kept and the pass stops there: opening the port of an
+    // Arduino board resets it, so other boards are not opened only to be closed again.
+    for (const QString& nom : noms) {
+        std::shared_ptr<LiaisonSerie> port = appeler(acces_.ouvrir, nom, vitesse);
+        if (!port) continue;
+        if (!port->est_ouverte()) {
+            port->fermer();
+            continue;
+        }
+        port->ceder();
+        etat.port_serie = std::move(port);
+        etat.connexion = true;
+        return;
+    }
+}
+
+void LiaisonInstrument::demarrer_attente() {
+    if (arrete_ || thread_attendre_connexion.joinable() || thread_attendre_initialisation.joinable()) return;
+    if (!ctx_.etat.connexion) {
+        thread_attendre_connexion = std::thread([this] { attendre_connexion(); });
+    } else {
+        thread_attendre_initialisation =
+            std::thread([this, port = ctx_.etat.port_serie] { attendre_initialisation(port); });
+    }
+}
+
+void LiaisonInstrument::attendre_connexion() {
+    poster([this] { montrer_pb_connexion(); });
+    auto& etat = ctx_.etat;
+    for (bool premiere = true; !etat.connexion && etat.boucle_lecture_tension; premiere = false) {
+        // A short rest between passes keeps an absent instrument from spinning a core.
+        if (!premiere && arret_demande(pause_entre_passes)) break;
+        essai_connexion();
+    }
+    poster([this] { detruire_notice(pb_connexion_); });
+    if (etat.boucle_lecture_tension && etat.connexion) {
+        thread_attendre_initialisation =
+            std::thread([this, port = etat.port_serie] { attendre_initialisation(port); });
+    }
+}
+
+// ---------------------------------------------------------------- ready line and reader
+
+void LiaisonInstrument::attendre_initialisation(std::shared_ptr<LiaisonSerie> port) {
+    port->adopter();
+    poster([this] { montrer_dial_init(); });
+    auto& etat = ctx_.etat;
+    bool pret = false;
+    while (!pret && etat.boucle_lecture_tension) {
+        QByteArray ligne;
+        const auto lecture = port->lire_ligne(ligne, tranche);
+        if (lecture == LiaisonSerie::Lecture::Erreur) {
+            port->ceder();
+            poster([this] { detruire_notice(dial_init_); });
+            signaler_echec();
+            return;
+        }
+        pret = lecture == LiaisonSerie::Lecture::Ligne && est_ligne_prete(ligne);
+    }
+    poster([this] { detruire_notice(dial_init_); });
+    if (!pret || !etat.boucle_lecture_tension) {
+        port->ceder();
+        return;
+    }
+    // Bytes already received stay in the link for the reader.
+    port->vider_sortie();
+    port->ceder();
+    thread_acquisition = std::thread([this, port] { lirePortSerie(port); });
+    poster([this] { activer_boutons(); });
+}
+
+void LiaisonInstrument::lirePortSerie(std::shared_ptr<LiaisonSerie> port) {
+    port->adopter();
+    auto& etat = ctx_.etat;
+    while (etat.boucle_lecture_tension) {
+        etat.boucle_lecture_arduino = true;
+        QByteArray ligne;
+        auto lecture = LiaisonSerie::Lecture::Rien;
+        while (etat.boucle_lecture_tension) {
+            lecture = port->lire_ligne(ligne, tranche);
+            if (lecture != LiaisonSerie::Lecture::Rien) break;
+        }
+        if (lecture == LiaisonSerie::Lecture::Erreur) {
+            port->ceder();
+            etat.boucle_lecture_tension = false;
+            etat.boucle_lecture_arduino = false;
+            signaler_echec();
+            return;
+        }
+        etat.boucle_lecture_arduino = false;
+        if (etat.boucle_lecture_tension && lecture == LiaisonSerie::Lecture::Ligne) deposer(analyser_ligne(ligne));
+    }
+    port->ceder();
+    etat.boucle_lecture_arduino = false;
+}
+
+void LiaisonInstrument::signaler_echec() {
+    ctx_.etat.boucle_lecture_tension = false;
+    cv_arret_.notify_all();
+    poster([this] { appeler(ctx_.r.echec_lecture); });
+}
+
+void LiaisonInstrument::deposer(const LigneAnalysee& ligne) {
+    // A line that cannot be read (one field, a field that is not a number) is ignored and
+    // leaves the slot as it was: a garbled line says nothing about the newest voltage. A line
+    // with no field at all empties the slot, as the protocol requires.
+    if (ligne.genre == GenreLigne::Illisible) return;
+    bool etait_vide;
+    {
+        std::lock_guard verrou(mutex_mesure_);
+        etait_vide = !derniere_mesure_.has_value();
+        if (ligne.genre == GenreLigne::Echantillon)
+            derniere_mesure_ = ligne.mesure;
+        else
+            derniere_mesure_.reset();
+    }
+    if (etait_vide && ligne.genre == GenreLigne::Echantillon) poster([this] { prendre_mesure(); });
+}
+
+void LiaisonInstrument::prendre_mesure() {
+    std::optional<Mesure> mesure;
+    {
+        std::lock_guard verrou(mutex_mesure_);
+        mesure.swap(derniere_mesure_);
+    }
+    if (mesure && ctx_.etat.boucle_lecture_tension) appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
+}
+
+// ---------------------------------------------------------------- stopping
+
+bool LiaisonInstrument::arret_demande(std::chrono::milliseconds attente) {
+    std::unique_lock verrou(mutex_arret_);
+    const auto limite = std::chrono::steady_clock::now() + attente;
+    // Slices too, in case the flag is cleared by someone who does not notify.
+    while (ctx_.etat.boucle_lecture_tension) {
+        const auto maintenant = std::chrono::steady_clock::now();
+        if (maintenant >= limite) return false;
+        cv_arret_.wait_for(verrou, std::min<std::chrono::steady_clock::duration>(limite - maintenant, tranche));
+    }
+    return true;
+}
+
+void LiaisonInstrument::arreter() {
+    auto& etat = ctx_.etat;
+    {
+        std::lock_guard verrou(mutex_arret_);
+        etat.boucle_lecture_tension = false;
+    }
+    cv_arret_.notify_all();
+    while (etat.boucle_lecture_arduino) std::this_thread::sleep_for(100us);
+    // Each thread is started by the one before, so joining in that order reads each handle
+    // only after the thread that wrote it has ended.
+    if (thread_attendre_connexion.joinable()) thread_attendre_connexion.join();
+    if (thread_attendre_initialisation.joinable()) thread_attendre_initialisation.join();
+    if (thread_acquisition.joinable()) thread_acquisition.join();
+    arrete_ = true;
+}
+
+void LiaisonInstrument::fermer_port() {
+    if (!arrete_) arreter();
+    auto& etat = ctx_.etat;
+    if (etat.connexion && etat.port_serie) {
+        etat.port_serie->adopter();
+        etat.port_serie->fermer();
+    }
+    etat.connexion = false;
+}
+
+// ---------------------------------------------------------------- UI thread
+
+void LiaisonInstrument::poster(std::function<void()> travail) {
+    QMetaObject::invokeMethod(recepteur_.get(), std::move(travail), Qt::QueuedConnection);
+}
+
+void LiaisonInstrument::montrer_pb_connexion() {
+    if (!ctx_.root || pb_connexion_) return;
+    pb_connexion_ = construire_pb_connexion(*ctx_.root, [this] { appeler(ctx_.r.quitter); });
+}
+
+void LiaisonInstrument::montrer_dial_init() {
+    if (!ctx_.root || dial_init_) return;
+    dial_init_ = construire_dial_init(*ctx_.root);
+}
+
+void LiaisonInstrument::detruire_notice(QPointer<QObject>& notice) {
+    delete notice.data();
+    notice = nullptr;
+}
+
+void LiaisonInstrument::activer_boutons() {
+    if (ctx_.root) activer_boutons_tableau_de_bord(*ctx_.root);
+}

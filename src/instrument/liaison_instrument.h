@@ -1,0 +1,116 @@
+#pragma once
+// The instrument link as start-up and shutdown see it: the discovery passes and the reconnection
+// notice, the wait for the ready line with its notice, and the reader that hands the newest
+// sample to the UI thread, which passes it to traiter_mesure.
+//
+// A LiaisonInstrument is created, used and destroyed on the UI thread (a QApplication must
+// exist). It owns the three background threads `thread_attendre_connexion`,
+// `thread_attendre_initialisation` and `thread_acquisition`, each started by the one before.
+// Those threads touch nothing of the state record but the three atomic flags and, during the
+// discovery passes of the reconnection wait, `connexion` and `port_serie` (the start of the next
+// thread hands the open port over). Every window change they need is posted to the UI thread
+// without waiting for it. The sample slot lives here, under its own mutex.
+//
+// Expected use by the shell:
+//   start-up    essai_connexion(); demarrer_attente();
+//   quitting    arreter(); fermer_port(); then destroy the main window
+//   echec_lecture (posted by the reader when the port fails): warn, arreter(), fermer_port(), ...
+
+#include "instrument/correspondance.h"
+#include "instrument/liaison.h"
+#include "instrument/protocole.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+struct Contexte;
+class QWidget;
+
+struct OptionsInstrument {
+    QString port;          // --port NAME: that device is the only candidate, whatever its USB identity
+    bool simuler = false;  // --simulate: the virtual instrument instead of a serial port
+};
+
+// How a discovery pass reaches the ports. Tests plug in made-up lists and in-memory links.
+struct AccesPorts {
+    std::function<std::vector<PortDecrit>()> enumerer;
+    // An open link, or nothing when the port cannot be opened.
+    std::function<std::shared_ptr<LiaisonSerie>(const QString& nom, qint32 baud)> ouvrir;
+};
+
+class LiaisonInstrument {
+public:
+    static constexpr qint32 vitesse = 115200;
+    // Longest wait for the instrument between two looks at the stop request.
+    static constexpr std::chrono::milliseconds tranche{50};
+    // Rest between two discovery passes of the reconnection wait.
+    static constexpr std::chrono::milliseconds pause_entre_passes{200};
+
+    LiaisonInstrument(Contexte& ctx, OptionsInstrument options);
+    LiaisonInstrument(Contexte& ctx, OptionsInstrument options, AccesPorts acces);
+    ~LiaisonInstrument();  // arreter() and fermer_port() when not done: never leaves a thread running
+    LiaisonInstrument(const LiaisonInstrument&) = delete;
+    LiaisonInstrument& operator=(const LiaisonInstrument&) = delete;
+
+    // One discovery pass (start-up runs the first one on the UI thread): tries the candidates
+    // in order and keeps the first port that opens. `connexion` is true exactly when
+    // `port_serie` holds an open port.
+    void essai_connexion();
+    // Starts `thread_attendre_connexion` when `connexion` is false, else `thread_attendre_initialisation`.
+    void demarrer_attente();
+    // Stop request and wait: clears `boucle_lecture_tension`, waits until `boucle_lecture_arduino`
+    // is false, then joins the started threads in the order they start one another.
+    void arreter();
+    // Closes `port_serie` when `connexion` is true (stopping the threads first if needed).
+    void fermer_port();
+
+    // The notices currently up, null when none (UI thread).
+    QObject* pb_connexion() const { return pb_connexion_; }
+    QObject* dial_init() const { return dial_init_; }
+
+private:
+    void attendre_connexion();
+    void attendre_initialisation(std::shared_ptr<LiaisonSerie> port);
+    void lirePortSerie(std::shared_ptr<LiaisonSerie> port);
+
+    // Background threads.
+    void poster(std::function<void()> travail);
+    bool arret_demande(std::chrono::milliseconds attente);
+    void signaler_echec();
+    void deposer(const LigneAnalysee& ligne);
+
+    // UI thread.
+    void prendre_mesure();
+    void montrer_pb_connexion();
+    void montrer_dial_init();
+    void detruire_notice(QPointer<QObject>& notice);
+    void activer_boutons();
+
+    Contexte& ctx_;
+    OptionsInstrument options_;
+    AccesPorts acces_;
+    std::unique_ptr<QObject> recepteur_;  // lives on the UI thread; receives the posted work
+
+    std::mutex mutex_mesure_;
+    std::optional<Mesure> derniere_mesure_;  // the newest sample not yet taken
+
+    std::mutex mutex_arret_;
+    std::condition_variable cv_arret_;
+
+    QPointer<QObject> pb_connexion_, dial_init_;  // the notices' windows
+    bool arrete_ = false;
+
+    std::thread thread_attendre_connexion;
+    std::thread thread_attendre_initialisation;  // written by thread_attendre_connexion or the UI thread
+    std::thread thread_acquisition;              // written by thread_attendre_initialisation
+};

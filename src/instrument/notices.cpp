@@ -1,0 +1,133 @@
+#include "instrument/notices.h"
+
+#include "app/geometrie.h"
+#include "ui/fenetre_principale.h"
+
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// A frameless top-level window with a 3-pixel ridge border (line 1 + middle 1 + line 1),
+// transient for the main window, holding the input grab and kept above every window.
+QFrame* fenetre_notice(QWidget* root, int largeur, int hauteur) {
+    auto* f = new QFrame(root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    f->setFrameStyle(QFrame::Box | QFrame::Raised);
+    f->setLineWidth(1);
+    f->setMidLineWidth(1);
+    f->setFixedSize(largeur, hauteur);
+    f->setWindowModality(Qt::ApplicationModal);
+    return f;
+}
+
+// A canvas of the given size with an image centred at (cx, cy).
+QFrame* canvas_image(QWidget* parent, const char* nom, int largeur, int hauteur, const QPixmap& image, int cx,
+                     int cy) {
+    auto* canvas = new QFrame(parent);
+    canvas->setObjectName(QLatin1String(nom));
+    canvas->setFixedSize(largeur, hauteur);
+    auto* item = new QLabel(canvas);
+    item->setPixmap(image);
+    item->resize(image.size());
+    item->move(cx - image.width() / 2, cy - image.height() / 2);
+    return canvas;
+}
+
+// The grid sits centred in the fixed-size window, each cell with its own padding.
+QGridLayout* grille_centree(QFrame* f) {
+    auto* grille = new QGridLayout;
+    grille->setSpacing(0);
+    grille->setContentsMargins(0, 0, 0, 0);
+    auto* exterieur = new QGridLayout(f);
+    exterieur->setContentsMargins(f->frameWidth(), f->frameWidth(), f->frameWidth(), f->frameWidth());
+    exterieur->setRowStretch(0, 1);
+    exterieur->setRowStretch(2, 1);
+    exterieur->setColumnStretch(0, 1);
+    exterieur->setColumnStretch(2, 1);
+    exterieur->addLayout(grille, 1, 1);
+    return grille;
+}
+
+QWidget* avec_marges(QWidget* w, int gauche, int haut, int droite, int bas) {
+    auto* cellule = new QWidget;
+    auto* l = new QGridLayout(cellule);
+    l->setContentsMargins(gauche, haut, droite, bas);
+    l->addWidget(w, 0, 0);
+    return cellule;
+}
+
+}  // namespace
+
+QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter) {
+    const Ressources& res = root.res;
+    QFrame* f = fenetre_notice(&root, 700, 200);
+    f->setObjectName(QStringLiteral("pb_connexion"));
+    f->setWindowTitle(QString());
+    QGridLayout* grille = grille_centree(f);
+
+    QFrame* canvas = canvas_image(nullptr, "popup_canvas_connexion", 110, 120, res.icone_connexion, 50, 55);
+    grille->addWidget(avec_marges(canvas, 20, 15, 20, 15), 0, 0, 2, 1);
+
+    auto* label = new QLabel(QStringLiteral("La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché "
+                                            "correctement.\n\n Patienter, tentative de reconnexion en cours..."));
+    label->setObjectName(QStringLiteral("label_pb_connexion"));
+    label->setFont(res.font_Roboto_14_Normal);
+    grille->addWidget(avec_marges(label, 20, 20, 20, 20), 0, 1);
+
+    auto* bouton = new QPushButton(QStringLiteral("Quitter"));
+    bouton->setObjectName(QStringLiteral("btn_Quitter"));
+    bouton->setFont(res.font_Roboto_14_Bold);
+    // Nine characters wide, measured on the digit zero as text widths of buttons usually are.
+    bouton->setFixedWidth(QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0')) * 9 + 12);
+    QObject::connect(bouton, &QPushButton::clicked, f, [quitter = std::move(quitter)] {
+        if (quitter) quitter();
+    });
+    auto* cellule = avec_marges(bouton, 30, 5, 30, 5);
+    static_cast<QGridLayout*>(cellule->layout())->setAlignment(bouton, Qt::AlignRight);
+    grille->addWidget(cellule, 1, 1);
+
+    centrefenetre(f);
+    f->show();
+    return f;
+}
+
+QObject* construire_dial_init(FenetrePrincipale& root) {
+    const Ressources& res = root.res;
+    QFrame* f = fenetre_notice(&root, 500, 110);
+    f->setObjectName(QStringLiteral("dial_init"));
+    f->setWindowTitle(QStringLiteral("Initialisation..."));
+    try {
+        f->setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
+    } catch (const ErreurRessource&) {
+        // Start-up has already read every icon; a file gone since only costs the icon.
+    }
+    QGridLayout* grille = grille_centree(f);
+
+    QFrame* canvas = canvas_image(nullptr, "canvas_init", 80, 80, res.icone_init, 38, 38);
+    grille->addWidget(avec_marges(canvas, 10, 12, 10, 12), 0, 0);
+
+    auto* label = new QLabel(QStringLiteral("Initialisation du voltmètre en cours, \n\nveuillez patienter..."));
+    label->setObjectName(QStringLiteral("message_dial_init"));
+    label->setFont(res.font_Roboto_14_Normal);
+    auto* cellule = avec_marges(label, 20, 5, 20, 5);
+    static_cast<QGridLayout*>(cellule->layout())->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
+    grille->addWidget(cellule, 0, 1, Qt::AlignLeft);
+
+    centrefenetre(f);
+    f->show();
+    return f;
+}
+
+void activer_boutons_tableau_de_bord(FenetrePrincipale& root) {
+    root.btn_acquisition_actif->move(44, 0);
+    root.btn_acquisition_actif->show();
+    root.btn_acquisition_desactive->hide();
+    root.btn_option_actif->move(180, 0);
+    root.btn_option_actif->show();
+    root.btn_option_desactive->hide();
+    FenetrePrincipale::colorer_label(root.label_btn1, true);
+    FenetrePrincipale::colorer_label(root.label_option, true);
+}

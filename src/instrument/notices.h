@@ -1,0 +1,20 @@
+#pragma once
+// The instrument link's windows: the reconnection notice `pb_connexion`, the initialisation
+// notice `dial_init`, and the dashboard buttons that the end of the initialisation enables.
+// Fonts and images come from the main window's resources. UI thread only.
+
+#include <functional>
+
+class FenetrePrincipale;
+class QObject;
+
+// Builds, centres and shows the reconnection notice, transient for `root`, modal and on top.
+// Its "Quitter" button runs `quitter`. The caller owns the window (a child of `root`).
+QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter);
+
+// Builds, centres and shows the initialisation notice, transient for `root`, modal and on top.
+QObject* construire_dial_init(FenetrePrincipale& root);
+
+// Acquisition and Options become available: their active buttons are placed, the disabled looks
+// removed and the two labels turn black.
+void activer_boutons_tableau_de_bord(FenetrePrincipale& root);

@@ -1,0 +1,84 @@
+#include "instrument/protocole.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool est_blanc(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+void AssembleurLignes::ajouter(QByteArrayView octets) {
+    tampon_.append(octets.data(), octets.size());
+}
+
+std::optional<QByteArray> AssembleurLignes::ligne_suivante() {
+    for (;;) {
+        const qsizetype fin = tampon_.indexOf('\n', debut_);
+        if (fin < 0) break;
+        const qsizetype debut = debut_;
+        debut_ = fin + 1;
+        if (en_rejet_) {
+            // The tail of a line whose head was already thrown away: it is not a line.
+            en_rejet_ = false;
+            continue;
+        }
+        if (fin - debut > longueur_maxi) continue;
+        return tampon_.mid(debut, fin - debut);
+    }
+    // Keep only the unfinished line, so that the buffer never holds what was already handed out.
+    tampon_.remove(0, debut_);
+    debut_ = 0;
+    if (tampon_.size() > longueur_maxi) {
+        tampon_.clear();
+        en_rejet_ = true;
+    }
+    return std::nullopt;
+}
+
+bool est_ligne_prete(QByteArrayView ligne) {
+    // "Ok" is plain ASCII, so comparing the bytes is the same as comparing the UTF-8 decoding:
+    // a line holding an invalid sequence, a byte-order mark or any other character differs.
+    return ligne.trimmed() == QByteArrayView("Ok");
+}
+
+std::vector<QByteArrayView> decouper_champs(QByteArrayView ligne) {
+    std::vector<QByteArrayView> champs;
+    const char* p = ligne.data();
+    const char* const fin = p + ligne.size();
+    while (p != fin) {
+        while (p != fin && est_blanc(*p)) ++p;
+        const char* debut = p;
+        while (p != fin && !est_blanc(*p)) ++p;
+        if (p != debut) champs.emplace_back(debut, p - debut);
+    }
+    return champs;
+}
+
+std::optional<double> lire_nombre(QByteArrayView champ) {
+    const char* debut = champ.data();
+    const char* const fin = debut + champ.size();
+    if (debut != fin && *debut == '+') {
+        ++debut;
+        if (debut != fin && *debut == '-') return std::nullopt;
+    }
+    if (debut == fin) return std::nullopt;
+    double valeur = 0;
+    // from_chars never looks at the locale, unlike strtod.
+    const auto [p, erreur] = std::from_chars(debut, fin, valeur, std::chars_format::general);
+    if (erreur != std::errc() || p != fin || !std::isfinite(valeur)) return std::nullopt;
+    return valeur;
+}
+
+LigneAnalysee analyser_ligne(QByteArrayView ligne) {
+    const auto champs = decouper_champs(ligne);
+    if (champs.empty()) return {GenreLigne::SansChamp, {}};
+    if (champs.size() < 2) return {GenreLigne::Illisible, {}};
+    const auto temps = lire_nombre(champs[0]);
+    const auto tension = lire_nombre(champs[1]);
+    if (!temps || !tension) return {GenreLigne::Illisible, {}};
+    return {GenreLigne::Echantillon, {*temps, *tension}};
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The instrument's line protocol as plain functions: cutting the received bytes into lines,
+// recognising the ready line, and reading a sample line into (instrument time, voltage).
+// No state beyond the line assembler; safe to use from any thread (one assembler per reader).
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+#include <vector>
+
+// A sample: the instrument's own time in seconds and the voltage in volts.
+struct Mesure {
+    double temps = 0;
+    double tension = 0;
+};
+
+// Collects the bytes read from the instrument and hands them back one line at a time. A line
+// ends with a line feed (byte 10), which is not part of the returned line; an unfinished line
+// waits for the rest of it. A device that sends bytes without line feeds must not make the
+// buffer grow without bound, so a line longer than `longueur_maxi` is dropped whole: its
+// bytes are discarded as they come, up to and including its line feed.
+class AssembleurLignes {
+public:
+    static constexpr qsizetype longueur_maxi = 4096;
+
+    void ajouter(QByteArrayView octets);
+    // The next complete line, or nothing when no complete line is waiting.
+    std::optional<QByteArray> ligne_suivante();
+    // Bytes held for the unfinished line (and complete lines not yet taken).
+    qsizetype octets_en_attente() const { return tampon_.size() - debut_; }
+
+private:
+    QByteArray tampon_;
+    qsizetype debut_ = 0;    // start of the first line not yet handed out
+    bool en_rejet_ = false;  // dropping the rest of an over-long line until its line feed
+};
+
+// The ready line: the line, without its leading and trailing ASCII whitespace, reads "Ok"
+// exactly (case matters). Any other content, invalid UTF-8 included, is simply not the ready line.
+bool est_ligne_prete(QByteArrayView ligne);
+
+// The line's fields: the runs of bytes between runs of ASCII whitespace (space, \t, \n, \v, \f,
+// \r). Whitespace at either end gives no empty field.
+std::vector<QByteArrayView> decouper_champs(QByteArrayView ligne);
+
+// A decimal number written with a point, whatever the system locale ("12.5", "-0.25", "3",
+// "1e-3"; an optional leading '+'). Nothing for anything else, for a partly numeric field
+// ("2,5", "1.2V"), and for values that are not finite (nan, inf, out of range).
+std::optional<double> lire_nombre(QByteArrayView champ);
+
+enum class GenreLigne {
+    SansChamp,    // empty or only whitespace: the newest line holds no sample
+    Echantillon,  // first two fields are numbers: a sample (further fields are ignored)
+    Illisible,    // one field only, or a first or second field that is not a number
+};
+
+struct LigneAnalysee {
+    GenreLigne genre = GenreLigne::SansChamp;
+    Mesure mesure;  // meaningful for Echantillon only
+};
+
+// Reads a line of the sample phase.
+LigneAnalysee analyser_ligne(QByteArrayView ligne);

@@ -1,0 +1,246 @@
+// The line protocol, the port matching and the simulated bench, as plain functions.
+
+#include "instrument/correspondance.h"
+#include "instrument/protocole.h"
+#include "instrument/simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::vector<QByteArray> toutes_les_lignes(AssembleurLignes& a) {
+    std::vector<QByteArray> lignes;
+    while (auto l = a.ligne_suivante()) lignes.push_back(*l);
+    return lignes;
+}
+
+}  // namespace
+
+TEST(AssembleurLignes, UnfinishedLineWaitsForItsLineFeedAcrossReads) {
+    AssembleurLignes a;
+    a.ajouter("12.");
+    EXPECT_FALSE(a.ligne_suivante());
+    a.ajouter("5 2.4");
+    EXPECT_FALSE(a.ligne_suivante());
+    a.ajouter("8\r\n13.0 2.50\r\n13.1");
+    EXPECT_EQ(toutes_les_lignes(a), (std::vector<QByteArray>{"12.5 2.48\r", "13.0 2.50\r"}));
+    a.ajouter(" 2.51\n");
+    EXPECT_EQ(toutes_les_lignes(a), (std::vector<QByteArray>{"13.1 2.51"}));
+    EXPECT_EQ(a.octets_en_attente(), 0);
+}
+
+TEST(AssembleurLignes, EmptyLinesAreLines) {
+    AssembleurLignes a;
+    a.ajouter("\n\r\n");
+    EXPECT_EQ(toutes_les_lignes(a), (std::vector<QByteArray>{"", "\r"}));
+}
+
+TEST(AssembleurLignes, BytesWithoutLineFeedDoNotGrowTheBufferAndTheOverlongLineIsDropped) {
+    AssembleurLignes a;
+    const QByteArray bloc(1000, 'x');
+    for (int i = 0; i < 1000; ++i) {  // a megabyte with no line feed
+        a.ajouter(bloc);
+        EXPECT_FALSE(a.ligne_suivante());
+        ASSERT_LE(a.octets_en_attente(), AssembleurLignes::longueur_maxi + bloc.size());
+    }
+    // The tail of the overlong line is dropped with its line feed; the next line is whole.
+    a.ajouter("yyy\n1 2\n");
+    EXPECT_EQ(toutes_les_lignes(a), (std::vector<QByteArray>{"1 2"}));
+}
+
+TEST(AssembleurLignes, OverlongCompleteLineIsDroppedAndLongestAllowedIsKept) {
+    AssembleurLignes a;
+    const QByteArray juste(AssembleurLignes::longueur_maxi, 'a');
+    a.ajouter(QByteArray(AssembleurLignes::longueur_maxi + 1, 'b') + "\n" + juste + "\nfin\n");
+    EXPECT_EQ(toutes_les_lignes(a), (std::vector<QByteArray>{juste, "fin"}));
+}
+
+TEST(Protocole, ReadyLine) {
+    struct Cas {
+        QByteArray ligne;
+        bool pret;
+    };
+    const Cas cas[] = {
+        {"Ok", true},          {" Ok\r", true},         {"\t Ok \v\f\r", true}, {"OK", false},
+        {"ok", false},         {"Ok!", false},          {"O k", false},         {"", false},
+        {"Ok Ok", false},      {"\xEF\xBB\xBFOk", false},  // a byte-order mark is a character
+        {"Ok\xff", false},     {"\xc3\x28", false},        // invalid UTF-8 is simply not ready
+        {"\xa0Ok", false},                                 // not ASCII whitespace
+    };
+    for (const auto& c : cas) EXPECT_EQ(est_ligne_prete(c.ligne), c.pret) << c.ligne.toHex(' ').constData();
+}
+
+TEST(Protocole, FieldsSplitOnRunsOfAsciiWhitespace) {
+    const auto champs = decouper_champs(" \t12.5 \v\f 2.48\r\n  x ");
+    ASSERT_EQ(champs.size(), 3u);
+    EXPECT_EQ(champs[0], QByteArrayView("12.5"));
+    EXPECT_EQ(champs[1], QByteArrayView("2.48"));
+    EXPECT_EQ(champs[2], QByteArrayView("x"));
+    EXPECT_TRUE(decouper_champs(" \t\r\n\v\f").empty());
+}
+
+TEST(Protocole, SampleLines) {
+    struct Cas {
+        QByteArray ligne;
+        GenreLigne genre;
+        double t = 0, u = 0;
+    };
+    using G = GenreLigne;
+    const Cas cas[] = {
+        {"12.5 2.48", G::Echantillon, 12.5, 2.48},
+        {"12.5\t2.48\r", G::Echantillon, 12.5, 2.48},
+        {"  1 2 3 extra \r", G::Echantillon, 1, 2},  // fields after the second are ignored
+        {"3 -0.25", G::Echantillon, 3, -0.25},
+        {"+1.5 1e-3", G::Echantillon, 1.5, 0.001},
+        {".5 5.", G::Echantillon, 0.5, 5},
+        {"", G::SansChamp},
+        {" \t\r", G::SansChamp},
+        {"12.5", G::Illisible},
+        {"temps tension", G::Illisible},
+        {"1,5 2,3", G::Illisible},  // a decimal comma is not a number here
+        {"1.5V 2", G::Illisible},
+        {"1 2.48V", G::Illisible},
+        {"nan 1", G::Illisible},
+        {"1 inf", G::Illisible},
+        {"1 -infinity", G::Illisible},
+        {"1e999 1", G::Illisible},
+        {"0x10 1", G::Illisible},
+        {"+-1 1", G::Illisible},
+        {"+ 1", G::Illisible},
+        {"\xff\xfe 1", G::Illisible},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.ligne.toHex(' ').constData());
+        const auto r = analyser_ligne(c.ligne);
+        EXPECT_EQ(r.genre, c.genre);
+        if (c.genre == G::Echantillon) {
+            EXPECT_DOUBLE_EQ(r.mesure.temps, c.t);
+            EXPECT_DOUBLE_EQ(r.mesure.tension, c.u);
+        }
+    }
+}
+
+TEST(Correspondance, CandidateRule) {
+    struct Cas {
+        PortDecrit port;
+        bool candidat;
+    };
+    const Cas cas[] = {
+        {{"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043 SER=7573"}, true},
+        {{"COM5", "Arduino Mega", ""}, true},  // the description alone is enough
+        {{"COM6", "Périphérique série USB (Arduino)", "USB VID:PID=1A86:7523"}, true},
+        {{"COM7", "arduino nano", "USB VID:PID=1A86:7523"}, false},  // case matters
+        {{"ttyUSB0", "USB2.0-Serial", "USB VID:PID=1A86:7523 SER=A90043B"}, true},  // 0043 in a serial number
+        {{"ttyUSB1", "CP2102", "USB VID:PID=10C4:EA60 SER=0001"}, false},
+        {{"ttyS0", "", ""}, false},
+        {{"ttyACM1", "", "USB VID:PID=2341:0042"}, true},
+    };
+    for (const auto& c : cas) EXPECT_EQ(est_candidat(c.port), c.candidat) << c.port.nom.toStdString();
+}
+
+TEST(Correspondance, HardwareIdentifierText) {
+    EXPECT_EQ(texte_id_materiel(0x2341, 0x43, "85736323838351F0E1C1"),
+              "USB VID:PID=2341:0043 SER=85736323838351F0E1C1");
+    EXPECT_EQ(texte_id_materiel(0x1a86, 0x7523, ""), "USB VID:PID=1A86:7523");
+    EXPECT_EQ(texte_id_materiel(std::nullopt, std::nullopt, "X"), "");
+}
+
+TEST(Correspondance, CandidatesInEnumerationOrderOrTheForcedPortAlone) {
+    const std::vector<PortDecrit> ports = {
+        {"ttyS0", "", ""},
+        {"ttyACM1", "Arduino Uno", ""},
+        {"ttyUSB0", "", "USB VID:PID=2341:0001"},
+    };
+    EXPECT_EQ(noms_candidats(ports), (QStringList{"ttyACM1", "ttyUSB0"}));
+    EXPECT_EQ(noms_candidats(ports, "/tmp/pty-instrument"), QStringList{"/tmp/pty-instrument"});
+    EXPECT_EQ(noms_candidats({}, "ttyS0"), QStringList{"ttyS0"});
+    EXPECT_TRUE(noms_candidats({}).isEmpty());
+}
+
+TEST(Simulation, ChargeAndDischargeFollowTheExponentialLaws) {
+    ParametresSimulation p;
+    p.tau = 4.7;
+    p.E = 5;
+    p.debut_charge = 5;
+    p.demi_cycle = 30;
+    const double d = p.debut_charge;
+    EXPECT_EQ(SimulateurRC::tension_ideale(p, 0), 0);
+    EXPECT_EQ(SimulateurRC::tension_ideale(p, d), 0);
+    EXPECT_NEAR(SimulateurRC::tension_ideale(p, d + p.tau), 5 * (1 - std::exp(-1.0)), 1e-12);
+    const double fin_charge = 5 * (1 - std::exp(-30 / 4.7));
+    EXPECT_NEAR(SimulateurRC::tension_ideale(p, d + 30), fin_charge, 1e-12);  // the discharge starts there
+    EXPECT_NEAR(SimulateurRC::tension_ideale(p, d + 30 + p.tau), fin_charge * std::exp(-1.0), 1e-12);
+    // Second charge starts from what the discharge left.
+    const double fin_decharge = fin_charge * std::exp(-30 / 4.7);
+    EXPECT_NEAR(SimulateurRC::tension_ideale(p, d + 60 + 2), 5 - (5 - fin_decharge) * std::exp(-2 / 4.7), 1e-12);
+    // Continuous at every switching, and periodic in the long run.
+    for (double k = 1; k < 8; ++k)
+        EXPECT_NEAR(SimulateurRC::tension_ideale(p, d + 30 * k - 1e-9), SimulateurRC::tension_ideale(p, d + 30 * k),
+                    1e-6);
+    EXPECT_NEAR(SimulateurRC::tension_ideale(p, d + 6000 + 3), SimulateurRC::tension_ideale(p, d + 6060 + 3), 1e-12);
+    // A short cycle never settles: the voltage stays between the same bounds.
+    p.demi_cycle = 2;
+    for (double t = d; t < d + 400; t += 0.37) {
+        const double u = SimulateurRC::tension_ideale(p, t);
+        ASSERT_GE(u, 0);
+        ASSERT_LE(u, 5);
+    }
+}
+
+TEST(Simulation, ReadingsAreTenBitStepsOfTheFullScale) {
+    const double pas = 5.0 / 1023;
+    EXPECT_EQ(SimulateurRC::quantifier(-0.3), 0);
+    EXPECT_EQ(SimulateurRC::quantifier(7), 1023 * pas);
+    EXPECT_EQ(SimulateurRC::quantifier(2.5), 512 * pas);  // 511.5 steps rounds up
+    EXPECT_EQ(SimulateurRC::quantifier(pas * 0.49), 0);
+
+    ParametresSimulation p;
+    p.graine = 7;
+    SimulateurRC sim(p);
+    double somme_ecarts = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double t = 5 + 2 * p.tau + i * 0.001;  // a slowly moving part of the charge
+        const double u = sim.mesurer(t);
+        EXPECT_NEAR(std::round(u / pas) * pas, u, 1e-12);
+        EXPECT_NEAR(u, SimulateurRC::tension_ideale(p, t), 0.03);  // a few millivolts of noise
+        somme_ecarts += u - SimulateurRC::tension_ideale(p, t);
+    }
+    EXPECT_NEAR(somme_ecarts / 2000, 0, pas);
+}
+
+TEST(Simulation, StreamIsStartupLinesThenOkThenTimeVoltageLines) {
+    ParametresSimulation p;
+    p.graine = 42;
+    p.periode = 0.1;
+    p.delai_pret = 1.0;
+    SimulateurRC sim(p);
+
+    EXPECT_EQ(sim.prochaine_echeance(), 0);
+    const QByteArray debut = sim.lignes_jusqua(0.5);
+    EXPECT_FALSE(debut.isEmpty());
+    EXPECT_TRUE(debut.endsWith("\r\n"));
+    AssembleurLignes a;
+    a.ajouter(debut);
+    for (const auto& l : toutes_les_lignes(a)) EXPECT_FALSE(est_ligne_prete(l)) << l.constData();
+    EXPECT_EQ(sim.prochaine_echeance(), 1.0);
+    EXPECT_TRUE(sim.lignes_jusqua(0.99).isEmpty());
+
+    a.ajouter(sim.lignes_jusqua(1.25));
+    const auto lignes = toutes_les_lignes(a);
+    ASSERT_EQ(lignes.size(), 4u);  // Ok, then samples at 1.0, 1.1 and 1.2
+    EXPECT_TRUE(est_ligne_prete(lignes[0]));
+    for (int i = 1; i < 4; ++i) {
+        const auto r = analyser_ligne(lignes[i]);
+        ASSERT_EQ(r.genre, GenreLigne::Echantillon) << lignes[i].constData();
+        EXPECT_NEAR(r.mesure.temps, 1.0 + 0.1 * (i - 1), 1e-9);
+        EXPECT_TRUE(lignes[i].endsWith('\r'));
+    }
+    EXPECT_NEAR(sim.prochaine_echeance(), 1.3, 1e-9);
+
+    // The same seed gives the same stream, byte for byte.
+    SimulateurRC autre(p);
+    SimulateurRC encore(p);
+    EXPECT_EQ(autre.lignes_jusqua(40), encore.lignes_jusqua(40));
+}

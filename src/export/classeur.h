@@ -1,0 +1,23 @@
+#pragma once
+// Writes the workbook export: one sheet per curve that holds data ("Courbe_1", "Courbe_2"),
+// each with the banner, the logo, the two-column table and a smoothed scatter chart of the
+// curve. No widgets; UI thread (it reads the state record's series it is given).
+
+#include <QString>
+
+#include <vector>
+
+struct CourbeClasseur {
+    const std::vector<double>* temps = nullptr;
+    const std::vector<double>* tensions = nullptr;
+};
+
+struct DonneesClasseur {
+    CourbeClasseur courbe1, courbe2;  // a curve with no point gets no sheet
+    QString titre;                    // the chart title (titre_graphique)
+    QString logo = QStringLiteral("images/logo.png");  // relative to the working directory
+};
+
+// Writes the whole file at `chemin`. False when anything failed (building the workbook or
+// writing the file); the file may then be missing or incomplete.
+bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees);

@@ -1,0 +1,73 @@
+#include "export/export.h"
+
+#include "app/contexte.h"
+#include "export/classeur.h"
+#include "export/texte_export.h"
+#include "ui/fenetre_principale.h"
+
+#include <QFile>
+#include <QMenu>
+
+namespace {
+
+const QString titre_dialogue = QStringLiteral("Sélectionner un fichier");
+const QString message_echec = QStringLiteral(
+    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n  - Avez-vous les droits d'accès ?");
+
+QWidget* parent_de(Contexte& ctx) { return ctx.root; }
+
+// Writes the whole content and checks every step: a short write or a failed flush on close
+// (a full disk, a file locked by another program) is a failure like a refused open.
+bool ecrire_fichier(const QString& chemin, const QByteArray& contenu) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (fichier.write(contenu) != contenu.size()) return false;
+    if (!fichier.flush()) return false;
+    fichier.close();
+    return fichier.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
+QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
+    auto* menu = new QMenu(parent_de(ctx));
+    menu->setTearOffEnabled(false);
+    // The entry's action runs after the menu has hidden itself, within the same event, so the
+    // deferred deletion never pulls the menu from under it.
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->addAction(QStringLiteral("Vers le presse-papiers"), [&ctx] { exporter_presse_papiers(ctx); });
+    menu->addAction(QStringLiteral("Vers Excel"), [&ctx] { exporter_excel(ctx); });
+    menu->addAction(QStringLiteral("Enregistrer au format CSV"), [&ctx] { exporter_csv(ctx); });
+    menu->popup(position_ecran);
+    return menu;
+}
+
+void exporter_presse_papiers(Contexte& ctx) {
+    ctx.dialogues->presse_papiers(texte_presse_papiers(ctx.etat.temps_actifs(), ctx.etat.tensions_actives()));
+}
+
+void exporter_csv(Contexte& ctx) {
+    const QString chemin = ctx.dialogues->fichier_enregistrement(
+        parent_de(ctx), titre_dialogue, QStringLiteral("/"),
+        {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
+    if (chemin.isEmpty()) return;
+    if (!ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())))
+        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+}
+
+void exporter_excel(Contexte& ctx) {
+    const QString chemin = ctx.dialogues->fichier_enregistrement(
+        parent_de(ctx), titre_dialogue, QStringLiteral("/"),
+        {QStringLiteral("Excel (*.xlsx)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".xlsx"));
+    if (chemin.isEmpty()) return;
+    DonneesClasseur donnees;
+    donnees.courbe1 = {&ctx.etat.mesure_temps1, &ctx.etat.mesure_tension1};
+    donnees.courbe2 = {&ctx.etat.mesure_temps2, &ctx.etat.mesure_tension2};
+    donnees.titre = ctx.etat.titre_graphique;
+    if (!ecrire_classeur(chemin, donnees)) ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+}
+
+void installer_export(Contexte& ctx) {
+    ctx.r.menu_context_exporter = [&ctx](QPoint position_ecran) { menu_context_exporter(ctx, position_ecran); };
+    ctx.r.exporter_excel = [&ctx] { exporter_excel(ctx); };
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The export menu of the Exporter button and the three exports of the recorded curves:
+// clipboard, CSV file and workbook. Every export only reads the state record, so the
+// application's state is the same after it, whether it succeeded or not. UI thread only.
+
+#include <QPoint>
+
+struct Contexte;
+class QMenu;
+
+// Fills in ctx.r.menu_context_exporter and ctx.r.exporter_excel.
+void installer_export(Contexte& ctx);
+
+// Builds a new pop-up menu with the three exports in order and posts it at `position_ecran`.
+// The menu deletes itself once it has closed; it is returned so that tests can reach it.
+QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran);
+
+// The active curve to the clipboard, tab-separated with decimal commas.
+void exporter_presse_papiers(Contexte& ctx);
+
+// The active curve to a CSV file chosen by the user.
+void exporter_csv(Contexte& ctx);
+
+// Every curve that holds data to an XLSX workbook chosen by the user.
+void exporter_excel(Contexte& ctx);

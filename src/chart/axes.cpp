@@ -76,3 +76,36 @@ PlageAxe plage_tension_affichee(double sommet, std::optional<double> tension_min
     const double bas = tension_min && *tension_min < 0 ? std::floor(*tension_min) - 1 : -1;
     return {bas, 0};
 }
+
+std::optional<double> tension_maxi_utilisateur(const QString& saisie) {
+    if (saisie.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = saisie.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v <= 0) return std::nullopt;
+    return v;
+}
+
+AxesGraphique calculer_axes(EtatApplication& e) {
+    AxesGraphique a;
+    const auto maxi_utilisateur = tension_maxi_utilisateur(e.tension_maxi_saisie);
+    a.ymax_axe = maxi_utilisateur ? *maxi_utilisateur : static_cast<double>(e.tension_maxi_axe);
+    double sommet = a.ymax_axe;
+
+    const bool donnees = !e.mesure_tension1.empty() || !e.mesure_tension2.empty();
+    std::optional<double> tension_min;
+    if (!e.enregistrement && donnees) {
+        // Hidden curves count for the voltage top, only drawn ones for the time end.
+        if (auto tension_max = maximum_series({e.mesure_tension1, e.mesure_tension2})) {
+            e.tension_maxi_axe = sommet_tension_refit(*tension_max);
+            sommet = static_cast<double>(e.tension_maxi_axe);
+            tension_min = minimum_series({e.mesure_tension1, e.mesure_tension2});
+        }
+        std::vector<std::span<const double>> dessinees;
+        if (e.affichage_tension1) dessinees.emplace_back(e.mesure_temps1);
+        if (e.affichage_tension2) dessinees.emplace_back(e.mesure_temps2);
+        e.duree_totale = fin_temps_refit(plage_automatique(dessinees).max, e.duree_totale);
+    }
+    a.tension = plage_tension_affichee(sommet, tension_min);
+    a.xmax_axe = static_cast<double>(e.duree_totale);
+    return a;
+}

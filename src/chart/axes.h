@@ -1,7 +1,12 @@
 #pragma once
 // Axis rules shared by the main and detached charts and by the sample processing: the raise of
 // the voltage top while recording, the refit of both axes between recordings, and the range that
-// automatic scaling gives for a set of drawn curves. Pure functions, callable from any thread.
+// automatic scaling gives for a set of drawn curves. Pure functions, callable from any thread;
+// calculer_axes reads and writes the state record, so it belongs to the UI thread.
+
+#include "app/etat.h"
+
+#include <QString>
 
 #include <initializer_list>
 #include <optional>
@@ -42,3 +47,16 @@ PlageAxe plage_tension_affichee(double sommet, std::optional<double> tension_min
 // Whole-number part of v (toward zero), saturated far beyond any real voltage or duration so
 // that a garbled value cannot overflow; NaN gives 0.
 long long partie_entiere(double v);
+
+// The axes a redraw shows, decided from the record (and written back into it by the refit).
+struct AxesGraphique {
+    double ymax_axe = 2;       // the voltage top before the refit (user maximum or tension_maxi_axe)
+    PlageAxe tension{0, 2};    // the voltage range shown
+    double xmax_axe = 30;      // the right end of the time axis (duree_totale)
+};
+// The axes of a redraw: the voltage top, the refit of both axes outside a recording (written into
+// tension_maxi_axe and duree_totale) and the time end.
+AxesGraphique calculer_axes(EtatApplication& etat);
+
+// The user maximum of the voltage axis, when tension_maxi_saisie holds a number above 0.
+std::optional<double> tension_maxi_utilisateur(const QString& saisie);

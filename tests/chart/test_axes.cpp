@@ -74,3 +74,83 @@ TEST(PlageTensionAffichee, ZeroToTopOrDownToTheLowestVoltage) {
     EXPECT_EQ(p.max, 0);
     EXPECT_LT(plage_tension_affichee(-3, std::nullopt).min, 0);
 }
+
+TEST(CalculerAxes, RefitOutsideARecordingOnly) {
+    EtatApplication e;  // top 2, time end 30
+    AxesGraphique a = calculer_axes(e);
+    EXPECT_EQ(a.tension.max, 2);
+    EXPECT_EQ(a.xmax_axe, 30);
+
+    // A hidden curve counts for the voltage top but not for the time end.
+    e.mesure_temps1 = {0, 100};
+    e.mesure_tension1 = {9, 9};
+    e.affichage_tension1 = false;
+    e.mesure_temps2 = {0, 10, 20, 30};
+    e.mesure_tension2 = {0, 2, 3, 4};
+    e.affichage_tension2 = true;
+    a = calculer_axes(e);
+    EXPECT_EQ(e.tension_maxi_axe, 10);
+    EXPECT_EQ(a.tension.max, 10);
+    EXPECT_EQ(a.ymax_axe, 2);  // the top as the redraw began
+    EXPECT_EQ(e.duree_totale, 32);  // automatic end 31.5
+    EXPECT_EQ(a.xmax_axe, 32);
+
+    // Both hidden: the top is refitted, the time end kept.
+    e.affichage_tension2 = false;
+    e.duree_totale = 44;
+    calculer_axes(e);
+    EXPECT_EQ(e.duree_totale, 44);
+    EXPECT_EQ(e.tension_maxi_axe, 10);
+
+    // Nothing refits while recording or once both curves are erased.
+    e.affichage_tension2 = true;
+    e.enregistrement = true;
+    e.tension_maxi_axe = 3;
+    a = calculer_axes(e);
+    EXPECT_EQ(a.tension.max, 3);
+    EXPECT_EQ(e.duree_totale, 44);
+    e.enregistrement = false;
+    e.mesure_temps1.clear();
+    e.mesure_tension1.clear();
+    e.mesure_temps2.clear();
+    e.mesure_tension2.clear();
+    a = calculer_axes(e);
+    EXPECT_EQ(e.tension_maxi_axe, 3);
+    EXPECT_EQ(e.duree_totale, 44);
+}
+
+TEST(CalculerAxes, UserMaximumHoldsUntilTheRefitAfterARecording) {
+    EtatApplication e;
+    e.tension_maxi_saisie = QStringLiteral("10");
+    e.mesure_temps1 = {0, 5};
+    e.mesure_tension1 = {0, 4.98};
+    e.enregistrement = true;
+    AxesGraphique a = calculer_axes(e);
+    EXPECT_EQ(a.tension.max, 10);
+    EXPECT_EQ(a.ymax_axe, 10);
+    e.enregistrement = false;
+    a = calculer_axes(e);
+    EXPECT_EQ(a.tension.max, 6);
+    EXPECT_EQ(a.ymax_axe, 10);  // the model's labels still take the user maximum
+    EXPECT_EQ(e.duree_totale, 6);  // automatic end 5.25
+
+    e.mesure_temps1.clear();
+    e.mesure_tension1.clear();
+    EXPECT_EQ(calculer_axes(e).tension.max, 10);  // no data: the user maximum shows
+
+    // All voltages negative: the shown range is still a valid one, with 0 on top.
+    e.tension_maxi_saisie.clear();
+    e.mesure_temps1 = {0, 1};
+    e.mesure_tension1 = {-3.5, -2};
+    a = calculer_axes(e);
+    EXPECT_EQ(e.tension_maxi_axe, -0);
+    EXPECT_EQ(a.tension.max, 0);
+    EXPECT_LT(a.tension.min, -3.5);
+}
+
+TEST(CalculerAxes, UserMaximumText) {
+    EXPECT_EQ(tension_maxi_utilisateur(QStringLiteral("7.5")), 7.5);
+    EXPECT_FALSE(tension_maxi_utilisateur(QString()).has_value());
+    EXPECT_FALSE(tension_maxi_utilisateur(QStringLiteral("abc")).has_value());
+    EXPECT_FALSE(tension_maxi_utilisateur(QStringLiteral("0")).has_value());
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The acquisition subsystem: sample processing, recording control and the two curve slots.
+// installer_acquisition fills in their routines of ctx.r (traiter_mesure, debut_enregistrement,
+// stop_enregistrement, activer_courbe1/2, masquer_oeil1/2, afficher_oeil1/2, effacer_courbe1/2)
+// and connects the eye buttons. It needs the main window (ctx.root); the chart may come later.
+// UI thread only.
+
+#include "app/contexte.h"
+
+void installer_acquisition(Contexte& ctx);
+
+// The widget side of each routine, for a window that exists (ctx.root not null).
+void debut_enregistrement(Contexte& ctx);
+void stop_enregistrement(Contexte& ctx);
+void activer_courbe(Contexte& ctx, int numero);
+void masquer_oeil(Contexte& ctx, int numero);
+void afficher_oeil(Contexte& ctx, int numero);
+void effacer_courbe(Contexte& ctx, int numero);
+// Connects the eye button of a curve to masquer_oeil or afficher_oeil according to the eye it shows.
+void connecter_oeil(Contexte& ctx, int numero);

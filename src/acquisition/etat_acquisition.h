@@ -1,0 +1,25 @@
+#pragma once
+// The state-record side of recording control and of the curve slots: what starting or ending a
+// recording, choosing a curve and erasing one do to EtatApplication, free of widgets so that they
+// can be tested with tables. The widget side is in enregistrement.h and courbes.h. UI thread only.
+
+#include "app/etat.h"
+
+// Prepares the record for a new recording into the active curve. Returns whether the model was
+// shown (it is turned off: the caller hides the modelling dialog).
+bool preparer_enregistrement(EtatApplication& etat);
+
+// Ends the recording in the record. Returns whether either curve holds a point, in which case
+// Modéliser and Exporter become available and the chart is redrawn.
+bool terminer_enregistrement(EtatApplication& etat);
+
+// Makes curve `numero` (1 or 2) active. Returns whether it holds data; when it holds none the model
+// is turned off. Does nothing and returns false during a recording (check it first).
+bool choisir_courbe(EtatApplication& etat, int numero);
+
+// Empties curve `numero`. Returns whether it was the active curve, in which case the model is
+// turned off and Modéliser goes. Nothing happens during a recording.
+bool vider_courbe(EtatApplication& etat, int numero);
+
+// The visibility flag of a curve.
+bool& affichage_courbe(EtatApplication& etat, int numero);

@@ -1,0 +1,86 @@
+#include "acquisition/traitement.h"
+
+#include "chart/axes.h"
+#include "chart/info_graphique.h"
+
+#include <cmath>
+#include <cstdio>
+
+QString texte_mesure(double u) { return QStringLiteral("U = ") + texte_decimales(u, 2) + QStringLiteral(" V"); }
+
+QString texte_horloge(double d) {
+    const double minutes_totales = std::floor(d / 60);
+    const double secondes = d - 60 * minutes_totales;
+    const double heures = std::floor(minutes_totales / 60);
+    const double minutes = minutes_totales - 60 * heures;
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%02lld:%02lld:%02lld", partie_entiere(heures), partie_entiere(minutes),
+                  partie_entiere(secondes));
+    return QString::fromLatin1(tampon);
+}
+
+void copier_vers_courbe_active(EtatApplication& etat) {
+    if (etat.focus_courbe1) {
+        etat.mesure_temps1 = etat.mesure_temps;
+        etat.mesure_tension1 = etat.mesure_tension;
+    } else {
+        etat.mesure_temps2 = etat.mesure_temps;
+        etat.mesure_tension2 = etat.mesure_tension;
+    }
+}
+
+void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets) {
+    if (!std::isfinite(t) || !std::isfinite(u)) return;
+
+    effets.afficher_mesure(texte_mesure(u));
+
+    if (e.valeur_duree_saisie != 0) e.duree_totale = e.valeur_duree_saisie;
+    if (e.date >= static_cast<double>(e.duree_totale)) {
+        if (e.valeur_duree_saisie == 0) {
+            e.duree_totale += pas_duree_auto;
+        } else if (e.enregistrement) {
+            e.enregistrement = false;
+            e.stop_enregistrement_flag = true;
+        } else {
+            e.stop_enregistrement_flag = false;
+        }
+    }
+
+    e.mesure_date = t;
+
+    if (e.enregistrement && !e.detection_var_tension) {
+        if (e.mesure_date_init == -1) {
+            e.mesure_temps.assign(1, 0.0);
+            e.mesure_tension.assign(1, u);
+            e.mesure_date_init = t;
+            return;
+        }
+        // The change is measured from the reference voltage, so a slow drift fires it too.
+        if (!e.mesure_tension.empty() && std::abs(e.mesure_tension.front() - u) >= seuil_declenchement) {
+            e.detection_var_tension = true;
+            e.mesure_date_precedent = t;
+            e.mesure_date_init = t;
+            e.tension_maxi_axe = regle_axe_tension(e.tension_maxi_axe, u);
+        }
+    }
+
+    if (e.enregistrement && e.detection_var_tension) {
+        if (t - e.mesure_date_precedent >= e.delta_t) {
+            effets.point_rouge(true);
+            e.mesure_tension.push_back(u);
+            e.tension_maxi_axe = regle_axe_tension(e.tension_maxi_axe, u);
+            e.mesure_date_precedent = t;
+            e.date = t - e.mesure_date_init;
+            e.mesure_temps.push_back(e.date);
+            effets.afficher_horloge(texte_horloge(e.date));
+            copier_vers_courbe_active(e);
+            effets.affiche_graphique();
+        } else {
+            e.date = t - e.mesure_date_init;
+            effets.afficher_horloge(texte_horloge(e.date));
+            effets.point_rouge(false);
+        }
+    } else if (e.stop_enregistrement_flag) {
+        effets.stop_enregistrement();
+    }
+}

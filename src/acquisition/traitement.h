@@ -1,0 +1,37 @@
+#pragma once
+// Sample processing: what each instrument sample does to the state record and to the window
+// (the readout, the elapsed-time clock, the red dot, the active curve and the redraw, the end of a
+// recording with a set duration). The decisions are plain functions over EtatApplication; what
+// shows goes through EffetsMesure so that tests can watch it. UI thread only.
+
+#include "app/etat.h"
+
+#include <QString>
+
+// What a processed sample asks of the window and of the other subsystems.
+class EffetsMesure {
+public:
+    virtual ~EffetsMesure() = default;
+    virtual void afficher_mesure(const QString& texte) = 0;  // the readout valeur_mesure
+    virtual void afficher_horloge(const QString& texte) = 0; // the clock text_deco_temps
+    virtual void point_rouge(bool visible) = 0;              // the red dot btn_rouge
+    virtual void affiche_graphique() = 0;                    // redraw of the main chart
+    virtual void stop_enregistrement() = 0;                  // end of the recording
+};
+
+inline constexpr double seuil_declenchement = 0.03;  // V of change from the reference voltage
+inline constexpr long long pas_duree_auto = 10;      // s of growth of the automatic time end
+
+// "U = 2.48 V": two decimals rounded from the exact double, point separator, minus kept on -0.00.
+QString texte_mesure(double u);
+
+// "HH:MM:SS" of an elapsed time in seconds, by floor arithmetic (so also for negative times);
+// each part truncated, at least two digits, hours with as many digits as they need.
+QString texte_horloge(double d);
+
+// Processes one sample (instrument time t, voltage u). A sample whose time or voltage is not a
+// finite number is dropped whole: it would poison the reference voltage and the curves.
+void traiter_mesure(EtatApplication& etat, double t, double u, EffetsMesure& effets);
+
+// Replaces the active curve with a copy of the live series.
+void copier_vers_courbe_active(EtatApplication& etat);

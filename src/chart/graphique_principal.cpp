@@ -1,0 +1,195 @@
+#include "chart/graphique_principal.h"
+
+#include "chart/axes.h"
+#include "chart/info_graphique.h"
+#include "ui/fenetre_principale.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double ppp = 100;  // pixels per inch of the main chart
+
+double px(double points) { return points * ppp / 72.0; }
+
+QFont police(double points, bool gras) {
+    QFont f(QStringLiteral("Roboto"));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px(points)))));
+    f.setBold(gras);
+    return f;
+}
+
+// The chart's own objects, made once and reused by every redraw; a child of the plot.
+class Graphique : public QObject {
+public:
+    explicit Graphique(QCustomPlot* plot) : QObject(plot) { setObjectName(QStringLiteral("graphique_principal")); }
+    QCPTextElement* titre = nullptr;
+    QCPGraph* courbe1 = nullptr;
+    QCPGraph* courbe2 = nullptr;
+    QMetaObject::Connection cid;
+};
+
+Graphique* objets(const QCustomPlot* plot) {
+    return plot ? plot->findChild<Graphique*>(QStringLiteral("graphique_principal"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void styler_axe(QCPAxis* axe, bool etiquettes) {
+    axe->setVisible(true);
+    axe->setTickLabels(etiquettes);
+    axe->setTickLabelFont(police(10, false));
+    axe->setLabelFont(police(14, true));
+    axe->setLabelPadding(static_cast<int>(std::lround(px(15))));
+    axe->setSubTicks(false);
+    axe->setTickLength(0, etiquettes ? static_cast<int>(std::lround(px(3.5))) : 0);
+    axe->setBasePen(QPen(Qt::black, px(0.8)));
+    axe->setTickPen(QPen(Qt::black, px(0.8)));
+    axe->grid()->setPen(QPen(QColor(0xB0, 0xB0, 0xB0), px(0.8)));
+    axe->grid()->setSubGridVisible(false);
+}
+
+QCPGraph* nouvelle_courbe(QCustomPlot* plot, const QColor& couleur) {
+    QCPGraph* g = plot->addGraph();
+    g->setPen(QPen(couleur, px(1.5)));
+    g->setAntialiasedScatters(false);  // a thin plus mark needs none, and it costs the most per point
+    g->setSelectable(QCP::stNone);
+    return g;
+}
+
+void dessiner_courbe(QCPGraph* g, bool affichee, const std::vector<double>& temps, const std::vector<double>& tensions,
+                     bool croix) {
+    g->setVisible(affichee);
+    if (!affichee) {
+        g->data()->clear();
+        return;
+    }
+    const auto n = static_cast<qsizetype>(std::min(temps.size(), tensions.size()));
+    QVector<double> cles(temps.begin(), temps.begin() + n), valeurs(tensions.begin(), tensions.begin() + n);
+    // Recorded times always increase; a sorted flag lets QCustomPlot skip its own sort.
+    g->setData(cles, valeurs, std::is_sorted(cles.cbegin(), cles.cend()));
+    if (croix) {
+        g->setLineStyle(QCPGraph::lsNone);
+        // Marker area of 50 square points: a plus of sqrt(50) points across.
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssPlus, g->pen().color(), px(std::sqrt(50.0))));
+    } else {
+        g->setLineStyle(QCPGraph::lsLine);
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    }
+}
+
+// Everything a previous redraw added beyond the two curves (the model and its overlays) goes.
+void effacer_ajouts(QCustomPlot* plot, const Graphique& o) {
+    for (int i = plot->plottableCount() - 1; i >= 0; --i) {
+        QCPAbstractPlottable* p = plot->plottable(i);
+        if (p != o.courbe1 && p != o.courbe2) plot->removePlottable(p);
+    }
+    QCPItemText* etiquette = etiquette_info_graphique(plot);
+    for (int i = plot->itemCount() - 1; i >= 0; --i) {
+        QCPAbstractItem* item = plot->item(i);
+        if (item != etiquette) plot->removeItem(item);
+    }
+}
+
+void affiche_graphique(Contexte& ctx) {
+    QCustomPlot* plot = ctx.legraphique;
+    Graphique* o = objets(plot);
+    if (!o) return;
+    EtatApplication& e = ctx.etat;
+
+    effacer_ajouts(plot, *o);
+
+    o->titre->setText(e.titre_graphique);
+    o->titre->setVisible(!e.titre_graphique.isEmpty());
+    plot->xAxis->setLabel(QStringLiteral("Temps (") + e.unite_saisie + QStringLiteral(")"));
+    plot->yAxis->setLabel(QStringLiteral("Tension (V)"));
+
+    const bool croix = e.graphique_croix != 0;
+    dessiner_courbe(o->courbe1, e.affichage_tension1, e.mesure_temps1, e.mesure_tension1, croix);
+    dessiner_courbe(o->courbe2, e.affichage_tension2, e.mesure_temps2, e.mesure_tension2, croix);
+
+    const AxesGraphique axes = calculer_axes(e);
+    plot->yAxis->setRange(axes.tension.min, axes.tension.max);
+    // A time end of 0 or less would be an empty range, which QCustomPlot refuses silently.
+    plot->xAxis->setRange(0, axes.xmax_axe > 0 ? axes.xmax_axe : 1);
+    plot->xAxis2->setRange(plot->xAxis->range());
+    plot->yAxis2->setRange(plot->yAxis->range());
+
+    if (e.affichage_modelisation && appeler(ctx.r.calcul_modelisation))
+        appeler(ctx.r.trace_modelisation, plot, Vue::Principale, axes.ymax_axe, axes.xmax_axe);
+
+    attacher_info_graphique(plot);
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+}  // namespace
+
+void connecter_clic_graphique(Contexte& ctx) {
+    Graphique* o = objets(ctx.legraphique);
+    if (!o || o->cid) return;
+    o->cid = QObject::connect(ctx.legraphique, &QCustomPlot::mousePress, o,
+                              [&ctx](QMouseEvent*) { appeler(ctx.r.detacher_graphique); });
+}
+
+void deconnecter_clic_graphique(Contexte& ctx) {
+    Graphique* o = objets(ctx.legraphique);
+    if (!o || !o->cid) return;
+    QObject::disconnect(o->cid);
+    o->cid = {};
+}
+
+bool clic_graphique_connecte(const Contexte& ctx) {
+    const Graphique* o = objets(ctx.legraphique);
+    return o && o->cid;
+}
+
+void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
+    QWidget* parent = ctx.root ? ctx.root->canvas_medias : nullptr;
+    auto* plot = new QCustomPlot(parent);
+    plot->setObjectName(QStringLiteral("legraphique"));
+    plot->resize(static_cast<int>(std::lround(dim_grap_X * ppp)), static_cast<int>(std::lround(dim_grap_Y * ppp)));
+    plot->setLocale(QLocale::c());
+    plot->setBackground(Qt::white);
+    plot->setNoAntialiasingOnDrag(true);
+    ctx.legraphique = plot;
+
+    auto* o = new Graphique(plot);
+    o->titre = new QCPTextElement(plot, ctx.etat.titre_graphique, police(18, true));
+    o->titre->setTextColor(QColor(0x05, 0x97, 0xF2));
+    o->titre->setMargins(QMargins(0, static_cast<int>(std::lround(px(6))), 0, static_cast<int>(std::lround(px(20)))));
+    plot->plotLayout()->insertRow(0);
+    plot->plotLayout()->addElement(0, 0, o->titre);
+    plot->plotLayout()->setRowSpacing(0);
+
+    styler_axe(plot->xAxis, true);
+    styler_axe(plot->yAxis, true);
+    styler_axe(plot->xAxis2, false);
+    styler_axe(plot->yAxis2, false);
+    plot->xAxis2->grid()->setVisible(false);
+    plot->yAxis2->grid()->setVisible(false);
+    plot->xAxis->grid()->setVisible(true);
+    plot->yAxis->grid()->setVisible(true);
+
+    o->courbe1 = nouvelle_courbe(plot, QColor(0xFF, 0x00, 0x00));
+    o->courbe2 = nouvelle_courbe(plot, QColor(0x04, 0x97, 0xF2));
+
+    ctx.r.affiche_graphique = [&ctx] { affiche_graphique(ctx); };
+    affiche_graphique(ctx);
+    connecter_clic_graphique(ctx);
+
+    // The tight layout of the first chart is kept by every later redraw: the plotting area must
+    // not jump when a title is cleared or the tick labels grow.
+    const int hauteur_titre = o->titre->outerRect().height();
+    o->titre->setMinimumSize(1, hauteur_titre);
+    o->titre->setMaximumSize(QWIDGETSIZE_MAX, hauteur_titre);
+    QCPAxisRect* zone = plot->axisRect();
+    const QMargins marges = zone->margins();
+    zone->setAutoMargins(QCP::msNone);
+    zone->setMargins(marges);
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+
+    plot->move(2, 8);
+    plot->show();
+}

@@ -1,0 +1,262 @@
+#include "model/ajustement.h"
+
+#include <cminpack.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+double fonction_charge(double x, double a, double b) { return a * (1 - std::exp(-b * x)); }
+double fonction_decharge(double x, double a, double b) { return a * std::exp(-b * x); }
+
+std::vector<double> fonction_charge(std::span<const double> x, double a, double b) {
+    std::vector<double> y(x.size());
+    std::transform(x.begin(), x.end(), y.begin(), [=](double t) { return fonction_charge(t, a, b); });
+    return y;
+}
+
+std::vector<double> fonction_decharge(std::span<const double> x, double a, double b) {
+    std::vector<double> y(x.size());
+    std::transform(x.begin(), x.end(), y.begin(), [=](double t) { return fonction_decharge(t, a, b); });
+    return y;
+}
+
+bool est_une_charge(std::span<const double> tensions) {
+    return !tensions.empty() && tensions.front() < tensions.back();
+}
+
+bool est_une_charge(const EtatApplication& etat) { return est_une_charge(etat.tensions_actives()); }
+
+namespace {
+
+// Beyond this exponent e^z overflows a double; such a trial point gets huge finite residuals so
+// that the solver rejects the step and shrinks its trust region instead of meeting inf or NaN.
+constexpr double exposant_maxi = 700;
+constexpr double residu_geant = 1e150;
+
+struct Probleme {
+    Loi loi;
+    std::span<const double> x, y;
+    // e^(-b x_i) at the parameters of the last residual evaluation: the Jacobian is asked for at
+    // the point just evaluated most of the time, and the exponentials are the whole cost.
+    std::span<double> exp_bx;
+    double a_cache = NAN, b_cache = NAN;
+    bool deborde = false;
+    int evaluations = 0;
+
+    void exponentielles(double a, double b) {
+        if (a == a_cache && b == b_cache) return;
+        deborde = false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double z = -b * x[i];
+            if (z > exposant_maxi) {
+                deborde = true;
+                exp_bx[i] = std::exp(exposant_maxi);
+            } else {
+                exp_bx[i] = std::exp(z);
+            }
+        }
+        a_cache = a;
+        b_cache = b;
+    }
+};
+
+int residus(void* p, int m, int, const double* param, double* fvec, double* fjac, int ldfjac, int iflag) {
+    auto& pb = *static_cast<Probleme*>(p);
+    const double a = param[0], b = param[1];
+    if (!std::isfinite(a) || !std::isfinite(b)) return -1;
+    pb.exponentielles(a, b);
+    if (iflag == 1) {
+        ++pb.evaluations;
+        if (pb.deborde) {
+            std::fill(fvec, fvec + m, residu_geant);
+            return 0;
+        }
+        for (int i = 0; i < m; ++i) {
+            const double e = pb.exp_bx[i];
+            const double f = pb.loi == Loi::Charge ? a * (1 - e) : a * e;
+            const double r = f - pb.y[i];
+            fvec[i] = std::isfinite(r) ? r : residu_geant;
+        }
+        return 0;
+    }
+    // Columns: d/da, d/db. Charge: (1 - e, a x e); discharge: (e, -a x e).
+    for (int i = 0; i < m; ++i) {
+        const double e = pb.exp_bx[i];
+        const double axe = a * pb.x[i] * e;
+        double da = pb.loi == Loi::Charge ? 1 - e : e;
+        double db = pb.loi == Loi::Charge ? axe : -axe;
+        if (!std::isfinite(db)) db = std::copysign(residu_geant, db);
+        fjac[i] = da;
+        fjac[i + ldfjac] = db;
+    }
+    return 0;
+}
+
+// Time at which the voltage first reaches `cible` going from `depart` towards it, linearly
+// interpolated between samples; NaN when it never does.
+double temps_franchissement(std::span<const double> x, std::span<const double> y, double depart, double cible) {
+    const bool montant = cible > depart;
+    for (size_t i = 1; i < y.size(); ++i) {
+        const bool atteint = montant ? y[i] >= cible : y[i] <= cible;
+        if (!atteint) continue;
+        const double dy = y[i] - y[i - 1];
+        const double f = dy != 0 ? std::clamp((cible - y[i - 1]) / dy, 0.0, 1.0) : 1.0;
+        return x[i - 1] + f * (x[i] - x[i - 1]);
+    }
+    return NAN;
+}
+
+double moyenne(std::span<const double> v) {
+    double s = 0;
+    for (double e : v) s += e;
+    return s / static_cast<double>(v.size());
+}
+
+// Start values read off the curve: E from the plateau (charge) or the first voltage (discharge),
+// tau from where the curve has covered 63 % of its span.
+std::array<double, 2> depart_lecture(Loi loi, std::span<const double> x, std::span<const double> y) {
+    const size_t n = y.size();
+    const size_t k = std::max<size_t>(1, n / 20);
+    const double fin = moyenne(y.subspan(n - k));
+    const double debut = y.front();
+    const double duree = x.back() - x.front();
+    double E0 = loi == Loi::Charge ? fin : debut;
+    if (E0 == 0) E0 = loi == Loi::Charge ? *std::max_element(y.begin(), y.end()) : fin;
+    if (E0 == 0) E0 = 1;
+    double tau0 = temps_franchissement(x, y, debut, debut + 0.632 * (fin - debut)) - x.front();
+    if (!(tau0 > 0)) tau0 = duree > 0 ? duree / 3 : 1;
+    return {E0, 1 / tau0};
+}
+
+// Start values from a coarse scan of the rate: for each rate the best amplitude is a linear
+// least-squares solution, so only the rate needs searching. Runs on at most 256 points.
+std::array<double, 2> depart_balayage(Loi loi, std::span<const double> x, std::span<const double> y) {
+    const size_t n = x.size();
+    const size_t pas = std::max<size_t>(1, n / 256);
+    double duree = 0;
+    for (double t : x) duree = std::max(duree, std::abs(t));
+    if (duree == 0) duree = 1;
+    double meilleur_sse = std::numeric_limits<double>::infinity();
+    std::array<double, 2> meilleur{moyenne(y), 1 / duree};
+    // Rates from 1000 / duree down to 1 / (100 duree), then growing exponentials (b < 0) as far
+    // as e^50 over the curve.
+    constexpr int nombre = 61, nombre_negatifs = 25;
+    for (int j = 0; j < nombre + nombre_negatifs; ++j) {
+        const double b = j < nombre ? 1 / (duree * 1e-3 * std::pow(1e5, j / double(nombre - 1)))
+                                    : -50 / duree * std::pow(1e-4, (j - nombre) / double(nombre_negatifs - 1));
+        double sgy = 0, sgg = 0, syy = 0;
+        for (size_t i = 0; i < n; i += pas) {
+            const double e = std::exp(-b * x[i]);
+            const double g = loi == Loi::Charge ? 1 - e : e;
+            sgy += g * y[i];
+            sgg += g * g;
+            syy += y[i] * y[i];
+        }
+        if (!(sgg > 0)) continue;
+        const double sse = syy - sgy * sgy / sgg;
+        if (sse < meilleur_sse) {
+            meilleur_sse = sse;
+            meilleur = {sgy / sgg, b};
+        }
+    }
+    return meilleur;
+}
+
+ResultatAjustement lancer(Probleme& pb, std::array<double, 2> depart) {
+    const size_t m = pb.x.size();
+    constexpr int n = 2;
+    // One work area per thread, kept between fits: redraws fit again and again, and fresh
+    // buffers of this size cost more in page faults than the fit itself.
+    thread_local std::vector<double> travail;
+    if (travail.size() < 4 * m) travail.resize(4 * m);
+    double* fvec = travail.data();
+    double* fjac = fvec + m;
+    double* wa4 = fjac + 2 * m;
+    std::array<double, n> param = depart, diag{}, qtf{}, wa1{}, wa2{}, wa3{};
+    std::array<int, n> ipvt{};
+    int nfev = 0, njev = 0;
+    const double tol = std::sqrt(std::numeric_limits<double>::epsilon());
+    pb.a_cache = pb.b_cache = NAN;
+    const int mi = static_cast<int>(m);
+    const int info = lmder(residus, &pb, mi, n, param.data(), fvec, fjac, mi, tol, tol, 0.0, 400, diag.data(), 1, 100.0,
+                           0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4);
+    ResultatAjustement r;
+    r.info = info;
+    r.a = param[0];
+    r.b = param[1];
+    r.reussi = info >= 1 && info <= 4 && std::isfinite(r.a) && std::isfinite(r.b) && r.b != 0 &&
+               std::isfinite(1 / r.b);
+    if (r.reussi) {
+        pb.exponentielles(r.a, r.b);
+        r.reussi = !pb.deborde;
+    }
+    return r;
+}
+
+}  // namespace
+
+ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const double> y) {
+    ResultatAjustement echec;
+    if (x.size() != y.size() || x.size() < 2) return echec;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return echec;
+
+    thread_local std::vector<double> exponentielles;
+    if (exponentielles.size() < x.size()) exponentielles.resize(x.size());
+    Probleme pb{loi, x, y, std::span<double>(exponentielles.data(), x.size())};
+    ResultatAjustement r = lancer(pb, depart_lecture(loi, x, y));
+    if (!r.reussi) r = lancer(pb, depart_balayage(loi, x, y));
+    r.evaluations = pb.evaluations;
+    return r;
+}
+
+QString texte_deux_decimales(double v) { return QString::number(v, 'f', 2); }
+
+QString texte_trois_decimales_court(double v) {
+    // The fixed-precision conversion rounds the exact binary value (ties to even); reading it
+    // back and printing the shortest form that reads back the same drops trailing zeros.
+    std::array<char, 400> tampon{};
+    auto [fin3, ec3] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, 3);
+    if (ec3 != std::errc{}) return QString::number(v);
+    double arrondi = 0;
+    std::from_chars(tampon.data(), fin3, arrondi);
+    auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), arrondi, std::chars_format::fixed);
+    if (ec != std::errc{}) return QString::number(arrondi);
+    QString texte = QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
+    if (!texte.contains(u'.')) texte += QStringLiteral(".0");
+    return texte;
+}
+
+std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions) {
+    if (temps.empty() || temps.size() != tensions.size()) return std::nullopt;
+    Modelisation m;
+    m.charge = est_une_charge(tensions);
+    const ResultatAjustement r = ajuster(m.charge ? Loi::Charge : Loi::Decharge, temps, tensions);
+    if (!r.reussi) return std::nullopt;
+    m.E = r.a;
+    m.b = r.b;
+    m.tau = 1 / r.b;
+    m.temps_maxi_modelisation = temps.back();
+    constexpr int points = 100;
+    m.x_modelisation.resize(points);
+    for (int i = 0; i < points; ++i) m.x_modelisation[i] = m.temps_maxi_modelisation * i / (points - 1);
+    m.x_modelisation.back() = m.temps_maxi_modelisation;
+    m.y_modelisation = m.charge ? fonction_charge(m.x_modelisation, m.E, m.b)
+                                : fonction_decharge(m.x_modelisation, m.E, m.b);
+    for (double v : m.y_modelisation)
+        if (!std::isfinite(v)) return std::nullopt;
+    m.texte_E = QStringLiteral("E = ") + texte_deux_decimales(m.E) + QStringLiteral(" V");
+    m.texte_tau = QStringLiteral("τ = ") + texte_deux_decimales(m.tau) + QStringLiteral(" s");
+    return m;
+}
+
+void appliquer_modelisation(EtatApplication& etat, const Modelisation& m) {
+    etat.E = m.E;
+    etat.tau = m.tau;
+    etat.temps_maxi_modelisation = m.temps_maxi_modelisation;
+    etat.x_modelisation = m.x_modelisation;
+    etat.y_modelisation = m.y_modelisation;
+}

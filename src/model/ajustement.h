@@ -1,0 +1,65 @@
+#pragma once
+// The exponential fit of a recorded curve: the two laws, the charge test, the least-squares
+// fit (MINPACK Levenberg-Marquardt through cminpack) and the results the charts and the
+// Modelling dialog show. Pure functions, no widgets; any thread may call them on its own data.
+
+#include "app/etat.h"
+
+#include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+// a (1 - e^(-b x)) and a e^(-b x), for one time or element by element.
+double fonction_charge(double x, double a, double b);
+double fonction_decharge(double x, double a, double b);
+std::vector<double> fonction_charge(std::span<const double> x, double a, double b);
+std::vector<double> fonction_decharge(std::span<const double> x, double a, double b);
+
+// True when the first voltage is strictly less than the last: the curve is a charge.
+// Equal voltages make a discharge. An empty curve is not a charge.
+bool est_une_charge(std::span<const double> tensions);
+// The same test on the active curve of the record.
+bool est_une_charge(const EtatApplication& etat);
+
+enum class Loi { Charge, Decharge };
+
+// Outcome of one least-squares fit of a law to (x, y).
+struct ResultatAjustement {
+    bool reussi = false;  // converged to finite parameters with b != 0
+    double a = 0;         // fitted amplitude (V)
+    double b = 0;         // fitted rate (1/s)
+    int info = 0;         // MINPACK's code of the last run (1 to 4: converged)
+    int evaluations = 0;  // residual evaluations over every run
+};
+
+// Unweighted, unbounded fit of the law to every point. Start values come from the data, so no
+// start is asked of the caller. Fewer than two points, non-finite data, a solver that does not
+// converge, a non-finite result or b == 0 all give reussi == false.
+ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const double> y);
+
+// The results that a successful fit writes into the record and the dialog.
+struct Modelisation {
+    bool charge = true;                  // which law was fitted
+    double E = 0;                        // a (V)
+    double b = 0;                        // fitted rate (1/s); the model curve is drawn with it
+    double tau = 0;                      // 1 / b (s)
+    double temps_maxi_modelisation = 0;  // last time of the curve (s)
+    std::vector<double> x_modelisation;  // 100 times from 0 to temps_maxi_modelisation
+    std::vector<double> y_modelisation;  // the law at those times, with E and b
+    QString texte_E;                     // "E = 5.10 V"
+    QString texte_tau;                   // "τ = 4.70 s"
+};
+
+// Fits the curve (times, voltages) with the law its direction selects; nothing on failure.
+std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions);
+
+// Writes the results into the record's model fields.
+void appliquer_modelisation(EtatApplication& etat, const Modelisation& m);
+
+// Fixed-point with two decimals and a point separator, minus sign kept: 2.10, -3.46.
+QString texte_deux_decimales(double v);
+// Rounded to three decimals (ties to even), then its shortest form with at least one
+// decimal: 2.1, 3.0, 1.575.
+QString texte_trois_decimales_court(double v);

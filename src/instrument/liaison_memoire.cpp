@@ -52,9 +52,9 @@ int LiaisonMemoire::fermetures() const {
     return fermetures_;
 }
 
-int LiaisonMemoire::lectures_en_attente() const {
+bool LiaisonMemoire::au_repos() const {
     std::lock_guard verrou(mutex_);
-    return en_attente_;
+    return en_attente_ > 0 && entrants_.isEmpty();
 }
 
 bool LiaisonMemoire::lire_octets(QByteArray& recus, std::chrono::milliseconds attente) {

@@ -25,7 +25,9 @@ public:
     int lectures_apres_erreur() const;  // reads attempted once the failure had been reported
     int vidages() const;
     int fermetures() const;
-    int lectures_en_attente() const;     // readers blocked in a wait right now (0 or 1)
+    // A reader is blocked in a wait and every byte sent has been taken: all complete lines
+    // sent so far have been handed out.
+    bool au_repos() const;
 
 protected:
     bool lire_octets(QByteArray& recus, std::chrono::milliseconds attente) override;
@@ -40,5 +42,5 @@ private:
     int lectures_apres_erreur_ = 0;
     int vidages_ = 0;
     int fermetures_ = 0;
-    int en_attente_ = 0;
+    int en_attente_ = 0;  // readers blocked in a wait right now
 };

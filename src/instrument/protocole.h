@@ -13,6 +13,7 @@
 struct Mesure {
     double temps = 0;
     double tension = 0;
+    bool operator==(const Mesure&) const = default;
 };
 
 // Collects the bytes read from the instrument and hands them back one line at a time. A line

@@ -1,0 +1,288 @@
+// The discovery passes, the wait for the ready line and the reader, driven through an in-memory
+// link: what reaches traiter_mesure on the UI thread, how a stop request and a port failure end
+// the threads. No main window: the notices are not built.
+
+#include "app/contexte.h"
+#include "instrument/liaison_instrument.h"
+#include "instrument/liaison_memoire.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Waits for a condition, handling the UI thread's events meanwhile; false at the deadline.
+bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Same, but the UI thread stays busy: nothing posted to it runs.
+bool attendre_sans_evenements(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Ports that a test can change while the discovery thread enumerates them.
+struct FauxPorts {
+    std::mutex mutex;
+    std::vector<PortDecrit> presents;
+    std::map<QString, std::shared_ptr<LiaisonSerie>> ouvrables;  // what opening each name gives
+    QStringList ouverts;                                         // names asked to open, in order
+    int enumerations = 0;
+
+    void rendre_present(const PortDecrit& p, std::shared_ptr<LiaisonSerie> liaison) {
+        std::lock_guard v(mutex);
+        presents.push_back(p);
+        ouvrables[p.nom] = std::move(liaison);
+    }
+    QStringList noms_ouverts() {
+        std::lock_guard v(mutex);
+        return ouverts;
+    }
+    AccesPorts acces() {
+        return {[this] {
+                    std::lock_guard v(mutex);
+                    ++enumerations;
+                    return presents;
+                },
+                [this](const QString& nom, qint32 baud) -> std::shared_ptr<LiaisonSerie> {
+                    EXPECT_EQ(baud, 115200);
+                    std::lock_guard v(mutex);
+                    ouverts << nom;
+                    auto it = ouvrables.find(nom);
+                    return it == ouvrables.end() ? nullptr : it->second;
+                }};
+    }
+};
+
+struct Banc : ::testing::Test {
+    Contexte ctx;
+    FauxPorts ports;
+    std::shared_ptr<LiaisonMemoire> port = std::make_shared<LiaisonMemoire>();
+    std::vector<Mesure> recues;
+    int echecs = 0;
+    std::unique_ptr<LiaisonInstrument> liaison;
+
+    void SetUp() override {
+        ctx.r.traiter_mesure = [this](double t, double u) { recues.push_back({t, u}); };
+        ctx.r.echec_lecture = [this] {
+            ++echecs;
+            liaison->arreter();
+            liaison->fermer_port();
+        };
+    }
+    void creer(OptionsInstrument options = {}) {
+        liaison = std::make_unique<LiaisonInstrument>(ctx, options, ports.acces());
+    }
+    // An instrument present at start-up, past its ready line.
+    void demarrer_pret() {
+        ports.rendre_present({"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043"}, port);
+        creer();
+        liaison->essai_connexion();
+        ASSERT_TRUE(ctx.etat.connexion);
+        liaison->demarrer_attente();
+        port->envoyer("Ok\r\n");
+        ASSERT_TRUE(attendre_sans_evenements([&] { return port->vidages() == 1 && port->au_repos(); }));
+    }
+    // Sends bytes and waits until the reader has taken every line, the UI thread staying busy.
+    void envoyer(QByteArrayView octets) {
+        port->envoyer(octets);
+        ASSERT_TRUE(attendre_sans_evenements([&] { return port->au_repos(); }));
+    }
+    void traiter_evenements() { QCoreApplication::processEvents(); }
+};
+
+}  // namespace
+
+TEST_F(Banc, LinesBeforeTheReadyLineAreDroppedAndOnlyTheExactReadyLineCounts) {
+    ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
+    creer();
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    port->envoyer("Voltmetre\r\n1.0 2.0\r\n\xff\xfe\xfd\r\nOK\r\nok\nOk!\n O k\n");
+    ASSERT_TRUE(attendre([&] { return port->au_repos(); }));
+    EXPECT_EQ(port->vidages(), 0) << "still waiting for the ready line";
+    port->envoyer(" \tOk\r\n3.0 4.0\r\n");
+    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    EXPECT_EQ(recues, (std::vector<Mesure>{{3.0, 4.0}}));
+    EXPECT_EQ(port->vidages(), 1);
+}
+
+TEST_F(Banc, BurstWhileTheUiThreadIsBusyGivesOnlyTheNewestSample) {
+    demarrer_pret();
+    envoyer("1 0.5\r\n2 0.6\r\n");
+    envoyer("3 0.7 extra fields\r\n");
+    traiter_evenements();
+    EXPECT_EQ(recues, (std::vector<Mesure>{{3, 0.7}}));
+
+    envoyer("4 0.8\r\n");
+    traiter_evenements();
+    EXPECT_EQ(recues.back(), (Mesure{4, 0.8}));
+    EXPECT_EQ(recues.size(), 2u);
+}
+
+TEST_F(Banc, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItIs) {
+    demarrer_pret();
+    envoyer("1 0.5\r\n\r\n");
+    traiter_evenements();
+    EXPECT_TRUE(recues.empty()) << "the newest line held no sample";
+
+    envoyer("2 0.6\r\n");
+    envoyer("garbage\r\n7\r\n\xff\xfe 1\r\nnan 3\r\n1,5 2\r\n");
+    traiter_evenements();
+    EXPECT_EQ(recues, (std::vector<Mesure>{{2, 0.6}}));
+
+    // Neither garbage nor an endless line without line feed ends the reader.
+    envoyer(QByteArray(100000, 'z'));
+    envoyer("\n5 1.5\n");
+    traiter_evenements();
+    EXPECT_EQ(recues.back(), (Mesure{5, 1.5}));
+    EXPECT_TRUE(ctx.etat.boucle_lecture_tension);
+    EXPECT_EQ(echecs, 0);
+}
+
+TEST_F(Banc, NothingIsDeliveredAfterTheStopRequest) {
+    demarrer_pret();
+    envoyer("1 0.5\r\n");  // its wake-up is queued, not yet handled
+    liaison->arreter();
+    traiter_evenements();
+    EXPECT_TRUE(recues.empty());
+    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    liaison->fermer_port();
+    EXPECT_EQ(port->fermetures(), 1);
+    EXPECT_FALSE(ctx.etat.connexion);
+}
+
+TEST_F(Banc, StopWithASilentInstrumentEndsTheReaderAndTheReadyWait) {
+    demarrer_pret();
+    ASSERT_TRUE(attendre_sans_evenements([&] { return ctx.etat.boucle_lecture_arduino.load(); }));
+    liaison->arreter();  // would hang here if the reader waited for a line
+    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+
+    // The same during the wait for the ready line: the reader is never started.
+    Contexte ctx2;
+    auto port2 = std::make_shared<LiaisonMemoire>();
+    FauxPorts ports2;
+    ports2.rendre_present({"ttyACM0", "Arduino", ""}, port2);
+    LiaisonInstrument l2(ctx2, {}, ports2.acces());
+    l2.essai_connexion();
+    l2.demarrer_attente();
+    ASSERT_TRUE(attendre_sans_evenements([&] { return port2->au_repos(); }));
+    l2.arreter();
+    EXPECT_EQ(port2->vidages(), 0);
+    l2.fermer_port();
+    EXPECT_EQ(port2->fermetures(), 1);
+}
+
+TEST_F(Banc, PortFailureWhileReadingClearsBothFlagsAndReportsOnce) {
+    demarrer_pret();
+    envoyer("1 0.5\r\n");
+    traiter_evenements();
+    port->provoquer_erreur();
+    ASSERT_TRUE(attendre([&] { return echecs > 0; }));
+    EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
+    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    traiter_evenements();
+    EXPECT_EQ(echecs, 1);
+    EXPECT_EQ(port->lectures_apres_erreur(), 0) << "the reader touched the failed port again";
+    EXPECT_EQ(port->fermetures(), 1);
+    EXPECT_FALSE(ctx.etat.connexion);
+}
+
+TEST_F(Banc, PortFailureDuringTheReadyWaitTakesTheSamePath) {
+    ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
+    creer();
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    port->envoyer("boot\r\n");
+    port->provoquer_erreur();
+    ASSERT_TRUE(attendre([&] { return echecs > 0; }));
+    traiter_evenements();
+    EXPECT_EQ(echecs, 1);
+    EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
+    EXPECT_EQ(port->vidages(), 0);
+    EXPECT_EQ(port->lectures_apres_erreur(), 0);
+}
+
+TEST_F(Banc, DiscoveryKeepsTheFirstCandidateThatOpens) {
+    auto ferme = std::make_shared<LiaisonMemoire>(false);  // opens but does not report itself open
+    auto autre = std::make_shared<LiaisonMemoire>();
+    ports.rendre_present({"ttyS0", "Port série", ""}, nullptr);
+    ports.rendre_present({"COM3", "Arduino Uno", ""}, nullptr);  // in use by another program
+    ports.rendre_present({"COM4", "Arduino Uno", ""}, ferme);
+    ports.rendre_present({"COM5", "", "USB VID:PID=2341:0043"}, port);
+    ports.rendre_present({"COM6", "Arduino Uno", ""}, autre);
+    creer();
+    liaison->essai_connexion();
+    EXPECT_TRUE(ctx.etat.connexion);
+    EXPECT_EQ(ctx.etat.port_serie, port);
+    EXPECT_EQ(ports.noms_ouverts(), (QStringList{"COM3", "COM4", "COM5"}));
+    EXPECT_EQ(autre->fermetures(), 0);
+}
+
+TEST_F(Banc, NoPortThatOpensLeavesConnexionFalse) {
+    ports.rendre_present({"COM3", "Arduino Uno", ""}, nullptr);
+    ports.rendre_present({"COM4", "", "USB VID:PID=1A86:7523"}, port);  // not a candidate
+    creer();
+    liaison->essai_connexion();
+    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(ctx.etat.port_serie);
+    EXPECT_EQ(ports.noms_ouverts(), QStringList{"COM3"});
+}
+
+TEST_F(Banc, ForcedPortIsTheOnlyCandidateWhateverItsIdentity) {
+    ports.rendre_present({"COM3", "Arduino Uno", ""}, std::make_shared<LiaisonMemoire>());
+    ports.rendre_present({"/tmp/pty", "", ""}, port);
+    creer({"/tmp/pty", false});
+    liaison->essai_connexion();
+    EXPECT_EQ(ctx.etat.port_serie, port);
+    EXPECT_EQ(ports.noms_ouverts(), QStringList{"/tmp/pty"});
+}
+
+TEST_F(Banc, ReconnectionWaitOpensTheInstrumentOncePluggedAndHandsOverToTheReader) {
+    creer();
+    liaison->essai_connexion();
+    ASSERT_FALSE(ctx.etat.connexion);
+    liaison->demarrer_attente();
+    // Several empty passes go by; then the instrument is plugged in.
+    ASSERT_TRUE(attendre([&] {
+        std::lock_guard v(ports.mutex);
+        return ports.enumerations >= 3;
+    }));
+    ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
+    port->envoyer("Ok\r\n1.5 2.5\r\n");
+    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    EXPECT_TRUE(ctx.etat.connexion);
+    EXPECT_EQ(recues, (std::vector<Mesure>{{1.5, 2.5}}));
+}
+
+TEST_F(Banc, QuittingDuringTheReconnectionWaitLeavesNoThreadAndNoPort) {
+    ports.rendre_present({"COM3", "Arduino Uno", ""}, nullptr);  // always busy
+    creer();
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    ASSERT_TRUE(attendre([&] { return ports.noms_ouverts().size() >= 2; }));  // a pass on the thread
+    liaison->arreter();
+    liaison->fermer_port();
+    EXPECT_FALSE(ctx.etat.connexion);
+    const auto passes = ports.noms_ouverts().size();
+    traiter_evenements();
+    EXPECT_EQ(ports.noms_ouverts().size(), passes) << "no pass after the stop request";
+}

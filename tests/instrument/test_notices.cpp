@@ -1,0 +1,168 @@
+// The instrument link's windows on a real main window (offscreen): the reconnection notice while
+// no instrument answers, the initialisation notice until the ready line, then the dashboard
+// buttons. The instrument is an in-memory link.
+
+#include "app/contexte.h"
+#include "app/geometrie.h"
+#include "commun/faux_dialogues.h"
+#include "instrument/liaison_instrument.h"
+#include "instrument/liaison_memoire.h"
+#include "ui/fenetre_principale.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+QString couleur_texte(QLabel* l) { return l->palette().color(QPalette::WindowText).name(); }
+
+struct Notices : ::testing::Test {
+    Contexte ctx;
+    FauxDialogues dialogues;
+    Ressources res = Ressources::charger(1.0);
+    std::unique_ptr<FenetrePrincipale> root;
+
+    std::mutex mutex;
+    bool branche = false;  // the instrument is plugged in
+    std::shared_ptr<LiaisonMemoire> port = std::make_shared<LiaisonMemoire>();
+    std::unique_ptr<LiaisonInstrument> liaison;
+    int quitter = 0;
+
+    void SetUp() override {
+        ctx.dialogues = &dialogues;
+        root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
+        ctx.root = root.get();
+        root->show();
+        ctx.r.quitter = [this] {
+            ++quitter;
+            liaison->arreter();
+            liaison->fermer_port();
+        };
+        AccesPorts acces{[this] {
+                             std::lock_guard v(mutex);
+                             return branche ? std::vector<PortDecrit>{{"ttyACM0", "Arduino Uno", ""}}
+                                            : std::vector<PortDecrit>{};
+                         },
+                         [this](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return port; }};
+        liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{}, acces);
+    }
+    void TearDown() override {
+        liaison.reset();
+        root.reset();
+    }
+    void brancher() {
+        std::lock_guard v(mutex);
+        branche = true;
+    }
+    QWidget* notice(QObject* o) { return qobject_cast<QWidget*>(o); }
+
+    void verifier_fenetre_notice(QWidget* f, QSize taille) {
+        EXPECT_EQ(f->size(), taille);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->isWindow());
+        EXPECT_EQ(f->parentWidget(), root.get()) << "transient for the main window";
+        EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
+        const QRect ecran = f->screen()->geometry();
+        const auto [x, y] = position_centree(ecran.width(), ecran.height(), taille.width(), taille.height());
+        EXPECT_EQ(f->pos(), QPoint(x, y));
+        auto* cadre = qobject_cast<QFrame*>(f);
+        ASSERT_TRUE(cadre);
+        EXPECT_EQ(cadre->frameWidth(), 3);
+    }
+};
+
+}  // namespace
+
+TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButtons) {
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    ASSERT_TRUE(attendre([&] { return liaison->pb_connexion() != nullptr; }));
+    QWidget* pb = notice(liaison->pb_connexion());
+    ASSERT_TRUE(pb);
+    verifier_fenetre_notice(pb, {700, 200});
+    EXPECT_EQ(pb->windowTitle(), "");
+    auto* label = pb->findChild<QLabel*>("label_pb_connexion");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché correctement."
+                             "\n\n Patienter, tentative de reconnexion en cours...");
+    EXPECT_EQ(label->font(), res.font_Roboto_14_Normal);
+    auto* quitter_btn = pb->findChild<QPushButton*>("btn_Quitter");
+    ASSERT_TRUE(quitter_btn);
+    EXPECT_EQ(quitter_btn->text(), "Quitter");
+    EXPECT_EQ(quitter_btn->font(), res.font_Roboto_14_Bold);
+    EXPECT_TRUE(pb->findChild<QFrame*>("popup_canvas_connexion"));
+    EXPECT_FALSE(root->btn_acquisition_actif->isVisible());
+
+    QPointer<QWidget> ancien(pb);
+    brancher();
+    ASSERT_TRUE(attendre([&] { return liaison->dial_init() != nullptr; }));
+    EXPECT_TRUE(attendre([&] { return ancien.isNull(); })) << "the reconnection notice is destroyed";
+    QWidget* init = notice(liaison->dial_init());
+    verifier_fenetre_notice(init, {500, 110});
+    EXPECT_EQ(init->windowTitle(), "Initialisation...");
+    auto* message = init->findChild<QLabel*>("message_dial_init");
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), "Initialisation du voltmètre en cours, \n\nveuillez patienter...");
+    EXPECT_EQ(message->font(), res.font_Roboto_14_Normal);
+    EXPECT_EQ(couleur_texte(root->label_btn1), "#525252");
+
+    QPointer<QWidget> init_ptr(init);
+    port->envoyer("Ok\r\n");
+    ASSERT_TRUE(attendre([&] { return root->btn_acquisition_actif->isVisible(); }));
+    EXPECT_TRUE(init_ptr.isNull());
+    EXPECT_EQ(root->btn_acquisition_actif->pos(), QPoint(44, 0));
+    EXPECT_FALSE(root->btn_acquisition_desactive->isVisible());
+    EXPECT_TRUE(root->btn_option_actif->isVisible());
+    EXPECT_EQ(root->btn_option_actif->pos(), QPoint(180, 0));
+    EXPECT_FALSE(root->btn_option_desactive->isVisible());
+    EXPECT_EQ(couleur_texte(root->label_btn1), "#000000");
+    EXPECT_EQ(couleur_texte(root->label_option), "#000000");
+    EXPECT_EQ(quitter, 0);
+}
+
+TEST_F(Notices, QuitterEndsTheWaitWithoutQuestionAndLeavesNoPortOpen) {
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    ASSERT_TRUE(attendre([&] { return liaison->pb_connexion() != nullptr; }));
+    auto* bouton = notice(liaison->pb_connexion())->findChild<QPushButton*>("btn_Quitter");
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    EXPECT_EQ(quitter, 1);
+    EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_EQ(port->fermetures(), 0);
+}
+
+TEST_F(Notices, InstrumentPresentAtStartGoesStraightToTheInitialisationNotice) {
+    brancher();
+    liaison->essai_connexion();
+    ASSERT_TRUE(ctx.etat.connexion);
+    liaison->demarrer_attente();
+    ASSERT_TRUE(attendre([&] { return liaison->dial_init() != nullptr; }));
+    EXPECT_FALSE(root->findChild<QWidget*>("pb_connexion"));
+    liaison->arreter();
+    liaison->fermer_port();
+    EXPECT_EQ(port->fermetures(), 1);
+}

@@ -1,0 +1,119 @@
+// The reader on a real serial port: a pseudo-terminal pair made by socat, the program's end
+// opened through QSerialPort (--port), the instrument's end written by the test.
+
+#include "app/contexte.h"
+#include "instrument/liaison_instrument.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+struct PortSerie : ::testing::Test {
+    QTemporaryDir dossier;
+    QProcess socat;
+    QString cote_programme, cote_instrument;
+    int instrument = -1;  // the instrument's end, written by the test
+
+    Contexte ctx;
+    std::vector<Mesure> recues;
+    bool hors_thread_ui = false;
+    int echecs = 0;
+    std::unique_ptr<LiaisonInstrument> liaison;
+
+    void SetUp() override {
+        ASSERT_TRUE(dossier.isValid());
+        cote_programme = dossier.filePath("programme");
+        cote_instrument = dossier.filePath("instrument");
+        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme,
+                              "pty,raw,echo=0,link=" + cote_instrument});
+        if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
+        ASSERT_TRUE(attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }));
+        instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(instrument, 0);
+
+        ctx.r.traiter_mesure = [this](double t, double u) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread()) hors_thread_ui = true;
+            recues.push_back({t, u});
+        };
+        ctx.r.echec_lecture = [this] {
+            ++echecs;
+            liaison->arreter();
+            liaison->fermer_port();
+        };
+        liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{cote_programme, false});
+        liaison->essai_connexion();
+        ASSERT_TRUE(ctx.etat.connexion);
+        liaison->demarrer_attente();
+    }
+
+    void TearDown() override {
+        liaison.reset();
+        if (instrument >= 0) ::close(instrument);
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            socat.waitForFinished(5000);
+        }
+    }
+
+    void ecrire(const QByteArray& octets) {
+        ASSERT_EQ(::write(instrument, octets.constData(), size_t(octets.size())), octets.size());
+    }
+};
+
+}  // namespace
+
+TEST_F(PortSerie, ReadyLineThenSamplesReachTheUiThread) {
+    ecrire("demarrage 1.0 2.0\r\nOk\r\n");
+    ecrire("1.25 2.");
+    ecrire("5\r\n");
+    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    EXPECT_EQ(recues.front(), (Mesure{1.25, 2.5}));
+    EXPECT_FALSE(hors_thread_ui);
+}
+
+TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
+    ecrire("Ok\r\n");
+    ASSERT_TRUE(attendre([&] { return ctx.etat.boucle_lecture_arduino.load(); }));
+    liaison->arreter();  // returns only once every thread has ended
+    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    liaison->fermer_port();
+    EXPECT_FALSE(ctx.etat.connexion);
+}
+
+TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
+    ecrire("Ok\r\n1 2\r\n");
+    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    ::close(instrument);
+    instrument = -1;
+    socat.terminate();
+    ASSERT_TRUE(attendre([&] { return echecs > 0; }));
+    // The handler joined every thread, so anything they posted is already queued.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(echecs, 1);
+    EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
+    EXPECT_FALSE(ctx.etat.connexion);
+}

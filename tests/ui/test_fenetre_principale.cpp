@@ -1,28 +1,41 @@
 // The main window on the offscreen platform: its initial look, its rows in each screen tier,
-// the routines its controls call, and the content staying centred when the window grows.
+// the routines its controls call, the content staying centred when the window grows, and the
+// images it cannot do without.
 
 #include "app/contexte.h"
 #include "app/geometrie.h"
 #include "commun/faux_dialogues.h"
 #include "ui/fenetre_principale.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 QColor couleur_texte(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 QColor couleur_fond(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
+const QColor gris_inactif{0x52, 0x52, 0x52};
+const QColor orange{0xED, 0x7D, 0x31};
+const QColor gris_clair{0xD9, 0xD9, 0xD9};
+
 struct FenetreTest : testing::Test {
     Contexte ctx;
     FauxDialogues dialogues;
     Ressources res = Ressources::charger(1.0);
     std::unique_ptr<FenetrePrincipale> root;
+    std::map<std::string, int> appels;  // routine name -> number of calls
+    QPoint position_exporter{-1, -1};
 
     void construire(int hauteur_ecran) {
         const Palier p = palier_pour_hauteur(hauteur_ecran);
@@ -31,30 +44,368 @@ struct FenetreTest : testing::Test {
         ctx.root = root.get();
         root->resize(1024, p.h);
     }
+    void brancher_routines() {
+        auto compter = [this](const char* nom) { return [this, nom] { ++appels[nom]; }; };
+        ctx.r.debut_enregistrement = compter("debut_enregistrement");
+        ctx.r.stop_enregistrement = compter("stop_enregistrement");
+        ctx.r.option = compter("option");
+        ctx.r.modelisation = compter("modelisation");
+        ctx.r.activer_courbe1 = compter("activer_courbe1");
+        ctx.r.activer_courbe2 = compter("activer_courbe2");
+        ctx.r.effacer_courbe1 = compter("effacer_courbe1");
+        ctx.r.effacer_courbe2 = compter("effacer_courbe2");
+        ctx.r.masquer_oeil1 = compter("masquer_oeil1");
+        ctx.r.fermer_fenetre = compter("fermer_fenetre");
+        ctx.r.menu_context_exporter = [this](QPoint p) {
+            ++appels["menu_context_exporter"];
+            position_exporter = p;
+        };
+    }
     void SetUp() override { construire(1080); }
 };
 
 TEST_F(FenetreTest, EtatInitial) {
     EXPECT_EQ(root->windowTitle(), QStringLiteral("Tauvolt"));
+    EXPECT_FALSE(root->windowIcon().isNull());
     EXPECT_EQ(root->label_titre->text(), QStringLiteral("Tauvolt"));
     EXPECT_EQ(root->valeur_mesure->text(), QStringLiteral("U = .... V"));
     EXPECT_EQ(root->text_deco_gauche->text(), QStringLiteral("Acquisition arrêtée"));
     EXPECT_EQ(root->text_deco_temps->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(root->label_courbes->text(), QStringLiteral("Courbes"));
     EXPECT_TRUE(root->btn_rouge->isHidden());
+    EXPECT_EQ(root->btn_rouge->geometry(), QRect(QPoint(445, 7), QPoint(455, 17)));
+
     for (QLabel* l : {root->label_btn1, root->label_option, root->label_modelisation, root->label_exporter})
-        EXPECT_EQ(couleur_texte(l), QColor(0x52, 0x52, 0x52)) << l->objectName().toStdString();
-    for (QWidget* w : {static_cast<QWidget*>(root->btn_acquisition_actif), static_cast<QWidget*>(root->btn_stop_actif),
-                       static_cast<QWidget*>(root->btn_option_actif), static_cast<QWidget*>(root->btn_modelisation_actif),
-                       static_cast<QWidget*>(root->btn_exporter_actif)})
+        EXPECT_EQ(couleur_texte(l), gris_inactif) << l->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_actif, root->btn_stop_actif,
+                                                      root->btn_option_actif, root->btn_modelisation_actif,
+                                                      root->btn_exporter_actif})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    for (QWidget* w : {static_cast<QWidget*>(root->btn_acquisition_desactive),
-                       static_cast<QWidget*>(root->btn_option_desactive),
-                       static_cast<QWidget*>(root->btn_modelisation_desactive),
-                       static_cast<QWidget*>(root->btn_exporter_desactive)})
+    for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_desactive, root->btn_option_desactive,
+                                                      root->btn_modelisation_desactive, root->btn_exporter_desactive})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_EQ(couleur_fond(root->canvas_courbe1), QColor(0xED, 0x7D, 0x31));
-    EXPECT_EQ(couleur_fond(root->numero_courbe1), QColor(0xED, 0x7D, 0x31));
+
+    // Curve 1 is the active curve; both curves show the open eye.
+    EXPECT_EQ(couleur_fond(root->canvas_courbe1), orange);
+    EXPECT_EQ(couleur_fond(root->numero_courbe1), orange);
     EXPECT_EQ(couleur_fond(root->canvas_courbe2), couleur_bk);
+    EXPECT_EQ(couleur_fond(root->numero_courbe2), couleur_bk);
+    EXPECT_EQ(couleur_texte(root->numero_courbe1), QColor(0xDD, 0x00, 0x00));
+    EXPECT_EQ(couleur_texte(root->numero_courbe2), QColor(0x04, 0x97, 0xF2));
+    EXPECT_EQ(root->btn_oeil1->iconSize(), res.icone_oeil.size());
+}
+
+TEST_F(FenetreTest, PointeursEtBullesDAide) {
+    struct Cas { QWidget* w; Qt::CursorShape pointeur; const char* bulle; };
+    const Cas cas[] = {
+        {root->numero_courbe1, Qt::PointingHandCursor, "Activer la courbe 1"},
+        {root->numero_courbe2, Qt::PointingHandCursor, "Activer la courbe 2"},
+        {root->btn_oeil1, Qt::PointingHandCursor, "Masquer la courbe 1"},
+        {root->btn_oeil2, Qt::PointingHandCursor, "Masquer la courbe 2"},
+        {root->btn_acquisition_actif, Qt::PointingHandCursor, ""},
+        {root->btn_stop_actif, Qt::PointingHandCursor, ""},
+        {root->btn_option_actif, Qt::PointingHandCursor, ""},
+        {root->btn_modelisation_actif, Qt::PointingHandCursor, ""},
+        {root->btn_exporter_actif, Qt::PointingHandCursor, ""},
+        {root->btn_acquisition_desactive, Qt::ArrowCursor, ""},
+        {root->btn_option_desactive, Qt::ArrowCursor, ""},
+        {root->btn_modelisation_desactive, Qt::ArrowCursor, ""},
+        {root->btn_exporter_desactive, Qt::ArrowCursor, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.w->objectName().toStdString());
+        EXPECT_EQ(c.w->cursor().shape(), c.pointeur);
+        EXPECT_EQ(c.w->toolTip(), QString::fromUtf8(c.bulle));
+    }
+}
+
+// Rows 0 to 6 for each screen tier: where the chart frame begins, where the status bar ends,
+// and the logo lying over the title band.
+TEST_F(FenetreTest, RangeesSelonLePalier) {
+    struct Cas { int hauteur_ecran, debut_graphique, fin; };
+    const Cas cas[] = {
+        {1200, 60 + 74 + 39, 900}, {1080, 50 + 74 + 39, 890}, {960, 40 + 74 + 39, 880},
+        {864, 30 + 74 + 29, 750},  {768, 20 + 74 + 21, 724},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.hauteur_ecran);
+        construire(c.hauteur_ecran);
+        const Palier p = palier_pour_hauteur(c.hauteur_ecran);
+        EXPECT_EQ(root->fenetre->geometry(), QRect(0, 0, 1024, c.fin));
+        EXPECT_EQ(root->canvas_titre->geometry(), QRect(38, p.margey, 948, 74));
+        EXPECT_EQ(root->canvas_image_logo_app->geometry(), QRect(32, p.margey - 17, 117, 115));
+        EXPECT_EQ(root->frame_centre->geometry(), QRect(34, c.debut_graphique, 954, p.h_frame_centre));
+        EXPECT_EQ(root->canvas_medias->geometry(), QRect(0, 0, 954, p.h_frame_centre));
+        EXPECT_EQ(root->canvas_medias->contentsRect(), QRect(2, 2, 950, p.h_frame_centre - 4));
+        EXPECT_EQ(root->tableau_de_bord->geometry(),
+                  QRect(35, c.debut_graphique + p.h_frame_centre + p.pad_y, 954, 114));
+        EXPECT_EQ(root->canvas_deco->geometry(), QRect(0, c.fin - 30, 1024, 30));
+        EXPECT_EQ(FenetrePrincipale::hauteur_contenu(p.h_frame_centre, p.pad_y, p.margey), c.fin);
+    }
+}
+
+TEST_F(FenetreTest, AuPlusBasPalierLeGraphiqueCouvreLeBasDuLogo) {
+    construire(768);
+    // The logo spans y = 3 to 117 and the chart frame starts at 115: on the logo's last lines
+    // the chart frame, built later, lies on top.
+    EXPECT_EQ(root->canvas_image_logo_app->geometry().top(), 3);
+    EXPECT_EQ(root->canvas_image_logo_app->geometry().bottom(), 117);
+    QWidget* dessus = root->fenetre->childAt(60, 116);
+    ASSERT_NE(dessus, nullptr);
+    EXPECT_TRUE(dessus == root->frame_centre || root->frame_centre->isAncestorOf(dessus));
+    EXPECT_EQ(root->fenetre->childAt(60, 114), root->canvas_image_logo_app);
+}
+
+TEST_F(FenetreTest, PositionsDuTableauDeBord) {
+    struct Cas { QWidget* w; QRect attendu; };
+    const Cas cas[] = {
+        {root->canvas_bouton_gauche, {0, 10, 314, 104}},
+        {root->frame_tension, {300, 2, 272, 82}},
+        {root->frame_boutons_courbes, {562, 2, 89, 185}},
+        {root->canvas_bouton_droit, {654, 10, 314, 104}},
+        {root->canvas_tension, {0, 0, 266, 81}},
+        {root->canvas_courbe1, {0, 0, 46, 42}},
+        {root->canvas_oeil1, {43, 0, 46, 42}},
+        {root->canvas_courbe2, {0, 39, 46, 42}},
+        {root->canvas_oeil2, {43, 39, 46, 42}},
+    };
+    for (const auto& c : cas) EXPECT_EQ(c.w->geometry(), c.attendu) << c.w->objectName().toStdString();
+
+    struct Coin { QWidget* w; QPoint attendu; };
+    const Coin coins[] = {
+        {root->valeur_mesure, {10, 15}},          {root->numero_courbe1, {6, 4}},
+        {root->numero_courbe2, {7, 4}},           {root->btn_oeil1, {4, 9}},
+        {root->btn_oeil2, {4, 9}},                {root->label_courbes, {10, 88}},
+        {root->btn_acquisition_actif, {44, 0}},   {root->btn_acquisition_desactive, {44, 0}},
+        {root->btn_stop_actif, {44, 0}},          {root->label_btn1, {36, 80}},
+        {root->btn_option_actif, {180, 0}},       {root->btn_option_desactive, {180, 0}},
+        {root->label_option, {185, 80}},          {root->btn_modelisation_actif, {45, 0}},
+        {root->label_modelisation, {40, 80}},     {root->btn_exporter_actif, {179, 0}},
+        {root->label_exporter, {182, 80}},        {root->btn_modelisation_desactive, {46, 1}},
+        {root->btn_exporter_desactive, {180, 1}}, {root->text_deco, {720, 6}},
+        {root->text_deco_gauche, {10, 6}},        {root->text_deco_temps, {470, 4}},
+    };
+    for (const auto& c : coins) EXPECT_EQ(c.w->pos(), c.attendu) << c.w->objectName().toStdString();
+
+    // The readout is ten digits wide; a full voltage text fits in it.
+    const QFontMetrics fm(root->valeur_mesure->font());
+    EXPECT_GE(root->valeur_mesure->width(), 10 * fm.horizontalAdvance(u'0'));
+    EXPECT_GE(root->valeur_mesure->width(), fm.horizontalAdvance(QStringLiteral("U = 4.98 V")));
+}
+
+TEST_F(FenetreTest, UnBoutonPlaceCouvreLImageDesactivee) {
+    root->show();
+    root->btn_modelisation_actif->show();
+    EXPECT_EQ(root->canvas_bouton_droit->childAt(60, 30), root->btn_modelisation_actif);
+    root->btn_modelisation_actif->hide();
+    EXPECT_EQ(root->canvas_bouton_droit->childAt(60, 30), root->btn_modelisation_desactive);
+}
+
+TEST_F(FenetreTest, LesBoutonsActifsAppellentLeursRoutines) {
+    brancher_routines();
+    root->show();
+    struct Cas { QPushButton* b; const char* routine; };
+    const Cas cas[] = {
+        {root->btn_acquisition_actif, "debut_enregistrement"},
+        {root->btn_stop_actif, "stop_enregistrement"},
+        {root->btn_option_actif, "option"},
+        {root->btn_modelisation_actif, "modelisation"},
+    };
+    for (const auto& c : cas) {
+        c.b->show();
+        QTest::mouseClick(c.b, Qt::LeftButton);
+        EXPECT_EQ(appels[c.routine], 1) << c.routine;
+        c.b->hide();
+    }
+    // Nothing else ran: one call per button, and the eye buttons are left to the curve slots.
+    int total = 0;
+    for (const auto& [nom, n] : appels) total += n;
+    EXPECT_EQ(total, 4);
+    QTest::mouseClick(root->btn_oeil1, Qt::LeftButton);
+    EXPECT_EQ(appels["masquer_oeil1"], 0);
+}
+
+TEST_F(FenetreTest, ExporterOuvreSonMenuALaPressionGauche) {
+    brancher_routines();
+    root->show();
+    root->btn_exporter_actif->show();
+    QTest::mousePress(root->btn_exporter_actif, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(appels["menu_context_exporter"], 0);
+    QTest::mouseRelease(root->btn_exporter_actif, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(appels["menu_context_exporter"], 1);
+    EXPECT_EQ(position_exporter, root->btn_exporter_actif->mapToGlobal(QPoint(5, 5)));
+    EXPECT_FALSE(root->btn_exporter_actif->isDown());
+    QTest::mouseRelease(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(appels["menu_context_exporter"], 1);  // the release is no second action
+}
+
+TEST_F(FenetreTest, LesChiffresActiventOuProposentDEffacer) {
+    brancher_routines();
+    root->show();
+    QTest::mousePress(root->numero_courbe2, Qt::LeftButton);
+    EXPECT_EQ(appels["activer_courbe2"], 1);
+    EXPECT_EQ(appels["activer_courbe1"], 0);
+
+    QTest::mousePress(root->numero_courbe1, Qt::RightButton);
+    EXPECT_EQ(appels["activer_courbe1"], 0);
+    ASSERT_TRUE(root->menu_effacer1->isVisible());
+    ASSERT_EQ(root->menu_effacer1->actions().size(), 1);
+    QAction* effacer = root->menu_effacer1->actions().first();
+    EXPECT_EQ(effacer->text(), QStringLiteral("Effacer la courbe 1"));
+    effacer->trigger();
+    root->menu_effacer1->hide();
+    EXPECT_EQ(appels["effacer_courbe1"], 1);
+    EXPECT_EQ(appels["effacer_courbe2"], 0);
+
+    root->menu_effacer2->actions().first()->trigger();
+    EXPECT_EQ(root->menu_effacer2->actions().first()->text(), QStringLiteral("Effacer la courbe 2"));
+    EXPECT_EQ(appels["effacer_courbe2"], 1);
+
+    // A disabled digit (during a recording) ignores the mouse.
+    root->numero_courbe1->setEnabled(false);
+    QTest::mousePress(root->numero_courbe1, Qt::LeftButton);
+    EXPECT_EQ(appels["activer_courbe1"], 0);
+}
+
+TEST_F(FenetreTest, LesAspectsDesactivesNeFontRien) {
+    brancher_routines();
+    root->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_desactive, root->btn_option_desactive,
+                                                      root->btn_modelisation_desactive, root->btn_exporter_desactive})
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(appels.empty());
+}
+
+TEST_F(FenetreTest, LaFermetureDemandeConfirmationSaufApresAutorisation) {
+    brancher_routines();
+    root->show();
+    EXPECT_FALSE(root->close());
+    EXPECT_EQ(appels["fermer_fenetre"], 1);
+    EXPECT_TRUE(root->isVisible());
+    root->autoriser_fermeture();
+    EXPECT_TRUE(root->close());
+    EXPECT_EQ(appels["fermer_fenetre"], 1);
+}
+
+TEST_F(FenetreTest, AgrandirGardeLeContenuCentreEnHaut) {
+    root->show();
+    root->resize(1400, 1000);
+    EXPECT_EQ(root->fenetre->geometry(), QRect(188, 0, 1024, 890));
+    const QImage rendu = root->grab().toImage();
+    EXPECT_EQ(rendu.pixelColor(5, 5), couleur_bk);
+    EXPECT_EQ(rendu.pixelColor(1395, 995), couleur_bk);
+    EXPECT_EQ(rendu.pixelColor(188 + 500, 900), couleur_bk);        // under the status bar
+    EXPECT_EQ(rendu.pixelColor(188 + 500, 400), QColor(Qt::white));  // the chart area
+    root->resize(1024, 890);
+    EXPECT_EQ(root->fenetre->geometry(), QRect(0, 0, 1024, 890));
+}
+
+// Renders the window as the user sees it and checks the colours of frames, bands and boxes.
+// The picture is left in the build folder for a look.
+TEST_F(FenetreTest, RenduDesCadresEtDesBandes) {
+    root->show();
+    const QImage rendu = root->grab().toImage();
+    rendu.save(QStringLiteral(TAUVOLT_BINARY_DIR "/main-window.png"));
+    ASSERT_EQ(rendu.size(), QSize(1024, 890));
+    struct Cas { int x, y; QColor attendu; const char* quoi; };
+    const Cas cas[] = {
+        {500, 10, couleur_bk, "top margin"},
+        {500, 50, gris_clair, "title band frame, top line"},
+        {500, 51, gris_clair, "title band frame, second line"},
+        {500, 52, couleur_bk, "title band inside"},
+        {985, 90, gris_clair, "title band frame, right side"},
+        {986, 90, couleur_bk, "right of the title band"},
+        {34, 400, gris_clair, "chart frame, left side"},
+        {36, 400, QColor(Qt::white), "chart area"},
+        {987, 712, gris_clair, "chart frame, bottom-right corner"},
+        {988, 400, couleur_bk, "right of the chart"},
+        {35 + 300 + 1, 733 + 2 + 40, orange, "readout frame"},
+        {35 + 300 + 20, 733 + 2 + 20, QColor(0xF0, 0xF0, 0xF0), "readout background"},
+        {35 + 562 + 20, 733 + 2 + 38, orange, "curve 1 box"},
+        {35 + 562 + 20, 733 + 2 + 41 + 30, couleur_bk, "curve 2 box"},
+        {449, 872, QColor(0xFF, 0x00, 0x00), "status bar red base"},
+    };
+    for (const auto& c : cas) {
+        const QColor vu = rendu.pixelColor(c.x, c.y);
+        if (c.attendu == QColor(0xFF, 0x00, 0x00)) {
+            // The band image covers the red base: reddish, not exactly red.
+            EXPECT_GT(vu.red(), 150) << c.quoi;
+            EXPECT_LT(vu.green(), 120) << c.quoi;
+        } else {
+            EXPECT_EQ(vu, c.attendu) << c.quoi << " at " << c.x << "," << c.y << ": " << vu.name().toStdString();
+        }
+    }
+    // The recording dot, once shown, is red at its centre.
+    root->btn_rouge->show();
+    EXPECT_EQ(root->grab().toImage().pixelColor(450, 860 + 12), QColor(0xFF, 0x00, 0x00));
+}
+
+// Copies the images folder into a scratch working directory, so that a file can go missing.
+struct ImagesManquantes : testing::Test {
+    QTemporaryDir dossier;
+    QString ancien = QDir::currentPath();
+    void SetUp() override {
+        ASSERT_TRUE(dossier.isValid());
+        QDir().mkpath(dossier.filePath(QStringLiteral("images")));
+        const QDir source(QStringLiteral(TAUVOLT_SOURCE_DIR "/images"));
+        for (const QString& f : source.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(f), dossier.filePath(QStringLiteral("images/") + f)));
+        QDir::setCurrent(dossier.path());
+    }
+    void TearDown() override { QDir::setCurrent(ancien); }
+};
+
+std::string message_pour(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ErreurRessource& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST_F(ImagesManquantes, ChaqueImageManquanteEstNommee) {
+    const char* fichiers[] = {
+        "logo_cadre.png", "btn_acquisition_actif.png", "btn_acquisition_desactive.png", "btn_stop_actif.png",
+        "btn_options_actif.png", "btn_options_desactive.png", "btn_modelisation_actif.png",
+        "btn_modelisation_desactive.png", "btn_exporter_actif.png", "btn_exporter_desactive.png", "oeil.png",
+        "oeil_barre.png", "deco.png", "logo_usb.png", "logo_init.png", "logo_options.png", "equation_charge.png",
+        "equation_decharge.png",
+    };
+    for (const char* f : fichiers) {
+        const QString chemin = QStringLiteral("images/") + QString::fromLatin1(f);
+        ASSERT_TRUE(QFile::rename(chemin, chemin + QStringLiteral(".absent")));
+        EXPECT_NE(message_pour([] { Ressources::charger(1.0); }).find(chemin.toStdString()), std::string::npos) << f;
+        ASSERT_TRUE(QFile::rename(chemin + QStringLiteral(".absent"), chemin));
+    }
+    EXPECT_NO_THROW(Ressources::charger(1.0));
+}
+
+TEST_F(ImagesManquantes, UnFichierIllisibleOuUneIconeAbsenteArretent) {
+    {
+        QFile f(QStringLiteral("images/oeil.png"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("pas une image");
+    }
+    EXPECT_NE(message_pour([] { Ressources::charger(1.0); }).find("images/oeil.png"), std::string::npos);
+
+    EXPECT_NO_THROW(Ressources::icone(QStringLiteral("logo_modelisation.ico")));
+    ASSERT_TRUE(QFile::remove(QStringLiteral("images/logo_modelisation.ico")));
+    EXPECT_NE(message_pour([] { Ressources::icone(QStringLiteral("logo_modelisation.ico")); })
+                  .find("images/logo_modelisation.ico"),
+              std::string::npos);
+}
+
+TEST(Polices, TaillesMisesALEchelleEtCalibriRemplace) {
+    const Ressources r = Ressources::charger(0.8);  // 120 pixels per inch
+    EXPECT_EQ(r.font_Roboto_32_Bold.pointSize(), 26);
+    EXPECT_EQ(r.font_Roboto_14_Normal.pointSize(), 11);
+    EXPECT_EQ(r.font_Roboto_12_Bold.pointSize(), 10);
+    EXPECT_EQ(r.font_Roboto_12_Bold.weight(), QFont::Bold);
+    EXPECT_EQ(r.font_Roboto_14_Normal.weight(), QFont::Normal);
+    EXPECT_EQ(QFontInfo(r.font_Roboto_30_Bold).family(), QStringLiteral("Roboto"));
+    EXPECT_EQ(QFontInfo(r.font_Calibri_20_Bold).family(), QStringLiteral("Carlito"));
 }
 
 }  // namespace

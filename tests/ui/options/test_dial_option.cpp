@@ -1,0 +1,341 @@
+// The Options dialog on the offscreen platform: its layout, the duration field's validator,
+// the Enter ring, and "Valider"/"Annuler" as a user drives them with the mouse and keyboard.
+#include "acquisition/acquisition.h"
+#include "app/contexte.h"
+#include "commun/faux_dialogues.h"
+#include "ui/dial_option.h"
+#include "ui/fenetre_principale.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The background a field shows, read from its pixels (right of any text).
+QColor fond(QLineEdit* champ) {
+    const QImage image = champ->grab().toImage();
+    return image.pixelColor(image.width() - 5, image.height() / 2);
+}
+const QColor blanc(Qt::white), rouge(Qt::red);
+
+// Remembers, for each warning, which field had the focus and whether it was already red.
+struct DialoguesOptions : FauxDialogues {
+    std::function<void()> pendant_avertissement;
+    void avertissement(QWidget* parent, const QString& titre, const QString& texte) override {
+        FauxDialogues::avertissement(parent, titre, texte);
+        if (pendant_avertissement) pendant_avertissement();
+    }
+};
+
+struct Options : testing::Test {
+    Contexte ctx;
+    DialoguesOptions dialogues;
+    Ressources res = Ressources::charger(1.0);
+    std::unique_ptr<FenetrePrincipale> root;
+    DialOption* dial = nullptr;
+    int redessins = 0;
+
+    void SetUp() override {
+        ctx.dialogues = &dialogues;
+        root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
+        ctx.root = root.get();
+        installer_acquisition(ctx);
+        ctx.r.affiche_graphique = [this] { ++redessins; };
+        installer_dial_option(ctx);
+        dial = qobject_cast<DialOption*>(ctx.dial_option);
+        ASSERT_NE(dial, nullptr);
+        root->show();
+    }
+
+    void montrer() {
+        appeler(ctx.r.option);
+        QApplication::setActiveWindow(dial);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dial));
+    }
+
+    // Types into a field as a user would: click, select all, type.
+    void taper(QLineEdit* champ, const QString& texte) {
+        champ->setFocus();
+        champ->selectAll();
+        if (texte.isEmpty()) QTest::keyClick(champ, Qt::Key_Delete);
+        else QTest::keyClicks(champ, texte);
+    }
+    void valider() { QTest::mouseClick(dial->btn_valider_option, Qt::LeftButton); }
+};
+
+TEST_F(Options, BuiltHiddenWithItsWidgetsInPlace) {
+    EXPECT_TRUE(dial->isHidden());
+    EXPECT_EQ(dial->windowTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(dial->size(), QSize(700, 410));
+    EXPECT_EQ(dial->parentWidget(), root.get());  // transient for the main window
+    EXPECT_TRUE(dial->isWindow());
+    EXPECT_EQ(dial->windowModality(), Qt::NonModal);
+    EXPECT_FALSE(dial->windowIcon().isNull());
+    EXPECT_EQ(dial->contenu->geometry(), QRect(3, 3, 694, 404));
+
+    const struct {
+        QWidget* w;
+        QPoint position;
+    } places[] = {
+        {dial->popup_canvas_option, {10, 12}},  {dial->message_dial_option, {100, 30}},
+        {dial->message_dial_titre_graphique, {30, 120}}, {dial->saisie_titre, {210, 120}},
+        {dial->message_dial_dt, {30, 170}},     {dial->saisie_dt, {360, 170}},
+        {dial->message_dial_duree, {30, 220}},  {dial->saisie_duree, {290, 220}},
+        {dial->label_unite, {360, 220}},        {dial->message_dial_tension_maxi, {30, 270}},
+        {dial->entry_tension_maxi, {205, 270}}, {dial->case_croix, {30, 320}},
+        {dial->btn_valider_option, {400, 350}}, {dial->btn_annuler_option, {530, 350}},
+    };
+    for (const auto& p : places) {
+        EXPECT_EQ(p.w->parentWidget(), dial->contenu) << p.w->objectName().toStdString();
+        EXPECT_EQ(p.w->pos(), p.position) << p.w->objectName().toStdString();
+    }
+    EXPECT_EQ(dial->popup_canvas_option->size(), QSize(80, 80));
+
+    EXPECT_EQ(dial->saisie_titre->text(), QStringLiteral("Tension en fonction du temps"));
+    EXPECT_EQ(dial->saisie_dt->text(), QStringLiteral("1"));
+    EXPECT_EQ(dial->saisie_duree->text(), QString());
+    EXPECT_EQ(dial->entry_tension_maxi->text(), QString());
+    EXPECT_TRUE(dial->case_croix->isChecked());
+    EXPECT_EQ(dial->var_croix(), 1);
+    EXPECT_EQ(dial->case_croix->text(), QStringLiteral("Graphique avec des croix"));
+    EXPECT_EQ(dial->btn_valider_option->text(), QStringLiteral("Valider"));
+    EXPECT_EQ(dial->btn_annuler_option->text(), QStringLiteral("Annuler"));
+    EXPECT_EQ(dial->btn_valider_option->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(dial->saisie_titre->font(), res.font_Roboto_14_Bold);
+    EXPECT_EQ(dial->message_dial_option->font(), res.font_Roboto_22_Bold);
+    EXPECT_EQ(dial->message_dial_dt->font(), res.font_Roboto_14_Normal);
+
+    // The interval and voltage fields cover the blanks of their labels: the words before the
+    // blanks end left of the field and the unit starts right of it.
+    const struct {
+        QLabel* label;
+        QLineEdit* champ;
+        QString avant, unite;
+        int blancs;
+    } recouvrements[] = {
+        {dial->message_dial_dt, dial->saisie_dt, QStringLiteral("Délai entre deux mesures de tension :"),
+         QStringLiteral("seconde(s)"), 18},
+        {dial->message_dial_tension_maxi, dial->entry_tension_maxi, QStringLiteral("Tension maximale :"),
+         QStringLiteral("V"), 17},
+    };
+    for (const auto& r : recouvrements) {
+        EXPECT_EQ(r.label->text(), r.avant + QString(r.blancs, QLatin1Char(' ')) + r.unite);
+        const QFontMetrics fm(r.label->font());
+        const int debut_texte = r.label->contentsRect().left() + r.label->x();
+        EXPECT_LE(debut_texte + fm.horizontalAdvance(r.avant), r.champ->x()) << r.avant.toStdString();
+        EXPECT_GE(debut_texte + fm.horizontalAdvance(r.label->text()) - fm.horizontalAdvance(r.unite),
+                  r.champ->geometry().right())
+            << r.avant.toStdString();
+    }
+    // Widths in characters of the field's font.
+    const int zero = QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0'));
+    EXPECT_GE(dial->saisie_titre->width(), 40 * zero);
+    EXPECT_LT(dial->saisie_titre->width(), 41 * zero);
+    for (QLineEdit* c : {dial->saisie_dt, dial->saisie_duree, dial->entry_tension_maxi}) {
+        EXPECT_GE(c->width(), 5 * zero);
+        EXPECT_LT(c->width(), 6 * zero);
+        EXPECT_EQ(fond(c), blanc);
+    }
+}
+
+TEST_F(Options, DurationFieldTakesDigitsOnly) {
+    montrer();
+    QLineEdit* duree = dial->saisie_duree;
+    duree->setFocus();
+    QTest::keyClicks(duree, "1x2a");
+    EXPECT_EQ(duree->text(), QStringLiteral("12"));
+
+    QApplication::clipboard()->setText(QStringLiteral("34a"));
+    QTest::keyClick(duree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(duree->text(), QStringLiteral("12"));  // refused as a whole
+    QApplication::clipboard()->setText(QStringLiteral("34"));
+    QTest::keyClick(duree, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(duree->text(), QStringLiteral("1234"));
+
+    duree->setText(QStringLiteral("12a"));
+    EXPECT_EQ(duree->text(), QStringLiteral("1234"));
+    duree->setText(QString());
+    EXPECT_EQ(duree->text(), QString());
+    duree->setText(QStringLiteral("007"));
+    EXPECT_EQ(duree->text(), QStringLiteral("007"));
+}
+
+TEST_F(Options, EnterMovesRoundTheFieldsAndNeverValidates) {
+    montrer();
+    EXPECT_EQ(QApplication::focusWidget(), dial->saisie_titre);  // the first showing
+    dial->saisie_dt->setText(QStringLiteral("5"));
+    const QLineEdit* anneau[] = {dial->saisie_titre, dial->saisie_dt, dial->saisie_duree, dial->entry_tension_maxi,
+                                 dial->saisie_titre};
+    dial->saisie_duree->setText(QStringLiteral("30"));
+    dial->entry_tension_maxi->setText(QStringLiteral("6"));
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const QLineEdit* vers = anneau[i + 1];
+        ASSERT_EQ(QApplication::focusWidget(), vers) << i;
+        EXPECT_EQ(vers->selectedText(), vers->text()) << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), dial->saisie_dt);
+    EXPECT_TRUE(dial->isVisible());
+    EXPECT_EQ(ctx.etat.delta_t, 1);
+    EXPECT_EQ(redessins, 0);
+    EXPECT_TRUE(dialogues.messages.empty());
+}
+
+TEST_F(Options, ValidationThroughTheDialog) {
+    const struct {
+        const char* dt;
+        const char* tension;
+        const char* texte_dt;         // saisie_dt afterwards
+        const char* avertissement;    // nullptr: accepted
+        bool dt_rouge, tension_rouge;
+    } cas[] = {
+        {"0.75", " 5", "1.0", nullptr, false, false},
+        {"", "", "1", nullptr, false, false},
+        {"2,5", "5", "2,5", "Seuls les caractères 0123456789 .  sont autorisés.", true, false},
+        {"-1", "5", "-1", "La valeur doit être supérieure à 0 !", true, false},
+        {"3.5", "-3", "4.0", "La tension maximale saisie doit être supérieure à 0 !", false, true},
+        {"3.5", "abc", "4.0", "Seuls les caractères 0123456789 . - sont autorisés.", false, true},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.dt) + " / " + c.tension);
+        montrer();
+        dialogues.messages.clear();
+        redessins = 0;
+        QLineEdit* refuse = c.dt_rouge ? dial->saisie_dt : c.tension_rouge ? dial->entry_tension_maxi : nullptr;
+        bool rouge_avant = false;
+        QWidget* focus_avant = nullptr;
+        dialogues.pendant_avertissement = [&] {
+            rouge_avant = refuse && fond(refuse) == rouge;
+            focus_avant = QApplication::focusWidget();
+        };
+        taper(dial->saisie_dt, QString::fromUtf8(c.dt));
+        taper(dial->entry_tension_maxi, QString::fromUtf8(c.tension));
+        valider();
+
+        EXPECT_EQ(dial->saisie_dt->text(), QString::fromUtf8(c.texte_dt));
+        EXPECT_EQ(fond(dial->saisie_dt), c.dt_rouge ? rouge : blanc);
+        EXPECT_EQ(fond(dial->entry_tension_maxi), c.tension_rouge ? rouge : blanc);
+        if (c.avertissement) {
+            ASSERT_EQ(dialogues.messages.size(), 1u);
+            EXPECT_EQ(dialogues.messages[0].genre, QStringLiteral("avertissement"));
+            EXPECT_EQ(dialogues.messages[0].titre, QStringLiteral("Erreur de saisie"));
+            EXPECT_EQ(dialogues.messages[0].texte, QString::fromUtf8(c.avertissement));
+            EXPECT_TRUE(rouge_avant);
+            EXPECT_EQ(focus_avant, refuse);
+            EXPECT_TRUE(dial->isVisible());
+            EXPECT_EQ(redessins, 0);
+        } else {
+            EXPECT_TRUE(dialogues.messages.empty());
+            EXPECT_TRUE(dial->isHidden());
+            EXPECT_EQ(redessins, 1);
+        }
+    }
+    // The last case: a valid interval was applied before the voltage was refused; the fields
+    // after it were not.
+    EXPECT_EQ(ctx.etat.delta_t, 4);
+    EXPECT_EQ(ctx.etat.tension_maxi_saisie, QString());
+}
+
+TEST_F(Options, RefusedFieldStaysRedUntilAccepted) {
+    montrer();
+    taper(dial->entry_tension_maxi, QStringLiteral("-3"));
+    valider();
+    EXPECT_EQ(fond(dial->entry_tension_maxi), rouge);
+    QTest::mouseClick(dial->btn_annuler_option, Qt::LeftButton);
+    EXPECT_TRUE(dial->isHidden());
+    montrer();
+    EXPECT_EQ(fond(dial->entry_tension_maxi), rouge);  // also across a hiding
+    taper(dial->entry_tension_maxi, QString());
+    valider();
+    EXPECT_EQ(fond(dial->entry_tension_maxi), blanc);
+    EXPECT_TRUE(dial->isHidden());
+}
+
+TEST_F(Options, CancelKeepsTheTypedTextsForTheNextValidation) {
+    montrer();
+    dial->move(dial->pos() + QPoint(40, 25));
+    const QPoint position = dial->pos();
+    taper(dial->saisie_titre, QStringLiteral("Charge de C"));
+    taper(dial->saisie_dt, QStringLiteral("3.5"));
+    taper(dial->saisie_duree, QStringLiteral("007"));
+    taper(dial->entry_tension_maxi, QStringLiteral("6"));
+    QTest::mouseClick(dial->case_croix, Qt::LeftButton, {}, QPoint(5, dial->case_croix->height() / 2));
+    ASSERT_EQ(dial->var_croix(), 0);
+    QTest::mouseClick(dial->btn_annuler_option, Qt::LeftButton);
+    EXPECT_TRUE(dial->isHidden());
+
+    const EtatApplication defaut;
+    EXPECT_EQ(ctx.etat.titre_graphique, defaut.titre_graphique);
+    EXPECT_EQ(ctx.etat.delta_t, defaut.delta_t);
+    EXPECT_EQ(ctx.etat.valeur_duree_saisie, defaut.valeur_duree_saisie);
+    EXPECT_EQ(ctx.etat.tension_maxi_saisie, defaut.tension_maxi_saisie);
+    EXPECT_EQ(ctx.etat.graphique_croix, 1);
+    EXPECT_EQ(redessins, 0);
+
+    montrer();
+    EXPECT_EQ(dial->pos(), position);
+    EXPECT_EQ(dial->saisie_titre->text(), QStringLiteral("Charge de C"));
+    EXPECT_EQ(dial->saisie_dt->text(), QStringLiteral("3.5"));
+    dial->close();  // the title bar's close button
+    EXPECT_TRUE(dial->isHidden());
+    EXPECT_EQ(ctx.etat.delta_t, defaut.delta_t);
+
+    montrer();
+    valider();
+    EXPECT_EQ(ctx.etat.titre_graphique, QStringLiteral("Charge de C"));
+    EXPECT_EQ(ctx.etat.delta_t, 4);
+    EXPECT_EQ(ctx.etat.valeur_duree_saisie, 7);
+    EXPECT_EQ(ctx.etat.duree_totale, 7);
+    EXPECT_EQ(ctx.etat.tension_maxi_saisie, QStringLiteral("6"));
+    EXPECT_EQ(ctx.etat.graphique_croix, 0);
+    EXPECT_EQ(dial->saisie_duree->text(), QStringLiteral("007"));  // not rewritten
+}
+
+TEST_F(Options, ZeroDurationKeepsTheLastTotal) {
+    montrer();
+    taper(dial->saisie_duree, QStringLiteral("20"));
+    valider();
+    ASSERT_EQ(ctx.etat.duree_totale, 20);
+    montrer();
+    taper(dial->saisie_duree, QStringLiteral("0"));
+    valider();
+    EXPECT_EQ(ctx.etat.valeur_duree_saisie, 0);
+    EXPECT_EQ(ctx.etat.duree_totale, 20);
+    EXPECT_EQ(dial->saisie_duree->text(), QStringLiteral("0"));
+}
+
+TEST_F(Options, NewIntervalAppliesFromTheNextSampleOfARecording) {
+    ctx.r.debut_enregistrement();
+    ASSERT_TRUE(ctx.etat.enregistrement);
+    ctx.r.traiter_mesure(100.0, 1.0);
+    ctx.r.traiter_mesure(100.5, 1.5);  // moves by more than the trigger's threshold
+    for (double t = 101.0; t <= 103.0; t += 0.5) ctx.r.traiter_mesure(t, 2.0);
+    const std::size_t avant = ctx.etat.mesure_temps.size();
+    ASSERT_GE(avant, 2u);
+    const double dernier = ctx.etat.mesure_temps.back();
+
+    montrer();
+    taper(dial->saisie_dt, QStringLiteral("3"));
+    valider();
+    EXPECT_EQ(ctx.etat.delta_t, 3);
+    EXPECT_TRUE(ctx.etat.enregistrement);
+
+    for (double t = 103.5; t <= 110.0; t += 0.5) ctx.r.traiter_mesure(t, 2.0);
+    const auto& temps = ctx.etat.mesure_temps;
+    ASSERT_GT(temps.size(), avant);
+    EXPECT_GE(temps[avant] - dernier, 3.0);
+    for (std::size_t i = avant + 1; i < temps.size(); ++i) EXPECT_GE(temps[i] - temps[i - 1], 3.0);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "model/modelisation.h"
+
+#include "app/geometrie.h"
+#include "model/ajustement.h"
+#include "model/plan_modelisation.h"
+#include "model/trace_modelisation.h"
+#include "ui/fenetre_principale.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int largeur_dialogue = 550;
+constexpr int hauteur_construction = 350;
+constexpr int hauteur_ouverture = 330;
+constexpr int bord_dialogue = 3;  // flat: the dialog's own background shows through it
+
+QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position,
+                  const QColor& couleur = {}) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nom));
+    l->setTextFormat(Qt::PlainText);  // keeps the trailing blanks of "E =  "
+    l->setFont(police);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (couleur.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, couleur);
+        l->setPalette(p);
+    }
+    l->setText(texte);
+    l->adjustSize();
+    l->move(position);
+    return l;
+}
+
+QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte, const QFont& police,
+                         QPoint position) {
+    auto* c = new QCheckBox(texte, parent);
+    c->setObjectName(QString::fromLatin1(nom));
+    c->setFont(police);
+    c->setChecked(false);
+    c->setCursor(Qt::PointingHandCursor);
+    c->adjustSize();
+    c->move(position);
+    return c;
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position,
+                    int caracteres) {
+    auto* b = new QPushButton(texte, parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setFont(police);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
+                                    "QPushButton:pressed { border-style: inset; }"));
+    // A width counted in characters, as the width of "0" in the button's font.
+    const QFontMetrics fm(police);
+    const int cadre = 2 * 4;
+    b->setFixedSize(fm.horizontalAdvance(QLatin1Char('0')) * caracteres + cadre, fm.height() + cadre);
+    b->move(position);
+    return b;
+}
+
+}  // namespace
+
+DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(ctx) {
+    setObjectName(QStringLiteral("dial_modelisation"));
+    hide();
+    setFixedSize(largeur_dialogue, hauteur_construction);
+    centrefenetre(this);
+    setWindowTitle(QStringLiteral("Modélisation"));
+    setWindowIcon(Ressources::icone(QStringLiteral("logo_modelisation.ico")));
+    setWindowModality(Qt::NonModal);
+
+    const Ressources& res = ctx.root->res;
+
+    contenu = new QWidget(this);
+    contenu->setObjectName(QStringLiteral("contenu"));
+    contenu->setGeometry(bord_dialogue, bord_dialogue, largeur_dialogue - 2 * bord_dialogue,
+                         hauteur_construction - 2 * bord_dialogue);
+
+    message_dial_modelisation = etiquette(
+        contenu, "message_dial_modelisation",
+        QStringLiteral("L'évolution de la tension aux bornes du condensateur a pour \nexpression :"),
+        res.font_Roboto_14_Normal, {20, 6});
+
+    canvas_equation_modelisation = new QFrame(contenu);
+    canvas_equation_modelisation->setObjectName(QStringLiteral("canvas_equation_modelisation"));
+    canvas_equation_modelisation->setFrameShape(QFrame::NoFrame);
+    canvas_equation_modelisation->setGeometry(0, 50, 400, 130);
+
+    equation_condo = new QLabel(canvas_equation_modelisation);
+    equation_condo->setObjectName(QStringLiteral("equation_condo"));
+    placer_equation(true);
+
+    // The vertical bar between the equation and the values: a line 4 pixels wide from (380, 10)
+    // to (380, 116) of the canvas.
+    separateur = new QWidget(canvas_equation_modelisation);
+    separateur->setObjectName(QStringLiteral("separateur"));
+    separateur->setAutoFillBackground(true);
+    QPalette p = separateur->palette();
+    p.setColor(QPalette::Window, QColor(0xED, 0x7D, 0x31));
+    separateur->setPalette(p);
+    separateur->setGeometry(378, 10, 4, 106);
+
+    message_dial_E = etiquette(contenu, "message_dial_E", QStringLiteral("E =  "), res.font_Calibri_20_Bold,
+                               {404, 70}, QColor(0x00, 0xB0, 0xF0));
+    message_dial_tau = etiquette(contenu, "message_dial_tau", QStringLiteral("τ = "), res.font_Calibri_20_Bold,
+                                 {404, 120}, QColor(0x92, 0xD0, 0x50));
+
+    ctx.etat.var_asymptote = 0;
+    case_asymptote = case_a_cocher(contenu, "case_asymptote",
+                                   QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"),
+                                   res.font_Roboto_14_Normal, {20, 170});
+    ctx.etat.var_cal_tau = 0;
+    case_cal_tau = case_a_cocher(contenu, "case_cal_tau", texte_case_cal_tau(true), res.font_Roboto_14_Normal, {20, 205});
+    ctx.etat.var_regime = 0;
+    case_var_regime = case_a_cocher(contenu, "case_var_regime", QStringLiteral("Identifier les différents régimes"),
+                                    res.font_Roboto_14_Normal, {20, 240});
+
+    btn_supprimer_modelisation = bouton(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
+                                        res.font_Roboto_14_Normal, {170, 278}, 22);
+    btn_fermer_modelisation =
+        bouton(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"), res.font_Roboto_14_Normal, {430, 278}, 8);
+
+    connect(case_asymptote, &QCheckBox::clicked, this, [this] { fonction_asymptote(); });
+    connect(case_cal_tau, &QCheckBox::clicked, this, [this] { fonction_cal_tau(); });
+    connect(case_var_regime, &QCheckBox::clicked, this, [this] { fonction_regimes(); });
+    connect(btn_supprimer_modelisation, &QPushButton::clicked, this, [this] { supprimer_modelisation(); });
+    connect(btn_fermer_modelisation, &QPushButton::clicked, this, [this] { fermer_dial_modelisation(); });
+}
+
+void DialModelisation::placer_equation(bool charge) {
+    const QPixmap& image = charge ? ctx_.root->res.equation_charge : ctx_.root->res.equation_decharge;
+    equation_condo->setPixmap(image);
+    const QSize taille = image.deviceIndependentSize().toSize();
+    equation_condo->setGeometry(178 - taille.width() / 2, 63 - taille.height() / 2, taille.width(), taille.height());
+}
+
+void DialModelisation::modelisation() {
+    EtatApplication& e = ctx_.etat;
+    if (e.tensions_actives().empty()) return;
+    e.affichage_modelisation = true;
+    // Hiding the other curve redraws the chart, and the redraw fits the model.
+    if (e.focus_courbe1)
+        appeler(ctx_.r.masquer_oeil2);
+    else
+        appeler(ctx_.r.masquer_oeil1);
+    if (!e.affichage_modelisation) return;
+
+    const bool charge = est_une_charge(e);
+    placer_equation(charge);
+    case_cal_tau->setText(texte_case_cal_tau(charge));
+    case_cal_tau->adjustSize();
+    setFixedSize(largeur_dialogue, hauteur_ouverture);
+    QScreen* ecran = ctx_.root ? ctx_.root->screen() : nullptr;
+    if (!ecran) ecran = QGuiApplication::primaryScreen();
+    const QRect g = ecran ? ecran->geometry() : QRect(0, 0, 1920, 1080);
+    const auto [x, y] = position_dial_modelisation(g.width(), g.height(), charge);
+    move(g.x() + x, g.y() + y);
+    show();
+    raise();
+}
+
+bool DialModelisation::calcul_modelisation() {
+    EtatApplication& e = ctx_.etat;
+    const std::optional<Modelisation> m = modeliser(e.temps_actifs(), e.tensions_actives());
+    if (!m) {
+        ctx_.dialogues->avertissement(
+            ctx_.root, QStringLiteral("Tauvolt"),
+            QStringLiteral("Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du "
+                           "modèle théorique."));
+        e.affichage_modelisation = false;
+        hide();
+        return false;
+    }
+    appliquer_modelisation(e, *m);
+    message_dial_E->setText(m->texte_E);
+    message_dial_E->adjustSize();
+    message_dial_tau->setText(m->texte_tau);
+    message_dial_tau->adjustSize();
+    return true;
+}
+
+void DialModelisation::fermer_dial_modelisation() { hide(); }
+
+void DialModelisation::supprimer_modelisation() {
+    ctx_.etat.affichage_modelisation = false;
+    hide();
+    appeler(ctx_.r.affiche_graphique);
+}
+
+void DialModelisation::basculer(int& drapeau, QCheckBox* coche) {
+    drapeau = drapeau == 1 ? 0 : 1;
+    coche->setChecked(drapeau == 1);
+    appeler(ctx_.r.affiche_graphique);
+}
+
+void DialModelisation::fonction_asymptote() { basculer(ctx_.etat.var_asymptote, case_asymptote); }
+void DialModelisation::fonction_cal_tau() { basculer(ctx_.etat.var_cal_tau, case_cal_tau); }
+void DialModelisation::fonction_regimes() { basculer(ctx_.etat.var_regime, case_var_regime); }
+
+void DialModelisation::closeEvent(QCloseEvent* e) {
+    fermer_dial_modelisation();
+    e->accept();
+}
+
+void installer_modelisation(Contexte& ctx) {
+    auto* dial = new DialModelisation(ctx, ctx.root);
+    ctx.dial_modelisation = dial;
+    ctx.r.modelisation = [dial] { dial->modelisation(); };
+    ctx.r.cacher_dial_modelisation = [dial] { dial->hide(); };
+    ctx.r.calcul_modelisation = [dial] { return dial->calcul_modelisation(); };
+    ctx.r.trace_modelisation = [&ctx](QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) {
+        trace_modelisation(graphique, ctx.etat, vue, ymax_axe, xmax_axe);
+    };
+}

@@ -1,0 +1,150 @@
+#include "model/plan_modelisation.h"
+
+#include "model/ajustement.h"
+
+namespace {
+
+const QColor bleu_E{0x00, 0xB0, 0xF0};
+const QColor vert_tau{0x92, 0xD0, 0x50};
+const QColor rouge_regime{0xEB, 0x25, 0x20};
+const QColor gris_stationnaire{0x7F, 0x7F, 0x7F};
+const QColor gris_texte{0x40, 0x40, 0x40};
+const QColor fond_valeurs{0xE7, 0xE9, 0xEC};
+
+using Genre = ElementModele::Genre;
+
+ElementModele segment(QString role, double x1, double y1, double x2, double y2, QColor couleur, double largeur,
+                      bool tirets = false) {
+    ElementModele e;
+    e.genre = Genre::Segment;
+    e.role = std::move(role);
+    e.x1 = x1;
+    e.y1 = y1;
+    e.x2 = x2;
+    e.y2 = y2;
+    e.couleur = couleur;
+    e.largeur = largeur;
+    e.tirets = tirets;
+    return e;
+}
+
+ElementModele pointilles(QString role, double x1, double y1, double x2, double y2) {
+    return segment(std::move(role), x1, y1, x2, y2, Qt::black, 0.8, true);
+}
+
+ElementModele texte(QString role, QString contenu, double x, double y, Qt::Alignment ancrage, QColor couleur,
+                    double taille = 16, QColor fond = {}) {
+    ElementModele e;
+    e.genre = Genre::Texte;
+    e.role = std::move(role);
+    e.texte = std::move(contenu);
+    e.x1 = x;
+    e.y1 = y;
+    e.ancrage = ancrage;
+    e.couleur = couleur;
+    e.taille = taille;
+    e.fond = fond;
+    return e;
+}
+
+ElementModele bande(QString role, double x1, double x2, QColor couleur, double opacite) {
+    ElementModele e;
+    e.genre = Genre::Bande;
+    e.role = std::move(role);
+    e.x1 = x1;
+    e.x2 = x2;
+    e.couleur = couleur;
+    e.opacite = opacite;
+    return e;
+}
+
+ElementModele fleche(QString role, double x1, double x2, double y) {
+    ElementModele e = segment(std::move(role), x1, y, x2, y, rouge_regime, 2);
+    e.genre = Genre::Fleche;
+    e.tete_largeur = 0.1;
+    e.tete_longueur = 0.3;
+    return e;
+}
+
+ElementModele label_tau(double tau) {
+    return texte(QStringLiteral("label_tau"), QStringLiteral("τ"), tau, 0, Qt::AlignHCenter | Qt::AlignTop, vert_tau);
+}
+
+}  // namespace
+
+PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double ymax_axe, double xmax_axe) {
+    const bool principale = vue == Vue::Principale;
+    const bool charge = est_une_charge(etat);
+    const double E = etat.E, tau = etat.tau, t_maxi = etat.temps_maxi_modelisation;
+
+    PlanModelisation plan;
+    plan.x = etat.x_modelisation;
+    plan.y = etat.y_modelisation;
+    plan.largeur_courbe = principale ? 1 : 2;
+    auto& el = plan.elements;
+
+    if (etat.var_asymptote == 1) {
+        if (charge)
+            el.push_back(segment(QStringLiteral("asymptote"), 0, E, t_maxi, E, bleu_E, 2));
+        else
+            el.push_back(segment(QStringLiteral("asymptote"), 0, 0, t_maxi, 0, bleu_E, principale ? 2 : 3));
+        el.push_back(texte(QStringLiteral("label_E"), QStringLiteral("E"), 0, E, Qt::AlignRight | Qt::AlignVCenter,
+                           bleu_E));
+        if (charge)
+            el.push_back(segment(QStringLiteral("tangente"), 0, 0, tau, E, vert_tau, 2));
+        else
+            el.push_back(segment(QStringLiteral("tangente"), 0, E, tau, 0, vert_tau, 2));
+        if (charge) el.push_back(pointilles(QStringLiteral("verticale_tau"), tau, 0, tau, E));
+        el.push_back(label_tau(tau));
+    }
+
+    if (etat.var_cal_tau == 1) {
+        const double k = charge ? 0.63 : 0.37;
+        const double haut_verticale = charge && etat.var_asymptote == 1 ? E : k * E;
+        el.push_back(pointilles(QStringLiteral("verticale_tau"), tau, 0, tau, haut_verticale));
+        el.push_back(label_tau(tau));
+        el.push_back(pointilles(QStringLiteral("horizontale_kE"), 0, k * E, tau, k * E));
+        const QString valeur = principale ? texte_deux_decimales(k * E) : texte_trois_decimales_court(k * E);
+        el.push_back(texte(QStringLiteral("valeur_kE"), valeur, 0, k * E, Qt::AlignLeft | Qt::AlignBottom, Qt::black,
+                           10));
+    }
+
+    if (etat.var_regime == 1) {
+        const double h = (charge ? 0.3 : 0.7) * ymax_axe;
+        const double cinq_tau = 5 * tau;
+        el.push_back(bande(QStringLiteral("bande_transitoire"), 0, cinq_tau, rouge_regime, principale ? 0.05 : 0.07));
+        el.push_back(fleche(QStringLiteral("fleche_5tau"), 0, cinq_tau, 0.5));
+        el.push_back(fleche(QStringLiteral("fleche_0"), tau, 0, 0.5));
+        el.push_back(texte(QStringLiteral("label_5tau"), QStringLiteral("5τ"), 2.5 * tau, 0.5,
+                           Qt::AlignHCenter | Qt::AlignBottom, rouge_regime));
+        el.push_back(bande(QStringLiteral("bande_stationnaire"), cinq_tau, xmax_axe, gris_stationnaire, 0.1));
+        el.push_back(texte(QStringLiteral("label_transitoire"), QStringLiteral("Régime\ntransitoire"), 2.5 * tau, h,
+                           Qt::AlignHCenter | Qt::AlignBottom, rouge_regime));
+        el.push_back(texte(QStringLiteral("label_stationnaire"), QStringLiteral("Régime\nstationnaire"),
+                           cinq_tau + (xmax_axe - cinq_tau) / 2, h, Qt::AlignHCenter | Qt::AlignBottom, gris_texte));
+    }
+
+    if (!principale) {
+        const double x = 0.85 * xmax_axe, y = 0.5 * ymax_axe;
+        el.push_back(texte(QStringLiteral("texte_E"),
+                           QStringLiteral("E = ") + texte_deux_decimales(E) + QStringLiteral(" V\n\n"), x, y,
+                           Qt::AlignLeft | Qt::AlignBottom, bleu_E, 16, fond_valeurs));
+        el.push_back(texte(QStringLiteral("texte_tau"),
+                           QStringLiteral("τ = ") + texte_deux_decimales(tau) + QStringLiteral(" s"), x, y,
+                           Qt::AlignLeft | Qt::AlignBottom, vert_tau, 16, fond_valeurs));
+    }
+    return plan;
+}
+
+namespace {
+int moitie_par_defaut(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
+}  // namespace
+
+std::array<int, 2> position_dial_modelisation(int largeur_ecran, int hauteur_ecran, bool charge) {
+    return {moitie_par_defaut(largeur_ecran - 170), moitie_par_defaut(hauteur_ecran - (charge ? 130 : 456))};
+}
+
+QString texte_case_cal_tau(bool charge) {
+    return charge ? QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant")
+                  : QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant");
+}

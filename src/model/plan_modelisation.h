@@ -1,0 +1,55 @@
+#pragma once
+// What the model drawing puts on a chart, decided from the state record: the model curve and
+// the items of the three constructions (asymptote and tangent, the reading of tau at 0.63 E or
+// 0.37 E, the two regimes) and, on the detached chart, the E and tau value boxes. Positions are in
+// data units (seconds, volts), widths and text sizes in points. Pure: no widgets; the chart
+// drawing (trace_modelisation.h) turns the plan into QCustomPlot items. Any thread.
+
+#include "app/contexte.h"
+#include "app/etat.h"
+
+#include <QColor>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+struct ElementModele {
+    enum class Genre {
+        Segment,  // straight line from (x1, y1) to (x2, y2)
+        Fleche,   // segment with a full head at (x2, y2)
+        Bande,    // band over the whole height of the plotting area, from x1 to x2
+        Texte,    // text at (x1, y1), placed on that point by `ancrage`
+    };
+    Genre genre = Genre::Segment;
+    QString role;  // what it is, e.g. "asymptote", "tangente", "label_tau" (for tests and debugging)
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    QColor couleur = Qt::black;
+    double largeur = 1;                  // line width (points)
+    bool tirets = false;                 // dashed line
+    double opacite = 1;                  // bands
+    double tete_largeur = 0;             // arrow head across the line (volts)
+    double tete_longueur = 0;            // arrow head along the line (seconds), within its length
+    QString texte;                       // texts
+    Qt::Alignment ancrage = Qt::AlignLeft | Qt::AlignBottom;  // side of the text box on its point
+    double taille = 16;                  // text size (points); every text is bold
+    QColor fond;                         // text background; invalid: none
+};
+
+struct PlanModelisation {
+    std::vector<double> x, y;              // the model curve, a solid black line
+    double largeur_courbe = 1;             // its width (points)
+    std::vector<ElementModele> elements;   // in drawing order
+};
+
+// The plan for the record's last fit in a view, with the reference top of the voltage axis and the
+// reference right end of the time axis that place the regime items and the value boxes.
+PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double ymax_axe, double xmax_axe);
+
+// The Modelling dialog's place for a curve: the top-left corner on a screen of W × H pixels,
+// ((W − 170) div 2, (H − 130) div 2) for a charge and ((W − 170) div 2, (H − 456) div 2) for a
+// discharge, div rounding down.
+std::array<int, 2> position_dial_modelisation(int largeur_ecran, int hauteur_ecran, bool charge);
+
+// The text of the 0.63 E / 0.37 E check box for a charge or a discharge.
+QString texte_case_cal_tau(bool charge);

@@ -1,0 +1,136 @@
+#include "model/trace_modelisation.h"
+
+#include "model/plan_modelisation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Bands lie under the curves and the grid lines stay visible through them.
+const QString couche_fond = QStringLiteral("modelisation_fond");
+
+QCPLayer* couche_bandes(QCustomPlot* plot) {
+    if (QCPLayer* c = plot->layer(couche_fond)) return c;
+    plot->addLayer(couche_fond, plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
+    return plot->layer(couche_fond);
+}
+
+void marquer(QObject* o, const QString& role) {
+    o->setObjectName(role);
+    o->setProperty("modelisation", true);
+}
+
+}  // namespace
+
+double pixels_par_pouce(Vue vue) { return vue == Vue::Principale ? 100 : 144; }
+
+FlecheDonnees::FlecheDonnees(QCustomPlot* plot, double tete_largeur, double tete_longueur)
+    : QCPItemLine(plot), tete_largeur_(tete_largeur), tete_longueur_(tete_longueur) {}
+
+void FlecheDonnees::draw(QCPPainter* painter) {
+    const QCPVector2D a(start->pixelPosition()), b(end->pixelPosition());
+    const QCPVector2D direction = b - a;
+    const double longueur = direction.length();
+    if (!(longueur > 0)) return;
+    QCPAxis* axe_x = start->keyAxis();
+    QCPAxis* axe_y = start->valueAxis();
+    if (!axe_x || !axe_y) return;
+    const double l = std::min(std::abs(axe_x->coordToPixel(tete_longueur_) - axe_x->coordToPixel(0)), longueur);
+    const double w = std::abs(axe_y->coordToPixel(tete_largeur_) - axe_y->coordToPixel(0));
+    const QCPVector2D u = direction.normalized();
+    const QCPVector2D base = b - u * l;
+    const QCPVector2D demi = u.perpendicular() * (w / 2);
+    // The shaft stops where the head begins, so a thick line cannot show past the point.
+    QPen stylo = pen();
+    stylo.setCapStyle(Qt::FlatCap);
+    painter->setPen(stylo);
+    painter->drawLine(a.toPointF(), base.toPointF());
+    const QPointF tete[3] = {b.toPointF(), (base + demi).toPointF(), (base - demi).toPointF()};
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(stylo.color());
+    painter->drawConvexPolygon(tete, 3);
+}
+
+void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue, double ymax_axe, double xmax_axe) {
+    if (!plot) return;
+    const double dpi = pixels_par_pouce(vue);
+    auto px = [dpi](double points) { return points * dpi / 72.0; };
+    const PlanModelisation plan = plan_modelisation(etat, vue, ymax_axe, xmax_axe);
+
+    QCPGraph* modele = plot->addGraph(plot->xAxis, plot->yAxis);
+    marquer(modele, QStringLiteral("modele"));
+    modele->setName(QStringLiteral("modele"));
+    modele->setPen(QPen(QBrush(Qt::black), px(plan.largeur_courbe), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    modele->setLineStyle(QCPGraph::lsLine);
+    modele->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    modele->setSelectable(QCP::stNone);
+    const auto n = static_cast<qsizetype>(std::min(plan.x.size(), plan.y.size()));
+    modele->setData(QVector<double>(plan.x.begin(), plan.x.begin() + n),
+                    QVector<double>(plan.y.begin(), plan.y.begin() + n), true);
+
+    for (const ElementModele& e : plan.elements) {
+        using Genre = ElementModele::Genre;
+        QPen stylo(QBrush(e.couleur), px(e.largeur), e.tirets ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
+        switch (e.genre) {
+        case Genre::Segment: {
+            auto* ligne = new QCPItemLine(plot);
+            marquer(ligne, e.role);
+            ligne->start->setCoords(e.x1, e.y1);
+            ligne->end->setCoords(e.x2, e.y2);
+            ligne->setPen(stylo);
+            ligne->setSelectable(false);
+            break;
+        }
+        case Genre::Fleche: {
+            auto* f = new FlecheDonnees(plot, e.tete_largeur, e.tete_longueur);
+            marquer(f, e.role);
+            f->start->setCoords(e.x1, e.y1);
+            f->end->setCoords(e.x2, e.y2);
+            f->setPen(stylo);
+            f->setSelectable(false);
+            break;
+        }
+        case Genre::Bande: {
+            auto* r = new QCPItemRect(plot);
+            marquer(r, e.role);
+            r->setLayer(couche_bandes(plot));
+            for (QCPItemPosition* p : {r->topLeft, r->bottomRight}) {
+                p->setTypeX(QCPItemPosition::ptPlotCoords);
+                p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            }
+            r->topLeft->setCoords(e.x1, 0);
+            r->bottomRight->setCoords(e.x2, 1);
+            QColor c = e.couleur;
+            c.setAlphaF(static_cast<float>(e.opacite));
+            r->setPen(Qt::NoPen);
+            r->setBrush(c);
+            r->setSelectable(false);
+            break;
+        }
+        case Genre::Texte: {
+            auto* t = new QCPItemText(plot);
+            marquer(t, e.role);
+            t->position->setCoords(e.x1, e.y1);
+            t->setPositionAlignment(e.ancrage);
+            t->setTextAlignment((e.ancrage & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+            t->setText(e.texte);
+            QFont police(QStringLiteral("Roboto"));
+            police.setPixelSize(std::max(1, static_cast<int>(std::lround(px(e.taille)))));
+            police.setBold(true);
+            t->setFont(police);
+            t->setColor(e.couleur);
+            t->setClipToAxisRect(false);
+            t->setSelectable(false);
+            if (e.fond.isValid()) {
+                t->setBrush(e.fond);
+                const int marge = static_cast<int>(std::lround(px(3)));
+                t->setPadding(QMargins(marge, marge, marge, marge));
+            } else {
+                t->setPadding(QMargins(0, 0, 0, 0));
+            }
+            break;
+        }
+        }
+    }
+}

@@ -1,0 +1,255 @@
+#include "ui/dial_option.h"
+
+#include "app/contexte.h"
+#include "app/geometrie.h"
+#include "ui/fenetre_principale.h"
+#include "ui/validation_options.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int largeur_dialogue = 700;
+constexpr int hauteur_dialogue = 410;
+constexpr int bord_dialogue = 3;  // flat: the dialog's own background shows through it
+constexpr int bord_champ = 2;
+
+const QString titre_erreur = QStringLiteral("Erreur de saisie");
+
+// Width of n characters of `police` (the width of "0", as text fields and buttons count them).
+int largeur_caracteres(const QFont& police, int n) { return QFontMetrics(police).horizontalAdvance(QLatin1Char('0')) * n; }
+
+QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nom));
+    l->setTextFormat(Qt::PlainText);  // keeps the runs of blanks that the fields lie over
+    l->setFont(police);
+    l->setText(texte);
+    l->adjustSize();
+    l->move(position);
+    return l;
+}
+
+QLineEdit* champ(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position,
+                 int caracteres, Qt::Alignment alignement) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(nom));
+    e->setFont(police);
+    e->setAlignment(alignement | Qt::AlignVCenter);
+    e->setText(texte);
+    const int cadre = 2 * bord_champ + 2 * 2;  // border and the inner margin on each side
+    e->setFixedSize(largeur_caracteres(police, caracteres) + cadre, QFontMetrics(police).height() + cadre);
+    e->move(position);
+    return e;
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
+    auto* b = new QPushButton(texte, parent);
+    b->setObjectName(QString::fromLatin1(nom));
+    b->setFont(police);
+    b->setCursor(Qt::PointingHandCursor);
+    // Return in a text field must never press a button: none is a default button.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
+                                    "QPushButton:pressed { border-style: inset; }"));
+    const int cadre = 2 * 4;  // border, padding and focus ring on each side
+    b->setFixedSize(largeur_caracteres(police, 8) + cadre, QFontMetrics(police).height() + cadre);
+    b->move(position);
+    return b;
+}
+
+// The logo drawn centred on (38, 38) of an 80 x 80 canvas.
+QPixmap canvas_logo(const QPixmap& logo) {
+    const qreal dpr = logo.devicePixelRatio();
+    QPixmap p(QSize(80, 80) * dpr);
+    p.setDevicePixelRatio(dpr);
+    p.fill(Qt::transparent);
+    QPainter peintre(&p);
+    const QSizeF taille = logo.deviceIndependentSize();
+    peintre.drawPixmap(QPointF(38 - taille.width() / 2, 38 - taille.height() / 2), logo);
+    return p;
+}
+
+}  // namespace
+
+QValidator::State ValidateurChiffres::validate(QString& texte, int&) const {
+    for (QChar c : texte)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Invalid;
+    return Acceptable;
+}
+
+DialOption::DialOption(Contexte& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ctx_(ctx) {
+    setObjectName(QStringLiteral("dial_option"));
+    hide();
+    setFixedSize(largeur_dialogue, hauteur_dialogue);
+    centrefenetre(this);
+    setWindowTitle(QStringLiteral("Options"));
+    setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
+    setWindowModality(Qt::NonModal);
+
+    const Ressources& res = ctx.root->res;
+    const EtatApplication& e = ctx.etat;
+
+    contenu = new QWidget(this);
+    contenu->setObjectName(QStringLiteral("contenu"));
+    contenu->setGeometry(bord_dialogue, bord_dialogue, largeur_dialogue - 2 * bord_dialogue,
+                         hauteur_dialogue - 2 * bord_dialogue);
+
+    popup_canvas_option = new QLabel(contenu);
+    popup_canvas_option->setObjectName(QStringLiteral("popup_canvas_option"));
+    popup_canvas_option->setPixmap(canvas_logo(res.logo_options));
+    popup_canvas_option->setGeometry(10, 12, 80, 80);
+
+    message_dial_option =
+        etiquette(contenu, "message_dial_option", QStringLiteral("Options"), res.font_Roboto_22_Bold, {100, 30});
+
+    message_dial_titre_graphique = etiquette(contenu, "message_dial_titre_graphique",
+                                             QStringLiteral("Titre du graphique : "), res.font_Roboto_14_Normal, {30, 120});
+    saisie_titre =
+        champ(contenu, "saisie_titre", e.titre_graphique, res.font_Roboto_14_Bold, {210, 120}, 40, Qt::AlignLeft);
+
+    message_dial_dt = etiquette(contenu, "message_dial_dt",
+                                QStringLiteral("Délai entre deux mesures de tension :") + QString(18, QLatin1Char(' ')) +
+                                    QStringLiteral("seconde(s)"),
+                                res.font_Roboto_14_Normal, {30, 170});
+    saisie_dt = champ(contenu, "saisie_dt", QString::number(static_cast<long long>(e.delta_t)), res.font_Roboto_14_Bold,
+                      {360, 170}, 5, Qt::AlignHCenter);
+
+    message_dial_duree = etiquette(contenu, "message_dial_duree", QStringLiteral("Durée totale de l'acquisition : "),
+                                   res.font_Roboto_14_Normal, {30, 220});
+    saisie_duree = champ(contenu, "saisie_duree",
+                         e.valeur_duree_saisie != 0 ? QString::number(e.valeur_duree_saisie) : QString(),
+                         res.font_Roboto_14_Bold, {290, 220}, 5, Qt::AlignHCenter);
+    cmd = new ValidateurChiffres(saisie_duree);
+    saisie_duree->setValidator(cmd);
+    duree_acceptee_ = saisie_duree->text();
+    // QLineEdit::setText bypasses the validator: a text the program sets is checked here and
+    // refused the same way as a typed one.
+    connect(saisie_duree, &QLineEdit::textChanged, this, [this](const QString& texte) {
+        QString t = texte;
+        int position = 0;
+        if (cmd->validate(t, position) == QValidator::Invalid) {
+            const QSignalBlocker bloque(saisie_duree);
+            saisie_duree->setText(duree_acceptee_);
+        } else {
+            duree_acceptee_ = texte;
+        }
+    });
+    label_unite = etiquette(contenu, "label_unite", QStringLiteral("seconde(s)"), res.font_Roboto_14_Normal, {360, 220});
+
+    message_dial_tension_maxi =
+        etiquette(contenu, "message_dial_tension_maxi",
+                  QStringLiteral("Tension maximale :") + QString(17, QLatin1Char(' ')) + QStringLiteral("V"),
+                  res.font_Roboto_14_Normal, {30, 270});
+    entry_tension_maxi = champ(contenu, "entry_tension_maxi", e.tension_maxi_saisie, res.font_Roboto_14_Bold,
+                               {205, 270}, 5, Qt::AlignHCenter);
+
+    // The fields lie over the blanks of their labels, so they must be drawn on top of them.
+    for (QLineEdit* c : {saisie_titre, saisie_dt, saisie_duree, entry_tension_maxi}) {
+        c->raise();
+        colorer_champ(c, false);
+    }
+
+    case_croix = new QCheckBox(QStringLiteral("Graphique avec des croix"), contenu);
+    case_croix->setObjectName(QStringLiteral("case_croix"));
+    case_croix->setFont(res.font_Roboto_14_Normal);
+    case_croix->setChecked(e.graphique_croix != 0);
+    case_croix->adjustSize();
+    case_croix->move(30, 320);
+
+    btn_valider_option = bouton(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal,
+                                {400, 350});
+    btn_annuler_option = bouton(contenu, "btn_annuler_option", QStringLiteral("Annuler"), res.font_Roboto_14_Normal,
+                                {530, 350});
+    connect(btn_valider_option, &QPushButton::clicked, this, &DialOption::valider_option);
+    connect(btn_annuler_option, &QPushButton::clicked, this, &DialOption::fermer_dial_option);
+
+    // The Enter ring over the four text fields.
+    const std::pair<QLineEdit*, QLineEdit*> anneau[] = {
+        {saisie_titre, saisie_dt}, {saisie_dt, saisie_duree}, {saisie_duree, entry_tension_maxi},
+        {entry_tension_maxi, saisie_titre}};
+    for (const auto& [depuis, vers] : anneau)
+        connect(depuis, &QLineEdit::returnPressed, this, [this, vers = vers] { focus_entree_suivante(vers); });
+    setTabOrder(saisie_titre, saisie_dt);
+    setTabOrder(saisie_dt, saisie_duree);
+    setTabOrder(saisie_duree, entry_tension_maxi);
+    setTabOrder(entry_tension_maxi, case_croix);
+    setTabOrder(case_croix, btn_valider_option);
+    setTabOrder(btn_valider_option, btn_annuler_option);
+}
+
+int DialOption::var_croix() const { return case_croix->isChecked() ? 1 : 0; }
+
+void DialOption::colorer_champ(QLineEdit* c, bool refuse) {
+    c->setProperty("refuse", refuse);
+    c->setStyleSheet(QStringLiteral("QLineEdit { color: #00B0F0; background: %1; border: %2px inset #A0A0A0;"
+                                    " padding: 0px 1px; }")
+                         .arg(refuse ? QStringLiteral("red") : QStringLiteral("white"))
+                         .arg(bord_champ));
+}
+
+void DialOption::option() {
+    show();
+    raise();
+    activateWindow();
+    if (!deja_montre_) {
+        deja_montre_ = true;
+        saisie_titre->setFocus();
+    }
+}
+
+void DialOption::focus_entree_suivante(QLineEdit* entree) {
+    entree->selectAll();
+    entree->setFocus();
+}
+
+void DialOption::valider_option() {
+    OptionsInput saisie;
+    saisie.titre = saisie_titre->text();
+    saisie.dt = saisie_dt->text();
+    saisie.duree = saisie_duree->text();
+    saisie.tension_maxi = entry_tension_maxi->text();
+    saisie.croix = var_croix() == 1;
+
+    const ResultatOptions r = valider_options(saisie, ctx_.etat);
+    if (r.texte_dt) {
+        saisie_dt->clear();
+        saisie_dt->setText(*r.texte_dt);
+    }
+    if (r.dt_accepte) colorer_champ(saisie_dt, false);
+    if (r.tension_acceptee) colorer_champ(entry_tension_maxi, false);
+    if (r.texte_duree) saisie_duree->setText(*r.texte_duree);
+
+    if (r.refuse != ChampOption::aucun) {
+        QLineEdit* refuse = r.refuse == ChampOption::dt ? saisie_dt : entry_tension_maxi;
+        colorer_champ(refuse, true);
+        refuse->setFocus();
+        ctx_.dialogues->avertissement(this, titre_erreur, r.message);
+        return;
+    }
+    hide();
+    appeler(ctx_.r.affiche_graphique);
+}
+
+void DialOption::fermer_dial_option() { hide(); }
+
+void DialOption::closeEvent(QCloseEvent* e) {
+    e->ignore();
+    fermer_dial_option();
+}
+
+void installer_dial_option(Contexte& ctx) {
+    auto* dial = new DialOption(ctx, ctx.root);
+    ctx.dial_option = dial;
+    ctx.r.option = [dial] { dial->option(); };
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The Options dialog `dial_option`: chart title, least interval between recorded samples, set
+// duration, top of the voltage axis and point style. Built once at start-up, then only shown
+// and hidden; the fields keep what the user typed across showings. The checks themselves live
+// in ui/validation_options.h; this window shows their outcome. UI thread only.
+
+#include <QValidator>
+#include <QWidget>
+
+struct Contexte;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// `cmd`: the duration field takes digits only. An edit whose result holds anything else is
+// refused as a whole (a pasted "12a" leaves the field as it was).
+class ValidateurChiffres : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& texte, int& position) const override;
+};
+
+class DialOption : public QWidget {
+    Q_OBJECT
+public:
+    DialOption(Contexte& ctx, QWidget* parent);
+
+    void option();                                // shows the dialog where it was last hidden
+    void valider_option();                        // checks and applies the fields, then hides and redraws
+    void fermer_dial_option();                    // hides; the fields and the settings stay as they are
+    void focus_entree_suivante(QLineEdit* entree);  // whole text selected, then the keyboard focus
+
+    QWidget* contenu = nullptr;  // everything inside the dialog's flat border
+    QLabel* popup_canvas_option = nullptr;
+    QLabel* message_dial_option = nullptr;
+    QLabel* message_dial_titre_graphique = nullptr;
+    QLineEdit* saisie_titre = nullptr;
+    QLabel* message_dial_dt = nullptr;
+    QLineEdit* saisie_dt = nullptr;
+    QLabel* message_dial_duree = nullptr;
+    QLineEdit* saisie_duree = nullptr;
+    QLabel* label_unite = nullptr;
+    QLabel* message_dial_tension_maxi = nullptr;
+    QLineEdit* entry_tension_maxi = nullptr;
+    QCheckBox* case_croix = nullptr;
+    QPushButton* btn_valider_option = nullptr;
+    QPushButton* btn_annuler_option = nullptr;
+    ValidateurChiffres* cmd = nullptr;
+
+    int var_croix() const;  // 1 when case_croix is ticked, 0 otherwise
+
+protected:
+    void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_option
+
+private:
+    void colorer_champ(QLineEdit* champ, bool refuse);
+
+    Contexte& ctx_;
+    bool deja_montre_ = false;
+    QString duree_acceptee_;  // the duration text the validator last let through
+};
+
+// Builds the dialog once (hidden, centred on the screen, transient for ctx.root), sets
+// ctx.dial_option and fills in ctx.r.option. Needs ctx.root for the fonts and images.
+void installer_dial_option(Contexte& ctx);

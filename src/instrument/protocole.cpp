@@ -1,5 +1,6 @@
 #include "instrument/protocole.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -17,10 +18,11 @@ void AssembleurLignes::ajouter(QByteArrayView octets) {
 
 std::optional<QByteArray> AssembleurLignes::ligne_suivante() {
     for (;;) {
-        const qsizetype fin = tampon_.indexOf('\n', debut_);
+        // Bytes arriving one at a time must not make every call rescan the unfinished line.
+        const qsizetype fin = tampon_.indexOf('\n', std::max(debut_, balaye_));
         if (fin < 0) break;
         const qsizetype debut = debut_;
-        debut_ = fin + 1;
+        debut_ = balaye_ = fin + 1;
         if (en_rejet_) {
             // The tail of a line whose head was already thrown away: it is not a line.
             en_rejet_ = false;
@@ -32,8 +34,10 @@ std::optional<QByteArray> AssembleurLignes::ligne_suivante() {
     // Keep only the unfinished line, so that the buffer never holds what was already handed out.
     tampon_.remove(0, debut_);
     debut_ = 0;
+    balaye_ = tampon_.size();
     if (tampon_.size() > longueur_maxi) {
         tampon_.clear();
+        balaye_ = 0;
         en_rejet_ = true;
     }
     return std::nullopt;

@@ -34,6 +34,7 @@ public:
 private:
     QByteArray tampon_;
     qsizetype debut_ = 0;    // start of the first line not yet handed out
+    qsizetype balaye_ = 0;   // bytes before this offset are known to hold no line feed
     bool en_rejet_ = false;  // dropping the rest of an over-long line until its line feed
 };
 

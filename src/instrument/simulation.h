@@ -41,6 +41,8 @@ public:
     double prochaine_echeance() const;
     // Every line due at or before instrument time t, each ended by "\r\n" as a serial print does.
     QByteArray lignes_jusqua(double t);
+    // Sample lines produced so far.
+    long long echantillons() const { return echantillon_; }
 
 private:
     ParametresSimulation p_;

@@ -1,0 +1,203 @@
+// The model drawn into a bare QCustomPlot: the QCustomPlot items that come out of the plan
+// (pixels from points at each view's resolution, dashes, clipping, layers, alignments), the
+// rendering of the arrows and value boxes, and that nothing drawn moves an axis.
+
+#include "model/trace_modelisation.h"
+
+#include <qcustomplot.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct TraceModelisation : testing::Test {
+    EtatApplication etat;
+    QCustomPlot plot;
+
+    void SetUp() override {
+        plot.resize(930, 540);
+        plot.xAxis->setRange(0, 30);
+        plot.yAxis->setRange(0, 6);
+        // A charge fitted with E = 5 V and tau = 4 s over 30 s.
+        etat.mesure_temps1 = {0, 1, 30};
+        etat.mesure_tension1 = {0, 1, 4.99};
+        etat.E = 5;
+        etat.tau = 4;
+        etat.temps_maxi_modelisation = 30;
+        for (int i = 0; i < 100; ++i) {
+            const double x = 30.0 * i / 99;
+            etat.x_modelisation.push_back(x);
+            etat.y_modelisation.push_back(5 * (1 - std::exp(-x / 4)));
+        }
+    }
+
+    void options(int a, int c, int r) {
+        etat.var_asymptote = a;
+        etat.var_cal_tau = c;
+        etat.var_regime = r;
+    }
+
+    template <typename T = QCPAbstractItem>
+    QList<T*> items(const QString& nom) {
+        QList<T*> v;
+        for (int i = 0; i < plot.itemCount(); ++i)
+            if (plot.item(i)->objectName() == nom)
+                if (auto* t = qobject_cast<T*>(plot.item(i))) v.push_back(t);
+        return v;
+    }
+    template <typename T = QCPAbstractItem>
+    T* item(const QString& nom) {
+        const auto v = items<T>(nom);
+        EXPECT_FALSE(v.isEmpty()) << nom.toStdString();
+        return v.isEmpty() ? nullptr : v.front();
+    }
+    QCPGraph* modele() {
+        for (int i = 0; i < plot.graphCount(); ++i)
+            if (plot.graph(i)->objectName() == "modele") return plot.graph(i);
+        return nullptr;
+    }
+};
+
+TEST_F(TraceModelisation, LargeursEtTaillesEnPointsSelonLaVue) {
+    options(1, 1, 1);
+    for (Vue vue : {Vue::Principale, Vue::Detachee}) {
+        plot.clearItems();
+        plot.clearGraphs();
+        const double dpi = vue == Vue::Principale ? 100 : 144;
+        trace_modelisation(&plot, etat, vue, 6, 30);
+
+        QCPGraph* g = modele();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->data()->size(), 100);
+        EXPECT_EQ(g->pen().color(), QColor(Qt::black));
+        EXPECT_DOUBLE_EQ(g->pen().widthF(), (vue == Vue::Principale ? 1 : 2) * dpi / 72);
+        EXPECT_EQ(g->lineStyle(), QCPGraph::lsLine);
+
+        auto* asymptote = item<QCPItemLine>("asymptote");
+        ASSERT_NE(asymptote, nullptr);
+        EXPECT_DOUBLE_EQ(asymptote->pen().widthF(), 2 * dpi / 72);
+        EXPECT_EQ(asymptote->pen().style(), Qt::SolidLine);
+        EXPECT_EQ(asymptote->pen().color(), QColor(0x00, 0xB0, 0xF0));
+        EXPECT_EQ(asymptote->start->coords(), QPointF(0, 5));
+        EXPECT_EQ(asymptote->end->coords(), QPointF(30, 5));
+
+        auto* pointilles = item<QCPItemLine>("horizontale_kE");
+        ASSERT_NE(pointilles, nullptr);
+        EXPECT_DOUBLE_EQ(pointilles->pen().widthF(), 0.8 * dpi / 72);
+        EXPECT_EQ(pointilles->pen().style(), Qt::DashLine);
+        EXPECT_TRUE(pointilles->clipToAxisRect());
+
+        auto* E = item<QCPItemText>("label_E");
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->font().pixelSize(), std::lround(16 * dpi / 72));
+        EXPECT_TRUE(E->font().bold());
+        EXPECT_EQ(E->positionAlignment(), Qt::AlignRight | Qt::AlignVCenter);
+        EXPECT_EQ(E->position->coords(), QPointF(0, 5));
+        EXPECT_FALSE(E->clipToAxisRect());  // it stands left of the voltage axis
+        auto* valeur = item<QCPItemText>("valeur_kE");
+        ASSERT_NE(valeur, nullptr);
+        EXPECT_EQ(valeur->font().pixelSize(), std::lround(10 * dpi / 72));
+        EXPECT_EQ(valeur->text(), vue == Vue::Principale ? "3.15" : "3.15");
+
+        auto* bande = item<QCPItemRect>("bande_transitoire");
+        ASSERT_NE(bande, nullptr);
+        EXPECT_EQ(bande->topLeft->typeY(), QCPItemPosition::ptAxisRectRatio);  // the whole height
+        EXPECT_EQ(bande->topLeft->coords(), QPointF(0, 0));
+        EXPECT_EQ(bande->bottomRight->coords(), QPointF(20, 1));
+        EXPECT_NEAR(bande->brush().color().alphaF(), vue == Vue::Principale ? 0.05 : 0.07, 0.005);
+        EXPECT_EQ(bande->pen().style(), Qt::NoPen);
+        // Under the curves, above the grid.
+        EXPECT_LT(bande->layer()->index(), plot.layer("main")->index());
+        EXPECT_GT(bande->layer()->index(), plot.layer("grid")->index());
+
+        auto* fleche = item<FlecheDonnees>("fleche_5tau");
+        ASSERT_NE(fleche, nullptr);
+        EXPECT_DOUBLE_EQ(fleche->pen().widthF(), 2 * dpi / 72);
+        EXPECT_EQ(fleche->end->coords(), QPointF(20, 0.5));
+
+        for (int i = 0; i < plot.itemCount(); ++i) EXPECT_TRUE(plot.item(i)->property("modelisation").toBool());
+    }
+}
+
+TEST_F(TraceModelisation, LesAxesNeBougentPas) {
+    options(1, 1, 1);
+    etat.tau = 10;  // 5 tau = 50 s, beyond the axis end at 30 s
+    etat.E = 9;     // the asymptote above the top of 6 V
+    plot.replot();
+    const QCPRange x = plot.xAxis->range(), y = plot.yAxis->range();
+    const QRect zone = plot.axisRect()->rect();
+    for (Vue vue : {Vue::Principale, Vue::Detachee}) trace_modelisation(&plot, etat, vue, 6, 30);
+    plot.replot();
+    EXPECT_EQ(plot.xAxis->range(), x);
+    EXPECT_EQ(plot.yAxis->range(), y);
+    EXPECT_EQ(plot.axisRect()->rect(), zone);
+    // The steady band lies wholly beyond the end, where the plotting area clips it.
+    auto* stationnaire = item<QCPItemRect>("bande_stationnaire");
+    ASSERT_NE(stationnaire, nullptr);
+    EXPECT_TRUE(stationnaire->clipToAxisRect());
+    EXPECT_EQ(item<QCPItemText>("label_stationnaire")->position->coords(), QPointF(40, 1.8));
+}
+
+TEST_F(TraceModelisation, FlecheAvecSaTetePleine) {
+    options(0, 0, 1);
+    plot.xAxis->setRange(0, 30);
+    plot.yAxis->setRange(0, 1);  // 0.1 V across is a tall head: easy to hit
+    trace_modelisation(&plot, etat, Vue::Principale, 6, 30);
+    plot.replot();
+    const QImage image = plot.toPixmap(930, 540).toImage();
+    auto rouge = [&](double t, double u) {
+        const QColor c = image.pixelColor(std::lround(plot.xAxis->coordToPixel(t)), std::lround(plot.yAxis->coordToPixel(u)));
+        return c.red() > 180 && c.green() < 120 && c.blue() < 120;
+    };
+    // Heads at 5 tau = 20 s and at 0 s: 0.3 s long, 0.1 V wide; the shaft in between.
+    EXPECT_TRUE(rouge(19.8, 0.5 + 0.015));
+    EXPECT_TRUE(rouge(19.8, 0.5 - 0.015));
+    EXPECT_TRUE(rouge(10, 0.5));
+    EXPECT_FALSE(rouge(10, 0.5 + 0.015));  // the shaft is thinner than the head
+    EXPECT_FALSE(rouge(19.8, 0.5 + 0.08));
+    EXPECT_FALSE(rouge(20.3, 0.5));  // nothing past the point
+    EXPECT_TRUE(rouge(0.2, 0.5 + 0.015));
+}
+
+TEST_F(TraceModelisation, BoitesDeValeursEnUnBloc) {
+    options(0, 0, 0);
+    trace_modelisation(&plot, etat, Vue::Detachee, 6, 30);
+    EXPECT_EQ(plot.itemCount(), 2);  // of the model, only its curve and the two boxes
+    EXPECT_EQ(plot.graphCount(), 1);
+    plot.replot();
+    auto* E = item<QCPItemText>("texte_E");
+    auto* tau = item<QCPItemText>("texte_tau");
+    ASSERT_TRUE(E && tau);
+    EXPECT_EQ(E->text(), "E = 5.00 V\n\n");
+    EXPECT_EQ(tau->text(), QStringLiteral("τ = 4.00 s"));
+    EXPECT_EQ(E->brush().color(), QColor(0xE7, 0xE9, 0xEC));
+    EXPECT_EQ(E->position->coords(), QPointF(0.85 * 30, 3));
+    EXPECT_EQ(tau->position->coords(), QPointF(0.85 * 30, 3));
+    // Both stand on the same point; the E box is three lines tall, so its E line stands two
+    // lines above the tau line.
+    const double hauteur_E = E->bottomLeft->pixelPosition().y() - E->topLeft->pixelPosition().y();
+    const double hauteur_tau = tau->bottomLeft->pixelPosition().y() - tau->topLeft->pixelPosition().y();
+    EXPECT_DOUBLE_EQ(E->bottomLeft->pixelPosition().y(), tau->bottomLeft->pixelPosition().y());
+    EXPECT_EQ(E->bottomLeft->pixelPosition().x(), tau->bottomLeft->pixelPosition().x());
+    const double ligne = QFontMetricsF(tau->font()).lineSpacing();
+    EXPECT_NEAR(hauteur_E - hauteur_tau, 2 * ligne, 3);
+}
+
+TEST_F(TraceModelisation, DechargeAvecLaLectureDeTau) {
+    etat.mesure_tension1 = {4.9, 2, 0.1};
+    options(1, 1, 0);
+    trace_modelisation(&plot, etat, Vue::Detachee, 6, 30);
+    auto* base = item<QCPItemLine>("asymptote");
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->start->coords(), QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(base->pen().widthF(), 3 * 144 / 72.0);
+    const auto verticales = items<QCPItemLine>("verticale_tau");
+    ASSERT_EQ(verticales.size(), 1);  // only the reading of tau draws one for a discharge
+    EXPECT_DOUBLE_EQ(verticales.front()->end->coords().y(), 0.37 * 5);
+    EXPECT_EQ(item<QCPItemText>("valeur_kE")->text(), "1.85");
+}
+
+}  // namespace

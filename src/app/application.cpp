@@ -1,0 +1,198 @@
+#include "app/application.h"
+
+#include "acquisition/acquisition.h"
+#include "app/geometrie.h"
+// #include "chart/graphique_detache.h"
+#include "chart/graphique_principal.h"
+#include "export/export.h"
+#include "instrument/liaison_instrument.h"
+#include "model/modelisation.h"
+#include "ui/dial_option.h"
+#include "ui/fenetre_principale.h"
+#include "ui/ressources.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
+
+#include <cmath>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+OptionsLigneCommande lire_arguments(const QStringList& arguments) {
+    OptionsLigneCommande o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--simulate")) {
+            o.simuler = true;
+        } else if (a == QLatin1String("--port") && i + 1 < arguments.size()) {
+            o.port = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--port="))) {
+            o.port = a.mid(7);
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            o.aide = true;
+        } else {
+            o.erreur = a;
+            break;
+        }
+    }
+    if (o.erreur.isEmpty() && o.simuler && !o.port.isEmpty()) o.erreur = QStringLiteral("--simulate et --port");
+    return o;
+}
+
+QString texte_aide() {
+    return QStringLiteral(
+        "Usage : tauvolt [--simulate | --port PORT]\n"
+        "  (sans option)  cherche le voltmètre parmi les ports série USB\n"
+        "  --simulate     utilise le voltmètre virtuel (circuit RC simulé)\n"
+        "  --port PORT    utilise ce port série, quelle que soit son identité USB\n");
+}
+
+void preparer_processus() {
+#ifdef Q_OS_WIN
+    // System-wide DPI awareness, declared before any window exists. shcore is loaded at run time so
+    // the build needs no import library; the result is not looked at.
+    if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
+        using Fn = HRESULT(WINAPI*)(int);
+        if (auto f = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness"))))
+            f(1);
+    }
+#endif
+    // Widget sizes and positions are plain pixels on every screen; only font sizes follow the
+    // pixel density (through `scaled`).
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+void charger_traductions() {
+    // The standard buttons ("Oui", "Non") and file dialogs in French; without the translation files
+    // the program still starts, in the toolkit's English.
+    for (const char* nom : {"qtbase_fr", "qt_fr"}) {
+        auto* t = new QTranslator(qApp);
+        if (t->load(QString::fromLatin1(nom), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+            t->load(QString::fromLatin1(nom), QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
+            QCoreApplication::installTranslator(t);
+        else
+            delete t;
+    }
+}
+
+namespace {
+// Platform warnings are never shown to the user; real errors still reach the console.
+void filtre_messages(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(msg));
+}
+}  // namespace
+
+Application::Application(const OptionsLigneCommande& options, Dialogues* dialogues, std::optional<QSize> ecran) {
+    if (!dialogues) {
+        dialogues_par_defaut_ = std::make_unique<Dialogues>();
+        dialogues = dialogues_par_defaut_.get();
+    }
+    ctx_.dialogues = dialogues;
+
+    // Screen measures and the tier of the screen's height.
+    QScreen* s = QGuiApplication::primaryScreen();
+    const QSize taille = ecran ? *ecran : (s ? s->geometry().size() : QSize(1920, 1080));
+    const double ppi = s ? s->logicalDotsPerInch() : 96.0;
+    scale = 96.0 / (ppi > 0 ? ppi : 96.0);
+    largeur_ecran = taille.width();
+    hauteur_ecran = taille.height();
+    const Palier p = palier_pour_hauteur(hauteur_ecran);
+    h = p.h;
+    h_frame_centre = p.h_frame_centre;
+    dim_grap_Y = p.dim_grap_Y;
+    pad_y = p.pad_y;
+    margey = p.margey;
+    x = largeur_ecran / 2.0 - w / 2.0;
+    y = hauteur_ecran / 2.0 - h / 2.0;
+    geometrie = texte_geometrie(largeur_ecran, hauteur_ecran, w, h);
+
+    // Images and fonts, then the main window with its content.
+    ressources_ = std::make_unique<Ressources>(Ressources::charger(scale));
+    auto* root = new FenetrePrincipale(ctx_, *ressources_, h_frame_centre, pad_y, margey);
+    ctx_.root = root;
+    root->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Offsets truncated toward zero and left uncorrected when negative.
+    root->resize(w, h);
+    root->move(static_cast<int>(std::trunc(x)), static_cast<int>(std::trunc(y)));
+    root->setWindowTitle(QStringLiteral("Tauvolt"));
+    root->setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
+
+    if (!qEnvironmentVariableIsSet("TAUVOLT_TRACES")) qInstallMessageHandler(filtre_messages);
+
+    ctx_.r.fermer_fenetre = [this] { fermer_fenetre(); };
+    ctx_.r.quitter = [this] { quitter(); };
+    ctx_.r.echec_lecture = [this] { echec_lecture(); };
+
+    installer_graphique(ctx_, dim_grap_X, dim_grap_Y);
+    // installer_graphique_detache(ctx_);
+    installer_acquisition(ctx_);
+    installer_export(ctx_);
+    installer_dial_option(ctx_);
+    installer_modelisation(ctx_);
+
+    OptionsInstrument oi;
+    oi.port = options.port;
+    oi.simuler = options.simuler;
+    liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);
+    liaison_->essai_connexion();
+    liaison_->demarrer_attente();
+}
+
+Application::~Application() {
+    if (liaison_) {
+        liaison_->arreter();
+        liaison_->fermer_port();
+    }
+    // Dialogs and detached windows are children or owned windows of the main window.
+    delete ctx_.root;
+    ctx_.root = nullptr;
+}
+
+int Application::executer() {
+    if (!termine_) {
+        ctx_.root->show();
+        QApplication::exec();
+    }
+    if (liaison_) liaison_->fermer_port();
+    return 0;
+}
+
+void Application::fermer_fenetre() {
+    if (termine_) return;
+    if (!ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
+                                  QStringLiteral("Souhaitez-vous quitter cette application ?")))
+        return;
+    quitter();
+}
+
+void Application::quitter() {
+    if (termine_) return;
+    termine_ = true;
+    liaison_->arreter();
+    liaison_->fermer_port();
+    // Every other window (dialogs, notices, detached charts) goes with the main window.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != ctx_.root && w->isVisible()) w->hide();
+    if (auto* root = ctx_.root) {
+        root->autoriser_fermeture();
+        root->close();
+    }
+    QCoreApplication::quit();
+}
+
+void Application::echec_lecture() {
+    if (termine_) return;
+    ctx_.dialogues->avertissement(ctx_.root, QStringLiteral("Problème de connexion"),
+                                  QStringLiteral("Impossible de lire la tension.\nL'application va fermer !"));
+    // The curves of the practical would be lost with the program: offer to keep them first.
+    const auto& e = ctx_.etat;
+    if ((!e.mesure_temps1.empty() || !e.mesure_temps2.empty()) &&
+        ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
+                                 QStringLiteral("Enregistrer les courbes avant de fermer ?")))
+        appeler(ctx_.r.exporter_excel);
+    quitter();
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The program's start-up and shutdown: builds the state record, the main window, the chart, the
+// dialogs and the instrument link in their fixed order, runs the event loop, and ends the program
+// on every quit path (the quit question, the "Quitter" button of the reconnection notice, a lost
+// instrument) without leaving a thread running or a port open. Lives on the UI thread.
+
+#include "app/contexte.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class LiaisonInstrument;
+struct Ressources;
+
+// Command-line options. Without any, the program behaves as a plain start from the desktop.
+struct OptionsLigneCommande {
+    QString port;          // --port NAME: that device is the only candidate, whatever its USB identity
+    bool simuler = false;  // --simulate: the virtual instrument instead of a serial port
+    bool aide = false;     // --help
+    QString erreur;        // an argument that could not be understood
+};
+
+OptionsLigneCommande lire_arguments(const QStringList& arguments);
+QString texte_aide();
+
+// Before the QApplication exists: declares the process DPI-aware on Windows (SetProcessDpiAwareness
+// of shcore, loaded at run time), and keeps Qt from scaling widget geometry, since the layout is in
+// plain pixels and only font sizes follow the pixel density.
+void preparer_processus();
+
+// After the QApplication exists: the toolkit's own dialogs speak French.
+void charger_traductions();
+
+class Application {
+public:
+    // Runs the start-up sequence up to the event loop. `dialogues` replaces the real message boxes
+    // (tests); `ecran` replaces the screen size read from the toolkit (tests).
+    // Throws ErreurRessource when an image or icon cannot be read.
+    Application(const OptionsLigneCommande& options, Dialogues* dialogues = nullptr,
+                std::optional<QSize> ecran = std::nullopt);
+    ~Application();
+
+    // Shows the main window, runs the event loop, then closes the port if still open.
+    int executer();
+
+    // The quit question, then the shutdown.
+    void fermer_fenetre();
+    // The shutdown without the question: stop request, waits, port closed, main window destroyed.
+    void quitter();
+    // The instrument could not be read any more: warning, offer to save the curves, shutdown.
+    void echec_lecture();
+
+    bool termine() const { return termine_; }
+    Contexte& contexte() { return ctx_; }
+    LiaisonInstrument& liaison() { return *liaison_; }
+
+    // Start-up values, kept for the run.
+    double scale = 1;
+    int largeur_ecran = 0, hauteur_ecran = 0;
+    int w = 1024, h = 0, h_frame_centre = 0, margey = 0, pad_y = 0;
+    double dim_grap_X = 9.3, dim_grap_Y = 0;
+    double x = 0, y = 0;
+    QString geometrie;  // "%dx%d+%d+%d" of the main window
+
+private:
+    Contexte ctx_;
+    std::unique_ptr<Dialogues> dialogues_par_defaut_;
+    std::unique_ptr<Ressources> ressources_;
+    std::unique_ptr<LiaisonInstrument> liaison_;
+    bool termine_ = false;
+};

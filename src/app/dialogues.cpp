@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 
 bool Dialogues::question(QWidget* parent, const QString& titre, const QString& texte) {
@@ -27,3 +28,5 @@ QString Dialogues::fichier_enregistrement(QWidget* parent, const QString& titre,
 }
 
 void Dialogues::presse_papiers(const QString& texte) { QApplication::clipboard()->setText(texte); }
+
+void Dialogues::presse_papiers_image(const QImage& image) { QApplication::clipboard()->setImage(image); }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QImage;
 class QWidget;
 
 class Dialogues {
@@ -24,4 +25,6 @@ public:
                                            const QStringList& filtres, const QString& extension);
     // Replaces the system clipboard's text.
     virtual void presse_papiers(const QString& texte);
+    // Replaces the system clipboard's content with a picture.
+    virtual void presse_papiers_image(const QImage& image);
 };

@@ -3,6 +3,7 @@
 
 #include "app/dialogues.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,7 @@ struct FauxDialogues : Dialogues {
     };
     std::vector<DemandeFichier> demandes_fichier;
     QString texte_presse_papiers;
+    QImage image_presse_papiers;
 
     bool question(QWidget*, const QString& titre, const QString& texte) override {
         messages.push_back({"question", titre, texte});
@@ -40,4 +42,5 @@ struct FauxDialogues : Dialogues {
         return fichier_choisi;
     }
     void presse_papiers(const QString& texte) override { texte_presse_papiers = texte; }
+    void presse_papiers_image(const QImage& image) override { image_presse_papiers = image; }
 };

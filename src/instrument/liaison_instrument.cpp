@@ -4,6 +4,7 @@
 #include "instrument/liaison_simulee.h"
 #include "instrument/notices.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 using namespace std::chrono_literals;
@@ -33,10 +34,6 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
 LiaisonInstrument::~LiaisonInstrument() {
     arreter();
     fermer_port();
-    // Work still queued for the UI thread is dropped with its receiver.
-    recepteur_.reset();
-    delete pb_connexion_.data();
-    delete dial_init_.data();
 }
 
 // ---------------------------------------------------------------- discovery
@@ -208,6 +205,11 @@ void LiaisonInstrument::arreter() {
     if (thread_attendre_initialisation.joinable()) thread_attendre_initialisation.join();
     if (thread_acquisition.joinable()) thread_acquisition.join();
     arrete_ = true;
+    // Nothing will be posted any more. What is still queued (a notice to show, a sample, the
+    // buttons) must not run once the shutdown goes on, possibly after the main window is gone.
+    QCoreApplication::removePostedEvents(recepteur_.get());
+    detruire_notice(pb_connexion_);
+    detruire_notice(dial_init_);
 }
 
 void LiaisonInstrument::fermer_port() {

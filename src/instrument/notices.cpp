@@ -82,8 +82,9 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
     bouton->setFont(res.font_Roboto_14_Bold);
     // Nine characters wide, measured on the digit zero as text widths of buttons usually are.
     bouton->setFixedWidth(QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0')) * 9 + 12);
-    QObject::connect(bouton, &QPushButton::clicked, f, [quitter = std::move(quitter)] {
-        if (quitter) quitter();
+    // The shutdown destroys this very notice, so it runs once the click has been handled.
+    QObject::connect(bouton, &QPushButton::clicked, f, [f, quitter = std::move(quitter)] {
+        if (quitter) QMetaObject::invokeMethod(f->parent() ? f->parent() : f, quitter, Qt::QueuedConnection);
     });
     auto* cellule = avec_marges(bouton, 30, 5, 30, 5);
     static_cast<QGridLayout*>(cellule->layout())->setAlignment(bouton, Qt::AlignRight);

@@ -148,8 +148,10 @@ TEST_F(Notices, QuitterEndsTheWaitWithoutQuestionAndLeavesNoPortOpen) {
     liaison->demarrer_attente();
     ASSERT_TRUE(attendre([&] { return liaison->pb_connexion() != nullptr; }));
     auto* bouton = notice(liaison->pb_connexion())->findChild<QPushButton*>("btn_Quitter");
+    QPointer<QWidget> pb(notice(liaison->pb_connexion()));
     QTest::mouseClick(bouton, Qt::LeftButton);
-    EXPECT_EQ(quitter, 1);
+    ASSERT_TRUE(attendre([&] { return quitter == 1; }));
+    EXPECT_TRUE(pb.isNull());
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_FALSE(ctx.etat.connexion);
     EXPECT_EQ(port->fermetures(), 0);

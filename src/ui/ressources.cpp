@@ -40,6 +40,10 @@ QFont police(const QString& famille, double scale, int taille, QFont::Weight gra
 Ressources Ressources::charger(double scale) {
     // Calibri is a Windows font; Carlito has the same metrics and stands in elsewhere.
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+    // Where Roboto is not installed (a bare Windows machine), fall back to the closest common
+    // sans-serif faces rather than to whatever the toolkit picks first.
+    QFont::insertSubstitutions(QStringLiteral("Roboto"),
+                               {QStringLiteral("Segoe UI"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
 
     Ressources r;
     r.logo_app = lire_image(QStringLiteral("logo_cadre.png"));

@@ -41,16 +41,18 @@ rendre equation_decharge.svg equation_decharge.png
 
 # Window icons: each size drawn from the vector source (sharper than shrinking the largest one),
 # centred on a transparent square.
-icone() {  # icone <drawing.svg> <file.ico>
+icone() {  # icone <drawing.svg> <file.ico> [simplified drawing for 16 and 32 px]
   local couches=()
   for taille in 16 32 48 256; do
-    rsvg-convert -a -w "$taille" -h "$taille" "$1" -o "$tmp/i$taille.png"
+    local dessin="$1"
+    if [ $# -ge 3 ] && [ "$taille" -le 32 ]; then dessin="$3"; fi
+    rsvg-convert -a -w "$taille" -h "$taille" "$dessin" -o "$tmp/i$taille.png"
     convert "$tmp/i$taille.png" -background none -gravity center -extent "${taille}x${taille}" "PNG32:$tmp/c$taille.png"
     couches+=("$tmp/c$taille.png")
   done
   convert "${couches[@]}" "$sortie/$2"
 }
-icone "$ici/logo.svg" logo.ico
+icone "$ici/logo.svg" logo.ico "$ici/logo_petit.svg"
 # The modelling dialog's icon is the Modéliser button's tile alone, cut square around it.
 sed -e 's/width="66" height="78" viewBox="0 0 66 78"/width="62" height="62" viewBox="2 8 62 62"/' \
   "$ici/bouton_modelisation.svg" >"$tmp/modelisation_carre.svg"

@@ -150,6 +150,8 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     auto* plot = new QCustomPlot(parent);
     plot->setObjectName(QStringLiteral("legraphique"));
     plot->resize(static_cast<int>(std::lround(dim_grap_X * ppp)), static_cast<int>(std::lround(dim_grap_Y * ppp)));
+    // A hidden widget gets its resize event only when shown; the layout is needed before that.
+    plot->setViewport(plot->rect());
     plot->setLocale(QLocale::c());
     plot->setBackground(Qt::white);
     plot->setNoAntialiasingOnDrag(true);
@@ -158,7 +160,8 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     auto* o = new Graphique(plot);
     o->titre = new QCPTextElement(plot, ctx.etat.titre_graphique, police(18, true));
     o->titre->setTextColor(QColor(0x05, 0x97, 0xF2));
-    o->titre->setMargins(QMargins(0, static_cast<int>(std::lround(px(6))), 0, static_cast<int>(std::lround(px(20)))));
+    // 20 points between the title and the plotting area, counting the area's own top margin.
+    o->titre->setMargins(QMargins(0, static_cast<int>(std::lround(px(6))), 0, static_cast<int>(std::lround(px(9)))));
     plot->plotLayout()->insertRow(0);
     plot->plotLayout()->addElement(0, 0, o->titre);
     plot->plotLayout()->setRowSpacing(0);
@@ -182,6 +185,7 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     // The tight layout of the first chart is kept by every later redraw: the plotting area must
     // not jump when a title is cleared or the tick labels grow.
     const int hauteur_titre = o->titre->outerRect().height();
+    o->titre->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
     o->titre->setMinimumSize(1, hauteur_titre);
     o->titre->setMaximumSize(QWIDGETSIZE_MAX, hauteur_titre);
     QCPAxisRect* zone = plot->axisRect();

@@ -5,6 +5,7 @@
 #include "instrument/notices.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QObject>
 
 using namespace std::chrono_literals;
@@ -76,6 +77,9 @@ void LiaisonInstrument::demarrer_attente() {
 }
 
 void LiaisonInstrument::attendre_connexion() {
+    // A serial port opened on this thread sets up a socket notifier, which wants the thread to
+    // have an event dispatcher; making an event loop gives it one (the loop itself never runs).
+    { QEventLoop donne_un_repartiteur; }
     poster([this] { montrer_pb_connexion(); });
     auto& etat = ctx_.etat;
     for (bool premiere = true; !etat.connexion && etat.boucle_lecture_tension; premiere = false) {

@@ -48,13 +48,6 @@ struct PortSerie : ::testing::Test {
         ASSERT_TRUE(dossier.isValid());
         cote_programme = dossier.filePath("programme");
         cote_instrument = dossier.filePath("instrument");
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme,
-                              "pty,raw,echo=0,link=" + cote_instrument});
-        if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
-        ASSERT_TRUE(attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }));
-        instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(instrument, 0);
-
         ctx.r.traiter_mesure = [this](double t, double u) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread()) hors_thread_ui = true;
             recues.push_back({t, u});
@@ -65,6 +58,21 @@ struct PortSerie : ::testing::Test {
             liaison->fermer_port();
         };
         liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{cote_programme, false});
+    }
+
+    void brancher() {
+        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme,
+                              "pty,raw,echo=0,link=" + cote_instrument});
+        if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
+        ASSERT_TRUE(attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }));
+        instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(instrument, 0);
+    }
+
+    // The instrument is there at start-up.
+    void demarrer_branche() {
+        brancher();
+        if (IsSkipped() || HasFatalFailure()) return;
         liaison->essai_connexion();
         ASSERT_TRUE(ctx.etat.connexion);
         liaison->demarrer_attente();
@@ -87,6 +95,8 @@ struct PortSerie : ::testing::Test {
 }  // namespace
 
 TEST_F(PortSerie, ReadyLineThenSamplesReachTheUiThread) {
+    demarrer_branche();
+    if (IsSkipped() || HasFatalFailure()) return;
     ecrire("demarrage 1.0 2.0\r\nOk\r\n");
     ecrire("1.25 2.");
     ecrire("5\r\n");
@@ -96,6 +106,8 @@ TEST_F(PortSerie, ReadyLineThenSamplesReachTheUiThread) {
 }
 
 TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
+    demarrer_branche();
+    if (IsSkipped() || HasFatalFailure()) return;
     ecrire("Ok\r\n");
     ASSERT_TRUE(attendre([&] { return ctx.etat.boucle_lecture_arduino.load(); }));
     liaison->arreter();  // returns only once every thread has ended
@@ -105,6 +117,8 @@ TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
 }
 
 TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
+    demarrer_branche();
+    if (IsSkipped() || HasFatalFailure()) return;
     ecrire("Ok\r\n1 2\r\n");
     ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
     ::close(instrument);
@@ -115,5 +129,20 @@ TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
     QCoreApplication::processEvents();
     EXPECT_EQ(echecs, 1);
     EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
+    EXPECT_FALSE(ctx.etat.connexion);
+}
+
+TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {
+    liaison->essai_connexion();
+    ASSERT_FALSE(ctx.etat.connexion);
+    liaison->demarrer_attente();  // the passes now run on their own thread
+    brancher();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(attendre([&] { return ctx.etat.connexion.load(); }));
+    ecrire("Ok\r\n2 3\r\n");
+    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    EXPECT_EQ(recues.front(), (Mesure{2, 3}));
+    liaison->arreter();
+    liaison->fermer_port();
     EXPECT_FALSE(ctx.etat.connexion);
 }

@@ -1,0 +1,70 @@
+#pragma once
+// A real main window (1920 × 1080 tier) with the main chart, the curve slots, the Modelling
+// dialog and the detached chart installed; the message boxes and file dialogs are answered by
+// FauxDialogues. For the offscreen widget tests of model/ and chart/detache/.
+
+#include "acquisition/acquisition.h"
+#include "app/contexte.h"
+#include "chart/graphique_detache.h"
+#include "chart/graphique_principal.h"
+#include "commun/faux_dialogues.h"
+#include "model/enregistrement_synthetique.h"
+#include "model/modelisation.h"
+#include "ui/fenetre_principale.h"
+
+#include <qcustomplot.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct BancModelisation : testing::Test {
+    Contexte ctx;
+    FauxDialogues dialogues;
+    Ressources res = Ressources::charger(1.0);
+    std::unique_ptr<FenetrePrincipale> root;
+
+    void SetUp() override {
+        ctx.dialogues = &dialogues;
+        root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
+        ctx.root = root.get();
+        installer_graphique(ctx, 9.3, 5.4);
+        installer_acquisition(ctx);
+        installer_modelisation(ctx);
+        installer_graphique_detache(ctx);
+        root->show();
+    }
+
+    DialModelisation* dial() const { return static_cast<DialModelisation*>(ctx.dial_modelisation); }
+
+    // Puts a finished recording into curve `numero` and redraws, as the end of a recording does.
+    void courbe(int numero, const CourbeSynthetique& c) {
+        (numero == 1 ? ctx.etat.mesure_temps1 : ctx.etat.mesure_temps2) = c.t;
+        (numero == 1 ? ctx.etat.mesure_tension1 : ctx.etat.mesure_tension2) = c.u;
+        appeler(ctx.r.affiche_graphique);
+    }
+    static CourbeSynthetique charge(double E = 4.9, double tau = 4.7) {
+        return enregistrement_synthetique(true, E, tau, 0.5, 30);
+    }
+    static CourbeSynthetique decharge(double E = 4.9, double tau = 3.2) {
+        return enregistrement_synthetique(false, E, tau, 0.5, 30);
+    }
+
+    // Graphs and items of the model in a chart.
+    static int elements_modele(QCustomPlot* plot, const QString& nom = {}) {
+        int n = 0;
+        for (int i = 0; i < plot->graphCount(); ++i)
+            if (plot->graph(i)->property("modelisation").toBool() && (nom.isEmpty() || plot->graph(i)->objectName() == nom))
+                ++n;
+        for (int i = 0; i < plot->itemCount(); ++i)
+            if (plot->item(i)->property("modelisation").toBool() && (nom.isEmpty() || plot->item(i)->objectName() == nom))
+                ++n;
+        return n;
+    }
+    template <typename T>
+    static T* element(QCustomPlot* plot, const QString& nom) {
+        for (int i = 0; i < plot->itemCount(); ++i)
+            if (plot->item(i)->objectName() == nom) return qobject_cast<T*>(plot->item(i));
+        return nullptr;
+    }
+};

@@ -1,0 +1,195 @@
+// The Modelling dialog in a real main window: opening the model, closing and removing it, the
+// construction toggles, the change of active curve and a failed fit.
+
+#include "model/banc_modelisation.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QString texte_echec = QStringLiteral(
+    "Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du modèle théorique.");
+
+using DialModelisationTest = BancModelisation;
+
+TEST_F(DialModelisationTest, ConstruitCacheAvecSesWidgets) {
+    DialModelisation* d = dial();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Modélisation"));
+    EXPECT_EQ(d->size(), QSize(550, 350));
+    EXPECT_EQ(d->parentWidget(), ctx.root);
+    EXPECT_TRUE(d->isWindow());
+    EXPECT_EQ(d->message_dial_modelisation->text(),
+              QStringLiteral("L'évolution de la tension aux bornes du condensateur a pour \nexpression :"));
+    EXPECT_EQ(d->message_dial_E->text(), QStringLiteral("E =  "));
+    EXPECT_EQ(d->message_dial_tau->text(), QStringLiteral("τ = "));
+    EXPECT_EQ(d->message_dial_E->palette().color(QPalette::WindowText), QColor(0x00, 0xB0, 0xF0));
+    EXPECT_EQ(d->message_dial_tau->palette().color(QPalette::WindowText), QColor(0x92, 0xD0, 0x50));
+    // Positions inside the 3-pixel border.
+    EXPECT_EQ(d->contenu->pos(), QPoint(3, 3));
+    EXPECT_EQ(d->message_dial_modelisation->pos(), QPoint(20, 6));
+    EXPECT_EQ(d->canvas_equation_modelisation->geometry(), QRect(0, 50, 400, 130));
+    EXPECT_EQ(d->separateur->geometry(), QRect(378, 10, 4, 106));
+    EXPECT_EQ(d->message_dial_E->pos(), QPoint(404, 70));
+    EXPECT_EQ(d->message_dial_tau->pos(), QPoint(404, 120));
+    EXPECT_EQ(d->case_asymptote->pos(), QPoint(20, 170));
+    EXPECT_EQ(d->case_cal_tau->pos(), QPoint(20, 205));
+    EXPECT_EQ(d->case_var_regime->pos(), QPoint(20, 240));
+    EXPECT_EQ(d->btn_supprimer_modelisation->pos(), QPoint(170, 278));
+    EXPECT_EQ(d->btn_fermer_modelisation->pos(), QPoint(430, 278));
+    EXPECT_GT(d->btn_supprimer_modelisation->width(), 2 * d->btn_fermer_modelisation->width());
+    EXPECT_EQ(d->case_asymptote->text(), QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"));
+    EXPECT_EQ(d->case_var_regime->text(), QStringLiteral("Identifier les différents régimes"));
+    for (QCheckBox* c : {d->case_asymptote, d->case_cal_tau, d->case_var_regime}) EXPECT_FALSE(c->isChecked());
+    EXPECT_EQ(d->btn_fermer_modelisation->cursor().shape(), Qt::PointingHandCursor);
+    // The equation image is centred on (178, 63) of its canvas.
+    const QRect image = d->equation_condo->geometry();
+    EXPECT_EQ(image.topLeft(), QPoint(178 - image.width() / 2, 63 - image.height() / 2));
+}
+
+TEST_F(DialModelisationTest, CourbeActiveVideRienNeSePasse) {
+    courbe(2, charge());  // only the inactive curve holds data
+    ctx.r.modelisation();
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+}
+
+TEST_F(DialModelisationTest, OuvrirMasqueLAutreCourbeEtPlaceLeDialogue) {
+    courbe(1, charge(4.9, 4.7));
+    courbe(2, decharge());
+    ctx.etat.affichage_tension2 = true;
+    ctx.r.modelisation();
+
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(ctx.etat.affichage_tension2);
+    EXPECT_TRUE(ctx.etat.affichage_tension1);
+    ASSERT_TRUE(dial()->isVisible());
+    EXPECT_NEAR(ctx.etat.E, 4.9, 0.1);
+    EXPECT_NEAR(ctx.etat.tau, 4.7, 0.25);
+    EXPECT_EQ(dial()->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
+    EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
+    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
+    EXPECT_EQ(dial()->size(), QSize(550, 330));
+    const QRect ecran = ctx.root->screen()->geometry();
+    EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+
+    // Pressing Modéliser again, after the user moved it, puts it back.
+    dial()->move(10, 10);
+    ctx.r.modelisation();
+    EXPECT_TRUE(dial()->isVisible());
+    EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
+}
+
+TEST_F(DialModelisationTest, FermerGardeLeModele) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    ctx.r.affiche_graphique();
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+
+    // The title bar's close button does the same.
+    ctx.r.modelisation();
+    dial()->close();
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_NE(ctx.dial_modelisation, nullptr);
+}
+
+TEST_F(DialModelisationTest, CasesEtSuppressionGardentLesCoches) {
+    courbe(1, charge());
+    courbe(2, decharge());
+    ctx.r.modelisation();
+    QTest::mouseClick(dial()->case_asymptote, Qt::LeftButton);
+    EXPECT_EQ(ctx.etat.var_asymptote, 1);
+    EXPECT_TRUE(dial()->case_asymptote->isChecked());
+    EXPECT_EQ(elements_modele(ctx.legraphique, "asymptote"), 1);
+    QTest::mouseClick(dial()->case_cal_tau, Qt::LeftButton);
+    auto* valeur = element<QCPItemText>(ctx.legraphique, "valeur_kE");
+    ASSERT_NE(valeur, nullptr);
+    EXPECT_EQ(valeur->text(), QString::number(0.63 * ctx.etat.E, 'f', 2));
+    QTest::mouseClick(dial()->case_cal_tau, Qt::LeftButton);  // and off again
+    EXPECT_EQ(ctx.etat.var_cal_tau, 0);
+    EXPECT_FALSE(dial()->case_cal_tau->isChecked());
+    EXPECT_EQ(elements_modele(ctx.legraphique, "valeur_kE"), 0);
+
+    QTest::mouseClick(dial()->btn_supprimer_modelisation, Qt::LeftButton);
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+    EXPECT_TRUE(dial()->case_asymptote->isChecked());
+    EXPECT_EQ(ctx.etat.var_asymptote, 1);
+    EXPECT_FALSE(ctx.etat.affichage_tension2);  // the hidden curve stays hidden
+
+    // The next opening draws the same constructions at once.
+    ctx.r.modelisation();
+    EXPECT_EQ(elements_modele(ctx.legraphique, "asymptote"), 1);
+}
+
+TEST_F(DialModelisationTest, ActiverLAutreCourbeRefaitLeModele) {
+    courbe(1, charge());
+    courbe(2, decharge(3.3, 2.5));
+    ctx.r.modelisation();
+    const QString E_charge = dial()->message_dial_E->text();
+    QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
+
+    ctx.r.activer_courbe2();
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    ASSERT_TRUE(dial()->isVisible());  // shown again although it had been closed
+    EXPECT_FALSE(ctx.etat.affichage_tension1);
+    EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
+    EXPECT_NE(dial()->message_dial_E->text(), E_charge);
+    EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant"));
+    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_decharge.cacheKey());
+    const QRect ecran = ctx.root->screen()->geometry();
+    EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 456) / 2));
+    EXPECT_TRUE(dialogues.messages.empty());
+}
+
+TEST_F(DialModelisationTest, EchecDAjustementUnSeulAvertissementEtPasDeDialogue) {
+    // One point: nothing can be fitted.
+    ctx.etat.mesure_temps1 = {0};
+    ctx.etat.mesure_tension1 = {2.5};
+    ctx.r.affiche_graphique();
+    ctx.r.modelisation();
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
+    EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
+    EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+    EXPECT_TRUE(std::isnan(ctx.etat.E));  // nothing written
+    ctx.r.affiche_graphique();
+    EXPECT_EQ(dialogues.messages.size(), 1u);  // later redraws draw no model and warn no more
+}
+
+TEST_F(DialModelisationTest, EchecEnChangeantDeCourbeCacheLeDialogue) {
+    courbe(1, charge());
+    ctx.etat.mesure_temps2 = {0};
+    ctx.etat.mesure_tension2 = {1};
+    ctx.r.modelisation();
+    ASSERT_TRUE(dial()->isVisible());
+    const double E = ctx.etat.E;
+    const QString texte_E = dial()->message_dial_E->text();
+
+    ctx.r.activer_courbe2();
+    EXPECT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+    EXPECT_EQ(ctx.etat.E, E);  // the last results stay
+    EXPECT_EQ(dial()->message_dial_E->text(), texte_E);
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// The whole program in-process: start-up, discovery with --port over a socat pseudo-terminal pair,
+// the notices, the ready line, a recording, the quit paths and the lost instrument. The message
+// boxes and the save dialog are answered by FauxDialogues.
+
+#include "app/application.h"
+#include "commun/faux_dialogues.h"
+#include "instrument/liaison_instrument.h"
+#include "ui/fenetre_principale.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > fin) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A pseudo-terminal pair: the program opens `cote_programme` with --port, the test plays the
+// instrument on the other end.
+struct PaireSerie {
+    QTemporaryDir dossier;
+    QProcess socat;
+    QString cote_programme = dossier.filePath("programme");
+    QString cote_instrument = dossier.filePath("instrument");
+    int instrument = -1;
+
+    bool creer() {
+        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme,
+                              "pty,raw,echo=0,link=" + cote_instrument});
+        if (!socat.waitForStarted(5000)) return false;
+        if (!attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }))
+            return false;
+        instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        return instrument >= 0;
+    }
+    void ecrire(const QByteArray& octets) const {
+        ASSERT_EQ(::write(instrument, octets.constData(), size_t(octets.size())), octets.size());
+    }
+    void debrancher() {
+        if (instrument >= 0) ::close(instrument);
+        instrument = -1;
+        if (socat.state() != QProcess::NotRunning) {
+            socat.terminate();
+            socat.waitForFinished(5000);
+        }
+    }
+    ~PaireSerie() { debrancher(); }
+};
+
+struct Programme : ::testing::Test {
+    PaireSerie paire;
+    FauxDialogues dialogues;
+    std::unique_ptr<Application> app;
+
+    void demarrer() {
+        OptionsLigneCommande o;
+        o.port = paire.cote_programme;
+        app = std::make_unique<Application>(o, &dialogues, QSize(1920, 1080));
+    }
+    Contexte& ctx() { return app->contexte(); }
+    FenetrePrincipale& root() { return *ctx().root; }
+    bool boutons_actifs() { return !root().btn_acquisition_actif->isHidden() && !root().btn_option_actif->isHidden(); }
+    int compte(const QString& genre, const QString& titre) {
+        int n = 0;
+        for (const auto& m : dialogues.messages) n += (m.genre == genre && m.titre == titre);
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(Programme, MissingDeviceShowsTheReconnectionNoticeUntilItAppears) {
+    demarrer();  // the pseudo-terminal does not exist yet
+    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() != nullptr; }));
+    EXPECT_FALSE(ctx().etat.connexion);
+    EXPECT_FALSE(boutons_actifs());
+
+    ASSERT_TRUE(paire.creer());
+    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() == nullptr; }));
+    ASSERT_TRUE(attendre([&] { return app->liaison().dial_init() != nullptr; }));
+    EXPECT_TRUE(ctx().etat.connexion);
+
+    paire.ecrire("Arduino voltmetre\r\nOk\r\n");
+    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    EXPECT_EQ(app->liaison().dial_init(), nullptr);
+    EXPECT_TRUE(root().btn_acquisition_desactive->isHidden());
+}
+
+TEST_F(Programme, QuitterOnTheNoticeEndsWithoutQuestionNorThreadNorPort) {
+    demarrer();
+    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() != nullptr; }));
+    auto* notice = qobject_cast<QWidget*>(app->liaison().pb_connexion());
+    ASSERT_NE(notice, nullptr);
+    auto* quitter = notice->findChild<QPushButton*>("btn_Quitter");
+    ASSERT_NE(quitter, nullptr);
+    EXPECT_EQ(quitter->text(), "Quitter");
+    quitter->click();  // the shutdown runs once the click has been handled
+    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_FALSE(ctx().etat.boucle_lecture_tension);
+    EXPECT_FALSE(ctx().etat.connexion);
+    EXPECT_FALSE(root().isVisible());
+}
+
+TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
+    ASSERT_TRUE(paire.creer());
+    demarrer();
+    ASSERT_TRUE(ctx().etat.connexion);  // the first attempt, on the UI thread, found it
+    ASSERT_TRUE(attendre([&] { return app->liaison().dial_init() != nullptr; }));
+    EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
+
+    dialogues.reponse_question = false;
+    root().close();
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
+    EXPECT_EQ(dialogues.messages[0].texte, "Souhaitez-vous quitter cette application ?");
+    EXPECT_FALSE(app->termine());
+    EXPECT_TRUE(ctx().etat.boucle_lecture_tension);
+
+    dialogues.reponse_question = true;
+    const auto debut = std::chrono::steady_clock::now();
+    root().close();
+    const auto duree = std::chrono::steady_clock::now() - debut;
+    EXPECT_TRUE(app->termine());
+    EXPECT_FALSE(ctx().etat.connexion);
+    // A silent board must not hold the quit: the waits are sliced.
+    EXPECT_LT(duree, 1s);
+}
+
+TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
+    ASSERT_TRUE(paire.creer());
+    demarrer();
+    paire.ecrire("Ok\r\n");
+    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+
+    // A short recording into curve 1: reference, trigger, then points one second apart.
+    root().btn_acquisition_actif->click();
+    ASSERT_TRUE(ctx().etat.enregistrement);
+    const char* lignes[][2] = {{"10.0 0.10\r\n", "U = 0.10 V"}, {"10.5 0.50\r\n", "U = 0.50 V"},
+                               {"11.5 1.20\r\n", "U = 1.20 V"}, {"12.5 1.80\r\n", "U = 1.80 V"},
+                               {"13.5 2.30\r\n", "U = 2.30 V"}};
+    for (const auto& [ligne, lecture] : lignes) {
+        paire.ecrire(ligne);
+        ASSERT_TRUE(attendre([&] { return root().valeur_mesure->text() == lecture; }));
+    }
+    EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
+    EXPECT_EQ(root().valeur_mesure->text(), "U = 2.30 V");
+
+    QTemporaryDir sortie;
+    dialogues.fichier_choisi = sortie.filePath("tp.xlsx");
+    paire.debrancher();
+    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(compte("avertissement", "Problème de connexion"), 1);
+    for (const auto& m : dialogues.messages)
+        if (m.genre == "avertissement") EXPECT_EQ(m.texte, "Impossible de lire la tension.\nL'application va fermer !");
+    ASSERT_EQ(compte("question", "Tauvolt"), 1);
+    EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");
+    EXPECT_TRUE(QFileInfo(dialogues.fichier_choisi).size() > 0);
+    EXPECT_FALSE(ctx().etat.connexion);
+}
+
+TEST_F(Programme, LostInstrumentWithoutCurvesAsksNothingMore) {
+    ASSERT_TRUE(paire.creer());
+    demarrer();
+    paire.ecrire("Ok\r\n1.0 0.5\r\n");
+    ASSERT_TRUE(attendre([&] { return root().valeur_mesure->text() == "U = 0.50 V"; }));
+    paire.debrancher();
+    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].titre, "Problème de connexion");
+}
+
+TEST(ProgrammeSimule, VirtualInstrumentReachesTheReadout) {
+    FauxDialogues dialogues;
+    OptionsLigneCommande o;
+    o.simuler = true;
+    Application app(o, &dialogues, QSize(1366, 768));
+    auto& root = *app.contexte().root;
+    EXPECT_EQ(app.geometrie, "1024x768+171+0");
+    ASSERT_TRUE(attendre([&] { return !root.btn_acquisition_actif->isHidden(); }));
+    ASSERT_TRUE(attendre([&] { return root.valeur_mesure->text() != "U = .... V"; }));
+    EXPECT_TRUE(root.valeur_mesure->text().startsWith("U = "));
+    app.quitter();
+    EXPECT_TRUE(app.termine());
+}
+
+TEST(LigneDeCommande, OptionsAreReadStrictly) {
+    EXPECT_FALSE(lire_arguments({"tauvolt"}).simuler);
+    EXPECT_TRUE(lire_arguments({"tauvolt"}).port.isEmpty());
+    EXPECT_TRUE(lire_arguments({"tauvolt", "--simulate"}).simuler);
+    EXPECT_EQ(lire_arguments({"tauvolt", "--port", "/dev/ttyUSB0"}).port, "/dev/ttyUSB0");
+    EXPECT_EQ(lire_arguments({"tauvolt", "--port=COM3"}).port, "COM3");
+    EXPECT_EQ(lire_arguments({"tauvolt", "--vite"}).erreur, "--vite");
+    EXPECT_FALSE(lire_arguments({"tauvolt", "--port"}).erreur.isEmpty());
+    EXPECT_FALSE(lire_arguments({"tauvolt", "--simulate", "--port", "x"}).erreur.isEmpty());
+}

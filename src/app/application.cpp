@@ -2,7 +2,7 @@
 
 #include "acquisition/acquisition.h"
 #include "app/geometrie.h"
-// #include "chart/graphique_detache.h"
+#include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "export/export.h"
 #include "instrument/liaison_instrument.h"
@@ -128,7 +128,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     ctx_.r.echec_lecture = [this] { echec_lecture(); };
 
     installer_graphique(ctx_, dim_grap_X, dim_grap_Y);
-    // installer_graphique_detache(ctx_);
+    installer_graphique_detache(ctx_);
     installer_acquisition(ctx_);
     installer_export(ctx_);
     installer_dial_option(ctx_);

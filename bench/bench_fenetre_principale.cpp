@@ -3,9 +3,8 @@
 
 #include "app/contexte.h"
 #include "app/geometrie.h"
-#include "ui/fenetre_principale.h"
-
 #include "qt_bench_main.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 

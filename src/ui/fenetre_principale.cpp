@@ -5,15 +5,14 @@
 
 #include "ui/fenetre_principale.h"
 
-#include "app/contexte.h"
-
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
-
 #include <algorithm>
+
+#include "app/contexte.h"
 
 namespace {
 
@@ -40,8 +39,8 @@ void peindre_fond(QWidget* w, const QColor& couleur) {
 
 // A plain container (margin, frame or canvas) of `interieur` pixels with an optional frame of
 // `bord` pixels around it; the widget's geometry includes the frame.
-QFrame* cadre(QWidget* parent, const char* nom, QPoint position, QSize interieur, const QColor& fond,
-              int bord = 0, const QColor& couleur_bord = couleur_bk) {
+QFrame* cadre(QWidget* parent, const char* nom, QPoint position, QSize interieur, const QColor& fond, int bord = 0,
+              const QColor& couleur_bord = couleur_bk) {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(nom));
     peindre_fond(f, fond);
@@ -185,8 +184,8 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     marge(fenetre, y, margey);
     y += margey;
     // The title band stretches across the column, less 38 px on each side.
-    canvas_titre = cadre(fenetre, "canvas_titre", {38, y}, {largeur_colonne - 2 * 38 - 4, 70}, couleur_bk, 2,
-                         couleur_cadre_clair);
+    canvas_titre =
+        cadre(fenetre, "canvas_titre", {38, y}, {largeur_colonne - 2 * 38 - 4, 70}, couleur_bk, 2, couleur_cadre_clair);
     label_titre = new QLabel(QStringLiteral("Tauvolt"), canvas_titre);
     label_titre->setObjectName(QStringLiteral("label_titre"));
     label_titre->setFont(res.font_Roboto_32_Bold);
@@ -210,8 +209,8 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
 
     // Row 3: the chart area.
     frame_centre = cadre(fenetre, "frame_centre", {34, y}, {954, h_frame_centre}, couleur_bk);
-    canvas_medias = cadre(frame_centre, "canvas_medias", {0, 0}, {950, h_frame_centre - 4}, Qt::white, 2,
-                          couleur_cadre_clair);
+    canvas_medias =
+        cadre(frame_centre, "canvas_medias", {0, 0}, {950, h_frame_centre - 4}, Qt::white, 2, couleur_cadre_clair);
     y += h_frame_centre;
 
     // Row 4.
@@ -226,10 +225,11 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     frame_boutons_courbes = cadre(tableau_de_bord, "frame_boutons_courbes", {562, 2}, {89, 185}, couleur_bk);
 
     canvas_tension = cadre(frame_tension, "canvas_tension", {0, 0}, {260, 75}, couleur_bk, 3, couleur_orange);
-    valeur_mesure = label_large(canvas_tension, "valeur_mesure", QStringLiteral("U = .... V"),
-                                res.font_Roboto_30_Bold, Qt::black, couleur_lecture, 10, {10, 15});
+    valeur_mesure = label_large(canvas_tension, "valeur_mesure", QStringLiteral("U = .... V"), res.font_Roboto_30_Bold,
+                                Qt::black, couleur_lecture, 10, {10, 15});
 
-    canvas_courbe1 = cadre(frame_boutons_courbes, "canvas_courbe1", {0, 0}, {40, 36}, couleur_orange, 3, couleur_orange);
+    canvas_courbe1 =
+        cadre(frame_boutons_courbes, "canvas_courbe1", {0, 0}, {40, 36}, couleur_orange, 3, couleur_orange);
     numero_courbe1 = label_large<LabelCliquable>(canvas_courbe1, "numero_courbe1", QStringLiteral("1"),
                                                  res.font_Roboto_18_Bold, couleur_chiffre1, couleur_orange, 2, {6, 4});
     canvas_oeil1 = cadre(frame_boutons_courbes, "canvas_oeil1", {43, 0}, {40, 36}, couleur_bk, 3, couleur_orange);
@@ -275,8 +275,8 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     btn_rouge->hide();
 
     // The left button canvas. Labels get room to the next button, so a longer text fits.
-    btn_acquisition_actif = bouton_image(canvas_bouton_gauche, "btn_acquisition_actif", res.icone_acquisition_actif,
-                                         {44, 0}, true);
+    btn_acquisition_actif =
+        bouton_image(canvas_bouton_gauche, "btn_acquisition_actif", res.icone_acquisition_actif, {44, 0}, true);
     label_btn1 = texte(canvas_bouton_gauche, "label_btn1", QStringLiteral("Acquisition"), res.font_Roboto_12_Bold,
                        couleur_label_inactif, {36, 80}, 180 - 36 - 4);
     btn_acquisition_desactive = bouton_image(canvas_bouton_gauche, "btn_acquisition_desactive",
@@ -285,25 +285,25 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     btn_option_actif = bouton_image(canvas_bouton_gauche, "btn_option_actif", res.icone_options_actif, {180, 0}, true);
     label_option = texte(canvas_bouton_gauche, "label_option", QStringLiteral("Options"), res.font_Roboto_12_Bold,
                          couleur_label_inactif, {185, 80});
-    btn_option_desactive = bouton_image(canvas_bouton_gauche, "btn_option_desactive", res.icone_options_desactive,
-                                        {180, 0}, false);
+    btn_option_desactive =
+        bouton_image(canvas_bouton_gauche, "btn_option_desactive", res.icone_options_desactive, {180, 0}, false);
     btn_acquisition_actif->hide();
     btn_stop_actif->hide();
     btn_option_actif->hide();
 
     // The right button canvas.
-    btn_modelisation_actif = bouton_image(canvas_bouton_droit, "btn_modelisation_actif", res.icone_modelisation_actif,
-                                          {45, 0}, true);
+    btn_modelisation_actif =
+        bouton_image(canvas_bouton_droit, "btn_modelisation_actif", res.icone_modelisation_actif, {45, 0}, true);
     label_modelisation = texte(canvas_bouton_droit, "label_modelisation", QStringLiteral("Modéliser"),
                                res.font_Roboto_12_Bold, couleur_label_inactif, {40, 80});
     btn_exporter_actif = bouton_image<BoutonPression>(canvas_bouton_droit, "btn_exporter_actif",
                                                       res.icone_exporter_actif, {179, 0}, true);
     label_exporter = texte(canvas_bouton_droit, "label_exporter", QStringLiteral("Exporter"), res.font_Roboto_12_Bold,
                            couleur_label_inactif, {182, 80});
-    btn_modelisation_desactive = image(canvas_bouton_droit, "btn_modelisation_desactive",
-                                       res.icone_modelisation_desactive, {46, 1});
-    btn_exporter_desactive = image(canvas_bouton_droit, "btn_exporter_desactive", res.icone_exporter_desactive,
-                                   {180, 1});
+    btn_modelisation_desactive =
+        image(canvas_bouton_droit, "btn_modelisation_desactive", res.icone_modelisation_desactive, {46, 1});
+    btn_exporter_desactive =
+        image(canvas_bouton_droit, "btn_exporter_desactive", res.icone_exporter_desactive, {180, 1});
     // Image items of a canvas lie under the widgets placed on it.
     btn_modelisation_desactive->lower();
     btn_exporter_desactive->lower();
@@ -319,12 +319,16 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     connect(btn_exporter_actif, &BoutonPression::presse_gauche, this,
             [this](QPoint position) { appeler(ctx_.r.menu_context_exporter, position); });
     connect(numero_courbe1, &LabelCliquable::presse, this, [this](Qt::MouseButton bouton, QPoint position) {
-        if (bouton == Qt::LeftButton) appeler(ctx_.r.activer_courbe1);
-        else if (bouton == Qt::RightButton) menu_effacer1->popup(position);
+        if (bouton == Qt::LeftButton)
+            appeler(ctx_.r.activer_courbe1);
+        else if (bouton == Qt::RightButton)
+            menu_effacer1->popup(position);
     });
     connect(numero_courbe2, &LabelCliquable::presse, this, [this](Qt::MouseButton bouton, QPoint position) {
-        if (bouton == Qt::LeftButton) appeler(ctx_.r.activer_courbe2);
-        else if (bouton == Qt::RightButton) menu_effacer2->popup(position);
+        if (bouton == Qt::LeftButton)
+            appeler(ctx_.r.activer_courbe2);
+        else if (bouton == Qt::RightButton)
+            menu_effacer2->popup(position);
     });
 
     resize(largeur_colonne, hauteur);

@@ -3,13 +3,12 @@
 
 #include "ui/ressources.h"
 
-#include "app/geometrie.h"
-
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
-
 #include <algorithm>
+
+#include "app/geometrie.h"
 
 namespace {
 
@@ -22,9 +21,8 @@ QPixmap lire_image(const QString& fichier) {
     QImageReader lecteur(chemin);
     const QImage image = lecteur.read();
     if (image.isNull())
-        throw ErreurRessource(QStringLiteral("Impossible de lire l'image %1 : %2")
-                                  .arg(chemin, lecteur.errorString())
-                                  .toStdString());
+        throw ErreurRessource(
+            QStringLiteral("Impossible de lire l'image %1 : %2").arg(chemin, lecteur.errorString()).toStdString());
     return QPixmap::fromImage(image);
 }
 

@@ -1,13 +1,13 @@
 // centrefenetre on the offscreen platform's screen: the window keeps its size, lands centred
 // (rounding down) and ends up opaque.
 
-#include "app/geometrie.h"
+#include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-#include <gtest/gtest.h>
+#include "app/geometrie.h"
 
 namespace {
 

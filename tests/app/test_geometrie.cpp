@@ -1,13 +1,16 @@
 // Screen tiers, the main window's geometry text, font scaling and geometry-text reading.
 
-#include "app/geometrie.h"
-
 #include <gtest/gtest.h>
+
+#include "app/geometrie.h"
 
 namespace {
 
 TEST(Palier, LesBornesChoisissentUneSeuleLigne) {
-    struct Cas { int hauteur_ecran, h, h_frame_centre, pad_y, margey; double dim_grap_Y; };
+    struct Cas {
+        int hauteur_ecran, h, h_frame_centre, pad_y, margey;
+        double dim_grap_Y;
+    };
     const Cas cas[] = {
         {1200, 900, 550, 20, 60, 5.4}, {1081, 900, 550, 20, 60, 5.4}, {1080, 890, 550, 20, 50, 5.4},
         {961, 890, 550, 20, 50, 5.4},  {960, 936, 550, 20, 40, 5.4},  {865, 936, 550, 20, 40, 5.4},
@@ -26,32 +29,34 @@ TEST(Palier, LesBornesChoisissentUneSeuleLigne) {
 }
 
 TEST(TexteGeometrie, DecalagesCoupesVersZeroEtSigneNegatifApresLePlus) {
-    struct Cas { int largeur, hauteur; const char* attendu; };
+    struct Cas {
+        int largeur, hauteur;
+        const char* attendu;
+    };
     const Cas cas[] = {
-        {1920, 1080, "1024x890+448+95"},
-        {1920, 1200, "1024x900+448+150"},
-        {1366, 768, "1024x768+171+0"},
-        {1280, 1024, "1024x890+128+67"},
-        {1600, 900, "1024x936+288+-18"},
-        {1280, 800, "1024x810+128+-5"},
-        {1280, 720, "1024x768+128+-24"},
-        {800, 600, "1024x768+-112+-84"},
-        {1920, 1079, "1024x890+448+94"},   // 94.5 drops to 94
-        {1366, 767, "1024x768+171+0"},     // -0.5 goes to 0, not -1
+        {1920, 1080, "1024x890+448+95"}, {1920, 1200, "1024x900+448+150"},
+        {1366, 768, "1024x768+171+0"},   {1280, 1024, "1024x890+128+67"},
+        {1600, 900, "1024x936+288+-18"}, {1280, 800, "1024x810+128+-5"},
+        {1280, 720, "1024x768+128+-24"}, {800, 600, "1024x768+-112+-84"},
+        {1920, 1079, "1024x890+448+94"},  // 94.5 drops to 94
+        {1366, 767, "1024x768+171+0"},    // -0.5 goes to 0, not -1
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.attendu);
-        EXPECT_EQ(texte_geometrie(c.largeur, c.hauteur, 1024, palier_pour_hauteur(c.hauteur).h), QString::fromLatin1(c.attendu));
+        EXPECT_EQ(texte_geometrie(c.largeur, c.hauteur, 1024, palier_pour_hauteur(c.hauteur).h),
+                  QString::fromLatin1(c.attendu));
     }
 }
 
 TEST(Scaled, ArrondiAuPairSelonLaDensite) {
-    struct Cas { double ppp; int taille, attendu; };
+    struct Cas {
+        double ppp;
+        int taille, attendu;
+    };
     const Cas cas[] = {
-        {96, 32, 32}, {96, 12, 12},
-        {120, 32, 26}, {120, 30, 24}, {120, 22, 18}, {120, 20, 16}, {120, 18, 14}, {120, 14, 11}, {120, 12, 10},
-        {128, 14, 10}, {128, 18, 14}, {128, 22, 16}, {128, 30, 22},
-        {144, 32, 21}, {144, 30, 20}, {144, 22, 15}, {144, 18, 12}, {144, 14, 9}, {144, 12, 8},
+        {96, 32, 32},  {96, 12, 12},  {120, 32, 26}, {120, 30, 24}, {120, 22, 18}, {120, 20, 16}, {120, 18, 14},
+        {120, 14, 11}, {120, 12, 10}, {128, 14, 10}, {128, 18, 14}, {128, 22, 16}, {128, 30, 22}, {144, 32, 21},
+        {144, 30, 20}, {144, 22, 15}, {144, 18, 12}, {144, 14, 9},  {144, 12, 8},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(testing::Message() << c.ppp << " ppp, " << c.taille);

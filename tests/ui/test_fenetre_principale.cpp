@@ -2,10 +2,7 @@
 // the routines its controls call, the content staying centred when the window grows, and the
 // images it cannot do without.
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
-#include "commun/faux_dialogues.h"
-#include "ui/fenetre_principale.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -13,12 +10,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include "app/contexte.h"
+#include "app/geometrie.h"
+#include "commun/faux_dialogues.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 
@@ -77,9 +76,9 @@ TEST_F(FenetreTest, EtatInitial) {
 
     for (QLabel* l : {root->label_btn1, root->label_option, root->label_modelisation, root->label_exporter})
         EXPECT_EQ(couleur_texte(l), gris_inactif) << l->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_actif, root->btn_stop_actif,
-                                                      root->btn_option_actif, root->btn_modelisation_actif,
-                                                      root->btn_exporter_actif})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{root->btn_acquisition_actif, root->btn_stop_actif, root->btn_option_actif,
+                                         root->btn_modelisation_actif, root->btn_exporter_actif})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
     for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_desactive, root->btn_option_desactive,
                                                       root->btn_modelisation_desactive, root->btn_exporter_desactive})
@@ -96,7 +95,11 @@ TEST_F(FenetreTest, EtatInitial) {
 }
 
 TEST_F(FenetreTest, PointeursEtBullesDAide) {
-    struct Cas { QWidget* w; Qt::CursorShape pointeur; const char* bulle; };
+    struct Cas {
+        QWidget* w;
+        Qt::CursorShape pointeur;
+        const char* bulle;
+    };
     const Cas cas[] = {
         {root->numero_courbe1, Qt::PointingHandCursor, "Activer la courbe 1"},
         {root->numero_courbe2, Qt::PointingHandCursor, "Activer la courbe 2"},
@@ -122,7 +125,9 @@ TEST_F(FenetreTest, PointeursEtBullesDAide) {
 // Rows 0 to 6 for each screen tier: where the chart frame begins, where the status bar ends,
 // and the logo lying over the title band.
 TEST_F(FenetreTest, RangeesSelonLePalier) {
-    struct Cas { int hauteur_ecran, debut_graphique, fin; };
+    struct Cas {
+        int hauteur_ecran, debut_graphique, fin;
+    };
     const Cas cas[] = {
         {1200, 60 + 74 + 39, 900}, {1080, 50 + 74 + 39, 890}, {960, 40 + 74 + 39, 880},
         {864, 30 + 74 + 29, 750},  {768, 20 + 74 + 21, 724},
@@ -157,7 +162,10 @@ TEST_F(FenetreTest, AuPlusBasPalierLeGraphiqueCouvreLeBasDuLogo) {
 }
 
 TEST_F(FenetreTest, PositionsDuTableauDeBord) {
-    struct Cas { QWidget* w; QRect attendu; };
+    struct Cas {
+        QWidget* w;
+        QRect attendu;
+    };
     const Cas cas[] = {
         {root->canvas_bouton_gauche, {0, 10, 314, 104}},
         {root->frame_tension, {300, 2, 272, 82}},
@@ -171,19 +179,33 @@ TEST_F(FenetreTest, PositionsDuTableauDeBord) {
     };
     for (const auto& c : cas) EXPECT_EQ(c.w->geometry(), c.attendu) << c.w->objectName().toStdString();
 
-    struct Coin { QWidget* w; QPoint attendu; };
+    struct Coin {
+        QWidget* w;
+        QPoint attendu;
+    };
     const Coin coins[] = {
-        {root->valeur_mesure, {10, 15}},          {root->numero_courbe1, {6, 4}},
-        {root->numero_courbe2, {7, 4}},           {root->btn_oeil1, {4, 9}},
-        {root->btn_oeil2, {4, 9}},                {root->label_courbes, {10, 88}},
-        {root->btn_acquisition_actif, {44, 0}},   {root->btn_acquisition_desactive, {44, 0}},
-        {root->btn_stop_actif, {44, 0}},          {root->label_btn1, {36, 80}},
-        {root->btn_option_actif, {180, 0}},       {root->btn_option_desactive, {180, 0}},
-        {root->label_option, {185, 80}},          {root->btn_modelisation_actif, {45, 0}},
-        {root->label_modelisation, {40, 80}},     {root->btn_exporter_actif, {179, 0}},
-        {root->label_exporter, {182, 80}},        {root->btn_modelisation_desactive, {46, 1}},
-        {root->btn_exporter_desactive, {180, 1}}, {root->text_deco, {720, 6}},
-        {root->text_deco_gauche, {10, 6}},        {root->text_deco_temps, {470, 4}},
+        {root->valeur_mesure, {10, 15}},
+        {root->numero_courbe1, {6, 4}},
+        {root->numero_courbe2, {7, 4}},
+        {root->btn_oeil1, {4, 9}},
+        {root->btn_oeil2, {4, 9}},
+        {root->label_courbes, {10, 88}},
+        {root->btn_acquisition_actif, {44, 0}},
+        {root->btn_acquisition_desactive, {44, 0}},
+        {root->btn_stop_actif, {44, 0}},
+        {root->label_btn1, {36, 80}},
+        {root->btn_option_actif, {180, 0}},
+        {root->btn_option_desactive, {180, 0}},
+        {root->label_option, {185, 80}},
+        {root->btn_modelisation_actif, {45, 0}},
+        {root->label_modelisation, {40, 80}},
+        {root->btn_exporter_actif, {179, 0}},
+        {root->label_exporter, {182, 80}},
+        {root->btn_modelisation_desactive, {46, 1}},
+        {root->btn_exporter_desactive, {180, 1}},
+        {root->text_deco, {720, 6}},
+        {root->text_deco_gauche, {10, 6}},
+        {root->text_deco_temps, {470, 4}},
     };
     for (const auto& c : coins) EXPECT_EQ(c.w->pos(), c.attendu) << c.w->objectName().toStdString();
 
@@ -204,7 +226,10 @@ TEST_F(FenetreTest, UnBoutonPlaceCouvreLImageDesactivee) {
 TEST_F(FenetreTest, LesBoutonsActifsAppellentLeursRoutines) {
     brancher_routines();
     root->show();
-    struct Cas { QPushButton* b; const char* routine; };
+    struct Cas {
+        QPushButton* b;
+        const char* routine;
+    };
     const Cas cas[] = {
         {root->btn_acquisition_actif, "debut_enregistrement"},
         {root->btn_stop_actif, "stop_enregistrement"},
@@ -295,7 +320,7 @@ TEST_F(FenetreTest, AgrandirGardeLeContenuCentreEnHaut) {
     const QImage rendu = root->grab().toImage();
     EXPECT_EQ(rendu.pixelColor(5, 5), couleur_bk);
     EXPECT_EQ(rendu.pixelColor(1395, 995), couleur_bk);
-    EXPECT_EQ(rendu.pixelColor(188 + 500, 900), couleur_bk);        // under the status bar
+    EXPECT_EQ(rendu.pixelColor(188 + 500, 900), couleur_bk);         // under the status bar
     EXPECT_EQ(rendu.pixelColor(188 + 500, 400), QColor(Qt::white));  // the chart area
     root->resize(1024, 890);
     EXPECT_EQ(root->fenetre->geometry(), QRect(0, 0, 1024, 890));
@@ -308,7 +333,11 @@ TEST_F(FenetreTest, RenduDesCadresEtDesBandes) {
     const QImage rendu = root->grab().toImage();
     rendu.save(QStringLiteral(TAUVOLT_BINARY_DIR "/main-window.png"));
     ASSERT_EQ(rendu.size(), QSize(1024, 890));
-    struct Cas { int x, y; QColor attendu; const char* quoi; };
+    struct Cas {
+        int x, y;
+        QColor attendu;
+        const char* quoi;
+    };
     const Cas cas[] = {
         {500, 10, couleur_bk, "top margin"},
         {500, 50, gris_clair, "title band frame, top line"},
@@ -367,10 +396,23 @@ std::string message_pour(const std::function<void()>& f) {
 
 TEST_F(ImagesManquantes, ChaqueImageManquanteEstNommee) {
     const char* fichiers[] = {
-        "logo_cadre.png", "btn_acquisition_actif.png", "btn_acquisition_desactive.png", "btn_stop_actif.png",
-        "btn_options_actif.png", "btn_options_desactive.png", "btn_modelisation_actif.png",
-        "btn_modelisation_desactive.png", "btn_exporter_actif.png", "btn_exporter_desactive.png", "oeil.png",
-        "oeil_barre.png", "deco.png", "logo_usb.png", "logo_init.png", "logo_options.png", "equation_charge.png",
+        "logo_cadre.png",
+        "btn_acquisition_actif.png",
+        "btn_acquisition_desactive.png",
+        "btn_stop_actif.png",
+        "btn_options_actif.png",
+        "btn_options_desactive.png",
+        "btn_modelisation_actif.png",
+        "btn_modelisation_desactive.png",
+        "btn_exporter_actif.png",
+        "btn_exporter_desactive.png",
+        "oeil.png",
+        "oeil_barre.png",
+        "deco.png",
+        "logo_usb.png",
+        "logo_init.png",
+        "logo_options.png",
+        "equation_charge.png",
         "equation_decharge.png",
     };
     for (const char* f : fichiers) {
@@ -392,8 +434,9 @@ TEST_F(ImagesManquantes, UnFichierIllisibleOuUneIconeAbsenteArretent) {
 
     EXPECT_NO_THROW(Ressources::icone(QStringLiteral("logo_modelisation.ico")));
     ASSERT_TRUE(QFile::remove(QStringLiteral("images/logo_modelisation.ico")));
-    EXPECT_NE(message_pour([] { Ressources::icone(QStringLiteral("logo_modelisation.ico")); })
-                  .find("images/logo_modelisation.ico"),
+    EXPECT_NE(message_pour([] {
+                  Ressources::icone(QStringLiteral("logo_modelisation.ico"));
+              }).find("images/logo_modelisation.ico"),
               std::string::npos);
 }
 

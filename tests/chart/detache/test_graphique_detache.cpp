@@ -1,0 +1,243 @@
+// The detached chart window opened from a real main window: its axes, curves and model, that it
+// never changes once drawn, that closing releases it, and its image tool bar.
+
+#include "model/banc_modelisation.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct GraphiqueDetache : BancModelisation {
+    std::vector<QPointer<FenetreDetachee>> ouvertes;
+
+    void TearDown() override {
+        for (auto& f : ouvertes)
+            if (f) delete f.data();
+    }
+
+    FenetreDetachee* detacher() {
+        FenetreDetachee* f = detacher_graphique(ctx);
+        ouvertes.emplace_back(f);
+        return f;
+    }
+    static QCPRange y(FenetreDetachee* f) { return f->graphique->yAxis->range(); }
+    static QCPRange x(FenetreDetachee* f) { return f->graphique->xAxis->range(); }
+};
+
+TEST_F(GraphiqueDetache, SommetAutomatiqueOuMaximumUtilisateur) {
+    courbe(1, charge(4.9));
+    // Main chart: refitted top trunc(max + 0.25) + 1.
+    const double sommet_principal = ctx.legraphique->yAxis->range().upper;
+    EXPECT_EQ(sommet_principal, 6);
+
+    double maxi = 0;
+    for (double u : ctx.etat.mesure_tension1) maxi = std::max(maxi, u);
+    FenetreDetachee* automatique = detacher();
+    EXPECT_EQ(y(automatique).lower, 0);
+    EXPECT_NEAR(y(automatique).upper, maxi * 1.05, 0.05);  // the drawn curve's top and its margin
+    EXPECT_NE(y(automatique).upper, sommet_principal);
+
+    ctx.etat.tension_maxi_saisie = QStringLiteral("7.5");
+    ctx.r.affiche_graphique();
+    EXPECT_EQ(ctx.legraphique->yAxis->range().upper, 6);  // the main chart shows its refit
+    FenetreDetachee* utilisateur = detacher();
+    EXPECT_EQ(y(utilisateur), QCPRange(0, 7.5));
+
+    EXPECT_EQ(automatique->windowTitle(), "Condensateur");
+    EXPECT_TRUE(automatique->isMaximized());
+    EXPECT_TRUE(automatique->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST_F(GraphiqueDetache, FinDuTempsEtCourbes) {
+    courbe(1, charge());
+    courbe(2, decharge());
+    ctx.etat.affichage_tension2 = true;
+    ctx.r.affiche_graphique();
+    // The set duration as the sample processing restores it, while the main chart shows its refit.
+    ctx.etat.duree_totale = 60;
+    FenetreDetachee* f = detacher();
+    EXPECT_EQ(x(f), QCPRange(0, 60));
+    ASSERT_EQ(f->graphique->graphCount(), 2);
+    QCPGraph* rouge = f->graphique->graph(0);
+    EXPECT_EQ(rouge->pen().color(), QColor(0xFF, 0x00, 0x00));
+    EXPECT_EQ(f->graphique->graph(1)->pen().color(), QColor(0x04, 0x97, 0xF2));
+    EXPECT_EQ(rouge->data()->size(), static_cast<int>(ctx.etat.mesure_temps1.size()));
+    EXPECT_EQ(rouge->lineStyle(), QCPGraph::lsNone);
+    EXPECT_EQ(rouge->scatterStyle().shape(), QCPScatterStyle::ssPlus);
+    EXPECT_DOUBLE_EQ(rouge->scatterStyle().size(), 10 * 144 / 72.0);  // area 100 square points
+    EXPECT_EQ(f->graphique->xAxis->label(), "Temps (s)");
+    EXPECT_EQ(f->graphique->yAxis->label(), "Tension (V)");
+    EXPECT_EQ(f->graphique->yAxis->labelFont().pixelSize(), 32);  // 16 points at 144 dpi
+    auto* titre = qobject_cast<QCPTextElement*>(f->graphique->plotLayout()->element(0, 0));
+    ASSERT_NE(titre, nullptr);
+    EXPECT_EQ(titre->text(), "Tension en fonction du temps");
+    EXPECT_EQ(titre->font().pixelSize(), 48);
+    EXPECT_TRUE(titre->font().bold());
+    EXPECT_EQ(titre->textColor(), QColor(0x05, 0x97, 0xF2));
+
+    ctx.etat.graphique_croix = 0;
+    FenetreDetachee* lignes = detacher();
+    EXPECT_EQ(lignes->graphique->graph(0)->lineStyle(), QCPGraph::lsLine);
+}
+
+TEST_F(GraphiqueDetache, CourbesMasqueesAvecOuSansModele) {
+    courbe(1, charge());
+    ctx.etat.affichage_tension1 = false;
+    ctx.r.affiche_graphique();
+    FenetreDetachee* vide = detacher();
+    EXPECT_EQ(vide->graphique->graphCount(), 0);
+    EXPECT_EQ(y(vide), QCPRange(0, 1));  // automatic scaling with nothing drawn
+    EXPECT_EQ(x(vide).upper, ctx.etat.duree_totale);
+
+    ctx.r.modelisation();  // the hidden active curve is still modelled
+    ASSERT_TRUE(ctx.etat.affichage_modelisation);
+    FenetreDetachee* modele = detacher();
+    EXPECT_EQ(modele->graphique->graphCount(), 1);
+    // With no option on, only the model curve and the two value boxes.
+    EXPECT_EQ(elements_modele(modele->graphique), 3);
+    EXPECT_EQ(elements_modele(modele->graphique, "modele"), 1);
+    EXPECT_EQ(elements_modele(modele->graphique, "texte_E"), 1);
+    EXPECT_EQ(elements_modele(modele->graphique, "texte_tau"), 1);
+}
+
+TEST_F(GraphiqueDetache, PlaceLesBoitesDepuisLesAxesDuGraphiquePrincipal) {
+    // A user maximum of 10 V after a recording that peaked at 4.9 V: the detached axis runs to
+    // 10 V, the boxes stand at half the main chart's refitted top of 6 V.
+    ctx.etat.tension_maxi_saisie = QStringLiteral("10");
+    courbe(1, charge(4.9));
+    ctx.r.modelisation();
+    dial()->fonction_regimes();
+    FenetreDetachee* f = detacher();
+    EXPECT_EQ(y(f), QCPRange(0, 10));
+    auto* boite = element<QCPItemText>(f->graphique, "texte_E");
+    ASSERT_NE(boite, nullptr);
+    EXPECT_DOUBLE_EQ(boite->position->coords().y(), 3);
+    EXPECT_DOUBLE_EQ(boite->position->coords().x(), 0.85 * ctx.legraphique->xAxis->range().upper);
+    auto* regime = element<QCPItemText>(f->graphique, "label_transitoire");
+    ASSERT_NE(regime, nullptr);
+    EXPECT_DOUBLE_EQ(regime->position->coords().y(), 0.3 * 6);
+}
+
+TEST_F(GraphiqueDetache, NeChangePlusApresSonOuverture) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    FenetreDetachee* f = detacher();
+    const int points = f->graphique->graph(0)->data()->size();
+    const int elements = elements_modele(f->graphique);
+    const QCPRange ya = y(f), xa = x(f);
+
+    dial()->fonction_asymptote();
+    dial()->fonction_regimes();
+    courbe(1, charge(9, 2));  // a new recording
+    ctx.etat.affichage_tension2 = true;
+    ctx.r.affiche_graphique();
+
+    EXPECT_EQ(f->graphique->graph(0)->data()->size(), points);
+    EXPECT_EQ(f->graphique->graphCount(), 2);  // the curve and the model, nothing added
+    EXPECT_EQ(elements_modele(f->graphique), elements);
+    EXPECT_EQ(y(f), ya);
+    EXPECT_EQ(x(f), xa);
+}
+
+TEST_F(GraphiqueDetache, FermerLaLibere) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    QPointer<FenetreDetachee> f = detacher();
+    QPointer<QCustomPlot> plot = f->graphique;
+    FenetreDetachee* autre = detacher();  // several may be open at once
+    f->close();
+    QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 5000);
+    EXPECT_TRUE(plot.isNull());
+    EXPECT_TRUE(autre->isVisible());
+}
+
+TEST_F(GraphiqueDetache, UnClicSurLeGraphiquePrincipalLOuvre) {
+    courbe(1, charge());
+    auto detachees = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<FenetreDetachee*>(w) && w->isVisible()) ++n;
+        return n;
+    };
+    const int avant = detachees();
+    QTest::mousePress(ctx.legraphique, Qt::LeftButton, {}, QPoint(400, 250));
+    EXPECT_EQ(detachees(), avant + 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FenetreDetachee*>(w)) ouvertes.emplace_back(f);
+}
+
+TEST_F(GraphiqueDetache, EnregistreEnPngSvgEtPdf) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    dial()->fonction_regimes();
+    FenetreDetachee* f = detacher();
+    QTemporaryDir dossier;
+    ASSERT_TRUE(dossier.isValid());
+
+    for (const char* nom : {"courbe.png", "courbe.svg", "courbe.pdf"}) {
+        SCOPED_TRACE(nom);
+        dialogues.fichier_choisi = dossier.filePath(QString::fromLatin1(nom));
+        f->action_enregistrer->trigger();
+        QFile fichier(dialogues.fichier_choisi);
+        ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
+        const QByteArray contenu = fichier.readAll();
+        ASSERT_FALSE(contenu.isEmpty());
+        if (dialogues.fichier_choisi.endsWith(".png")) {
+            QImage image;
+            EXPECT_TRUE(image.loadFromData(contenu, "PNG"));
+            EXPECT_EQ(image.size(), f->graphique->size());
+        } else if (dialogues.fichier_choisi.endsWith(".svg")) {
+            QXmlStreamReader xml(contenu);
+            bool racine_svg = false;
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::StartElement && !racine_svg) racine_svg = xml.name() == u"svg";
+            EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+            EXPECT_TRUE(racine_svg);
+        } else {
+            EXPECT_TRUE(contenu.startsWith("%PDF"));
+        }
+    }
+    EXPECT_TRUE(dialogues.messages.empty());
+    ASSERT_EQ(dialogues.demandes_fichier.size(), 3u);
+    const auto& demande = dialogues.demandes_fichier.front();
+    EXPECT_EQ(demande.titre, "Enregistrer l'image");
+    EXPECT_EQ(demande.filtres,
+              (QStringList{"Image PNG (*.png)", "Image SVG (*.svg)", "Document PDF (*.pdf)"}));
+    EXPECT_FALSE(demande.dossier.isEmpty());
+}
+
+TEST_F(GraphiqueDetache, EchecDEnregistrementEtAnnulation) {
+    courbe(1, charge());
+    FenetreDetachee* f = detacher();
+    dialogues.fichier_choisi.clear();  // cancelled
+    f->enregistrer_image();
+    EXPECT_TRUE(dialogues.messages.empty());
+
+    QTemporaryDir dossier;
+    for (const char* nom : {"absent/courbe.png", "absent/courbe.svg", "absent/courbe.pdf"}) {
+        SCOPED_TRACE(nom);
+        dialogues.messages.clear();
+        dialogues.fichier_choisi = dossier.filePath(QString::fromLatin1(nom));
+        f->enregistrer_image();
+        ASSERT_EQ(dialogues.messages.size(), 1u);
+        EXPECT_EQ(dialogues.messages[0].genre, "erreur");
+        EXPECT_EQ(dialogues.messages[0].titre, "");
+        EXPECT_EQ(dialogues.messages[0].texte, QStringLiteral("Enregistrement impossible !\n\n  - Le fichier est "
+                                                              "peut-être déjà ouvert ?\n  - Avez-vous les droits "
+                                                              "d'accès ?"));
+    }
+}
+
+TEST_F(GraphiqueDetache, CopieLImage) {
+    courbe(1, charge());
+    FenetreDetachee* f = detacher();
+    f->action_copier->trigger();
+    EXPECT_FALSE(dialogues.image_presse_papiers.isNull());
+    EXPECT_EQ(dialogues.image_presse_papiers.size(), f->graphique->size());
+}
+
+}  // namespace

@@ -2,8 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
+#include <cstring>
 
 std::string texte_nombre(double x) {
     if (std::isnan(x)) return "nan";
@@ -11,48 +10,52 @@ std::string texte_nombre(double x) {
 
     // The scientific form of to_chars gives the shortest round-trip digits and the decimal
     // exponent; the layout is then chosen from the exponent alone.
-    char buf[64];
-    const auto fin = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific).ptr;
-    std::string_view sci(buf, static_cast<std::size_t>(fin - buf));
+    char sci[40];
+    const char* const fin_sci = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
+    const char* c = sci;
+    const bool negatif = *c == '-';
+    if (negatif) ++c;
+    char chiffres[24];
+    int n = 0;
+    for (; *c != 'e'; ++c)
+        if (*c != '.') chiffres[n++] = *c;
+    int exposant = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), fin_sci, exposant);
 
-    std::string signe;
-    if (sci.front() == '-') {
-        signe = "-";
-        sci.remove_prefix(1);
-    }
-    const std::size_t pos_e = sci.find('e');
-    const std::string_view mantisse = sci.substr(0, pos_e);
-    const int exposant = std::atoi(std::string(sci.substr(pos_e + 1)).c_str());
-
-    std::string chiffres;
-    for (char c : mantisse)
-        if (c != '.') chiffres += c;
-
+    // At most 17 digits, 16 leading zeros and a few signs: 64 characters are plenty.
+    char sortie[64];
+    char* p = sortie;
+    if (negatif) *p++ = '-';
     if (exposant < -4 || exposant >= 16) {
-        std::string s = signe;
-        s += chiffres[0];
-        if (chiffres.size() > 1) {
-            s += '.';
-            s.append(chiffres, 1);
+        *p++ = chiffres[0];
+        if (n > 1) {
+            *p++ = '.';
+            std::memcpy(p, chiffres + 1, static_cast<std::size_t>(n - 1));
+            p += n - 1;
         }
-        s += exposant < 0 ? "e-" : "e+";
-        const int a = std::abs(exposant);
-        if (a < 10) s += '0';
-        s += std::to_string(a);
-        return s;
-    }
-
-    const int n = static_cast<int>(chiffres.size());
-    std::string entier, fraction;
-    if (exposant < 0) {
-        entier = "0";
-        fraction = std::string(static_cast<std::size_t>(-exposant - 1), '0') + chiffres;
+        *p++ = 'e';
+        *p++ = exposant < 0 ? '-' : '+';
+        const int a = exposant < 0 ? -exposant : exposant;
+        if (a < 10) *p++ = '0';
+        p = std::to_chars(p, sortie + sizeof sortie, a).ptr;
+    } else if (exposant < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -exposant - 1; ++i) *p++ = '0';
+        std::memcpy(p, chiffres, static_cast<std::size_t>(n));
+        p += n;
     } else if (exposant + 1 >= n) {
-        entier = chiffres + std::string(static_cast<std::size_t>(exposant + 1 - n), '0');
+        std::memcpy(p, chiffres, static_cast<std::size_t>(n));
+        p += n;
+        for (int i = n; i < exposant + 1; ++i) *p++ = '0';
+        *p++ = '.';
+        *p++ = '0';
     } else {
-        entier = chiffres.substr(0, static_cast<std::size_t>(exposant + 1));
-        fraction = chiffres.substr(static_cast<std::size_t>(exposant + 1));
+        std::memcpy(p, chiffres, static_cast<std::size_t>(exposant + 1));
+        p += exposant + 1;
+        *p++ = '.';
+        std::memcpy(p, chiffres + exposant + 1, static_cast<std::size_t>(n - exposant - 1));
+        p += n - exposant - 1;
     }
-    if (fraction.empty()) fraction = "0";
-    return signe + entier + "." + fraction;
+    return std::string(sortie, p);
 }

@@ -60,18 +60,20 @@ struct PortSerie : ::testing::Test {
         liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{cote_programme, false});
     }
 
-    void brancher() {
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme,
+    // Makes the pseudo-terminal pair; the program's end is named `lien` (no thread may run yet:
+    // starting socat forks the process).
+    void brancher(const QString& lien) {
+        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + lien,
                               "pty,raw,echo=0,link=" + cote_instrument});
         if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
-        ASSERT_TRUE(attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }));
+        ASSERT_TRUE(attendre([&] { return QFileInfo::exists(lien) && QFileInfo::exists(cote_instrument); }));
         instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         ASSERT_GE(instrument, 0);
     }
 
     // The instrument is there at start-up.
     void demarrer_branche() {
-        brancher();
+        brancher(cote_programme);
         if (IsSkipped() || HasFatalFailure()) return;
         liaison->essai_connexion();
         ASSERT_TRUE(ctx.etat.connexion);
@@ -133,11 +135,14 @@ TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
 }
 
 TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {
+    const QString peripherique = dossier.filePath("peripherique");
+    brancher(peripherique);
+    if (IsSkipped() || HasFatalFailure()) return;
     liaison->essai_connexion();
     ASSERT_FALSE(ctx.etat.connexion);
     liaison->demarrer_attente();  // the passes now run on their own thread
-    brancher();
-    if (IsSkipped() || HasFatalFailure()) return;
+    // The device shows up under the name the program looks for.
+    ASSERT_TRUE(QFile::link(QFileInfo(peripherique).symLinkTarget(), cote_programme));
     ASSERT_TRUE(attendre([&] { return ctx.etat.connexion.load(); }));
     ecrire("Ok\r\n2 3\r\n");
     ASSERT_TRUE(attendre([&] { return !recues.empty(); }));

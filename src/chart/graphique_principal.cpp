@@ -155,6 +155,7 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     plot->setLocale(QLocale::c());
     plot->setBackground(Qt::white);
     plot->setNoAntialiasingOnDrag(true);
+    plot->setPlottingHint(QCP::phFastPolylines, true);
     ctx.legraphique = plot;
 
     auto* o = new Graphique(plot);

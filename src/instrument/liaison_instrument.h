@@ -23,7 +23,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -41,11 +40,6 @@ struct OptionsInstrument {
     QString port;          // --port NAME: that device is the only candidate, whatever its USB identity
     bool simuler = false;  // --simulate: the virtual instrument instead of a serial port
 };
-
-// The instrument options of a command line: "--port NAME" (or "--port=NAME") and "--simulate".
-// The program's name (first argument) and other arguments are left alone. Nothing, with the
-// reason in `erreur`, when --port has no name.
-std::optional<OptionsInstrument> lire_options_instrument(const QStringList& arguments, QString* erreur = nullptr);
 
 // How a discovery pass reaches the ports. Tests plug in made-up lists and in-memory links.
 struct AccesPorts {

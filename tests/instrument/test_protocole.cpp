@@ -1,7 +1,6 @@
 // The line protocol, the port matching and the simulated bench, as plain functions.
 
 #include "instrument/correspondance.h"
-#include "instrument/liaison_instrument.h"
 #include "instrument/protocole.h"
 #include "instrument/simulation.h"
 
@@ -244,23 +243,4 @@ TEST(Simulation, StreamIsStartupLinesThenOkThenTimeVoltageLines) {
     SimulateurRC autre(p);
     SimulateurRC encore(p);
     EXPECT_EQ(autre.lignes_jusqua(40), encore.lignes_jusqua(40));
-}
-
-TEST(Options, PortAndSimulateFromTheCommandLine) {
-    const auto o = lire_options_instrument({"tauvolt", "--port", "/dev/ttyUSB3", "-x"});
-    ASSERT_TRUE(o);
-    EXPECT_EQ(o->port, "/dev/ttyUSB3");
-    EXPECT_FALSE(o->simuler);
-    const auto s = lire_options_instrument({"tauvolt", "--simulate", "--port=COM4"});
-    ASSERT_TRUE(s);
-    EXPECT_TRUE(s->simuler);
-    EXPECT_EQ(s->port, "COM4");
-    const auto vide = lire_options_instrument({"tauvolt"});
-    ASSERT_TRUE(vide);
-    EXPECT_TRUE(vide->port.isEmpty());
-    EXPECT_FALSE(vide->simuler);
-    QString erreur;
-    EXPECT_FALSE(lire_options_instrument({"tauvolt", "--port"}, &erreur));
-    EXPECT_FALSE(erreur.isEmpty());
-    EXPECT_FALSE(lire_options_instrument({"tauvolt", "--port="}));
 }

@@ -29,6 +29,13 @@ void copier_vers_courbe_active(EtatApplication& etat) {
     }
 }
 
+void afficher_date(double d, EffetsMesure& effets) { effets.afficher_horloge(texte_horloge(d)); }
+
+void mise_a_jour_graphique(EtatApplication& etat, EffetsMesure& effets) {
+    copier_vers_courbe_active(etat);
+    effets.affiche_graphique();
+}
+
 void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets) {
     if (!std::isfinite(t) || !std::isfinite(u)) return;
 
@@ -72,12 +79,11 @@ void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets
             e.mesure_date_precedent = t;
             e.date = t - e.mesure_date_init;
             e.mesure_temps.push_back(e.date);
-            effets.afficher_horloge(texte_horloge(e.date));
-            copier_vers_courbe_active(e);
-            effets.affiche_graphique();
+            afficher_date(e.date, effets);
+            mise_a_jour_graphique(e, effets);
         } else {
             e.date = t - e.mesure_date_init;
-            effets.afficher_horloge(texte_horloge(e.date));
+            afficher_date(e.date, effets);
             effets.point_rouge(false);
         }
     } else if (e.stop_enregistrement_flag) {

@@ -35,3 +35,9 @@ void traiter_mesure(EtatApplication& etat, double t, double u, EffetsMesure& eff
 
 // Replaces the active curve with a copy of the live series.
 void copier_vers_courbe_active(EtatApplication& etat);
+
+// The clock shows an elapsed time d (s).
+void afficher_date(double d, EffetsMesure& effets);
+
+// The active curve takes a copy of the live series, then the main chart is redrawn.
+void mise_a_jour_graphique(EtatApplication& etat, EffetsMesure& effets);

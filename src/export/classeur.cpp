@@ -40,13 +40,13 @@ bool ajouter_feuille(lxw_workbook* classeur, const Formats& f, const char* nom, 
     if (!ok(worksheet_set_column(feuille, 1, 2, 18, nullptr))) return false;
     if (!ok(worksheet_merge_range(feuille, 2, 1, 2, 15, "Tauvolt", f.banniere))) return false;
 
-    // A logo that cannot be read leaves the sheet without it rather than losing the data.
+    // A logo that is missing or not a picture leaves the sheet without it: the data matter more.
     const QByteArray logo = QFile::encodeName(donnees.logo);
     if (QFileInfo(donnees.logo).isReadable()) {
         lxw_image_options image{};
         image.x_offset = 10;
         image.y_offset = 2;
-        if (!ok(worksheet_insert_image_opt(feuille, 0, 1, logo.constData(), &image))) return false;
+        worksheet_insert_image_opt(feuille, 0, 1, logo.constData(), &image);
     }
 
     if (!ok(worksheet_write_string(feuille, 5, 1, "Temps (s)", f.entete))) return false;

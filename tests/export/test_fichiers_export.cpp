@@ -3,6 +3,7 @@
 // package's XML, tests/export/lire_classeur.py).
 #include "app/contexte.h"
 #include "commun/faux_dialogues.h"
+#include "export/classeur.h"
 #include "export/export.h"
 
 #include <QFile>
@@ -298,6 +299,25 @@ TEST_F(Export, WorkbookChartTitleIsAlwaysPlainText) {
             EXPECT_TRUE(g["titre"].isNull());
             EXPECT_TRUE(g["titre_supprime"].toBool());
         }
+    }
+}
+
+TEST_F(Export, WorkbookWithoutItsLogoKeepsTheRestOfTheSheet) {
+    QFile faux_logo(chemin("logo.png"));
+    ASSERT_TRUE(faux_logo.open(QIODevice::WriteOnly));
+    faux_logo.write("not a picture");
+    faux_logo.close();
+    const std::vector<double> temps{0.0, 1.0}, tensions{0.5, 2.0};
+    for (const QString& logo : {chemin("absent.png"), chemin("logo.png")}) {
+        DonneesClasseur d;
+        d.courbe1 = {&temps, &tensions};
+        d.titre = QStringLiteral("Charge");
+        d.logo = logo;
+        ASSERT_TRUE(ecrire_classeur(chemin("sans_logo.xlsx"), d)) << logo.toStdString();
+        const QJsonObject f = lire_classeur(chemin("sans_logo.xlsx"))["Courbe_1"].toObject();
+        EXPECT_TRUE(f["images"].toArray().isEmpty());
+        EXPECT_EQ(f["donnees"].toArray(), (QJsonArray{QJsonArray{0, 0.5}, QJsonArray{1, 2}}));
+        EXPECT_EQ(f["graphiques"].toArray().size(), 1);
     }
 }
 

@@ -58,8 +58,8 @@ void dessiner_courbe(QCustomPlot* plot, const std::vector<double>& temps, const 
     g->setData(cles, valeurs, std::is_sorted(cles.cbegin(), cles.cend()));
     if (croix) {
         g->setLineStyle(QCPGraph::lsNone);
-        // Marker area of 100 square points: a plus 10 points across.
-        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssPlus, couleur, px(10)));
+        // Marker area of 100 square points: a plus 10 points across, drawn 1.5 points thick.
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssPlus, QPen(couleur, px(1.5)), Qt::NoBrush, px(10)));
     } else {
         g->setLineStyle(QCPGraph::lsLine);
     }

@@ -114,6 +114,9 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     separateur->setPalette(p);
     separateur->setGeometry(378, 10, 4, 106);
 
+    // The two lines reach a little into the canvas below; they stay readable over it.
+    message_dial_modelisation->raise();
+
     message_dial_E = etiquette(contenu, "message_dial_E", QStringLiteral("E =  "), res.font_Calibri_20_Bold,
                                {404, 70}, QColor(0x00, 0xB0, 0xF0));
     message_dial_tau = etiquette(contenu, "message_dial_tau", QStringLiteral("τ = "), res.font_Calibri_20_Bold,

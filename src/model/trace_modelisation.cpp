@@ -7,13 +7,15 @@
 
 namespace {
 
-// Bands lie under the curves and the grid lines stay visible through them.
+// Bands lie under the curves and the grid lines stay visible through them; texts lie over the
+// axes, since "E" and "τ" stand on the tick labels' side of them.
 const QString couche_fond = QStringLiteral("modelisation_fond");
+const QString couche_textes = QStringLiteral("modelisation_textes");
 
-QCPLayer* couche_bandes(QCustomPlot* plot) {
-    if (QCPLayer* c = plot->layer(couche_fond)) return c;
-    plot->addLayer(couche_fond, plot->layer(QStringLiteral("main")), QCustomPlot::limBelow);
-    return plot->layer(couche_fond);
+QCPLayer* couche(QCustomPlot* plot, const QString& nom, const char* voisine, QCustomPlot::LayerInsertMode mode) {
+    if (QCPLayer* c = plot->layer(nom)) return c;
+    plot->addLayer(nom, plot->layer(QString::fromLatin1(voisine)), mode);
+    return plot->layer(nom);
 }
 
 void marquer(QObject* o, const QString& role) {
@@ -94,7 +96,7 @@ void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue,
         case Genre::Bande: {
             auto* r = new QCPItemRect(plot);
             marquer(r, e.role);
-            r->setLayer(couche_bandes(plot));
+            r->setLayer(couche(plot, couche_fond, "main", QCustomPlot::limBelow));
             for (QCPItemPosition* p : {r->topLeft, r->bottomRight}) {
                 p->setTypeX(QCPItemPosition::ptPlotCoords);
                 p->setTypeY(QCPItemPosition::ptAxisRectRatio);
@@ -111,6 +113,7 @@ void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue,
         case Genre::Texte: {
             auto* t = new QCPItemText(plot);
             marquer(t, e.role);
+            t->setLayer(couche(plot, couche_textes, "axes", QCustomPlot::limAbove));
             t->position->setCoords(e.x1, e.y1);
             t->setPositionAlignment(e.ancrage);
             t->setTextAlignment((e.ancrage & Qt::AlignHorizontal_Mask) | Qt::AlignTop);

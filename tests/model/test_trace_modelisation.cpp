@@ -96,7 +96,8 @@ TEST_F(TraceModelisation, LargeursEtTaillesEnPointsSelonLaVue) {
         EXPECT_TRUE(E->font().bold());
         EXPECT_EQ(E->positionAlignment(), Qt::AlignRight | Qt::AlignVCenter);
         EXPECT_EQ(E->position->coords(), QPointF(0, 5));
-        EXPECT_FALSE(E->clipToAxisRect());  // it stands left of the voltage axis
+        EXPECT_FALSE(E->clipToAxisRect());  // it stands left of the voltage axis, drawn over it
+        EXPECT_GT(E->layer()->index(), plot.layer("axes")->index());
         auto* valeur = item<QCPItemText>("valeur_kE");
         ASSERT_NE(valeur, nullptr);
         EXPECT_EQ(valeur->font().pixelSize(), std::lround(10 * dpi / 72));

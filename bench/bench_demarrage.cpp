@@ -1,0 +1,57 @@
+// Start-up time of the whole program on the offscreen platform.
+// - BM_DemarrageComplet: the full start-up sequence in-process (screen tier, images and fonts,
+//   main window, chart, dialogs, first discovery pass on the virtual instrument), then showing the
+//   main window and rendering its first frame; the shutdown is outside the timing.
+// - BM_LancementProcessus: starting the executable itself (loading Qt and the libraries) up to
+//   its exit with --help, the part of a start that comes before the sequence above.
+// Run from the repository root so that images/ resolves.
+
+#include "app/application.h"
+#include "commun/faux_dialogues.h"
+#include "qt_bench_main.h"
+#include "ui/fenetre_principale.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+
+namespace {
+
+void BM_DemarrageComplet(benchmark::State& state) {
+    FauxDialogues dialogues;
+    OptionsLigneCommande options;
+    options.simuler = true;
+    for (auto _ : state) {
+        auto app = std::make_unique<Application>(options, &dialogues, QSize(1920, 1080));
+        auto* root = app->contexte().root;
+        root->show();
+        QImage premiere_image = root->grab().toImage();  // the first frame
+        benchmark::DoNotOptimize(premiere_image);
+        state.PauseTiming();
+        app->quitter();
+        app.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DemarrageComplet)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_LancementProcessus(benchmark::State& state) {
+    const QString programme = QCoreApplication::applicationDirPath() + QStringLiteral("/../tauvolt");
+    if (!QFileInfo::exists(programme)) {
+        state.SkipWithError("tauvolt is not built next to the benchmarks");
+        return;
+    }
+    for (auto _ : state) {
+        QProcess p;
+        p.start(programme, {QStringLiteral("--help")});
+        p.waitForFinished(10000);
+        benchmark::DoNotOptimize(p.exitCode());
+    }
+}
+BENCHMARK(BM_LancementProcessus)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+TAUVOLT_BENCH_MAIN_QT()

@@ -1,9 +1,9 @@
 // Line assembly and reading of the instrument's stream: lines per second through the assembler
 // and analyser_ligne, with the bytes arriving in chunks the size of typical serial reads.
 
-#include "instrument/protocole.h"
-
 #include <benchmark/benchmark.h>
+
+#include "instrument/protocole.h"
 
 namespace {
 

@@ -4,14 +4,13 @@
 //   tauvolt-sim | head
 //   socat pty,raw,echo=0,link=/tmp/instrument EXEC:tauvolt-sim
 
-#include "instrument/simulation.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#include "instrument/simulation.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -26,7 +25,8 @@ bool lire_option(const QCommandLineParser& parser, const QString& nom, double mi
     bool ok = false;
     const double v = parser.value(nom).toDouble(&ok);  // always a decimal point, whatever the locale
     if (!ok || v < minimum || (minimum_exclu && v == minimum)) {
-        std::fprintf(stderr, "tauvolt-sim: invalid value for --%s: %s\n", qPrintable(nom), qPrintable(parser.value(nom)));
+        std::fprintf(stderr, "tauvolt-sim: invalid value for --%s: %s\n", qPrintable(nom),
+                     qPrintable(parser.value(nom)));
         return false;
     }
     valeur = v;
@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
 
     ParametresSimulation p;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulated RC bench: a 5 V source switched across R and C, read by a 10-bit converter.\n"
-        "Writes the instrument's serial stream to standard output in real time."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated RC bench: a 5 V source switched across R and C, read by a 10-bit converter.\n"
+                       "Writes the instrument's serial stream to standard output in real time."));
     parser.addHelpOption();
     parser.addOptions({
         {"period", "Time between two sample lines, in seconds (default 0.1).", "s"},
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     if (!lire_option(parser, "period", 0, true, p.periode) || !lire_option(parser, "tau", 0, true, p.tau) ||
-        !lire_option(parser, "switch", 0, true, p.demi_cycle) || !lire_option(parser, "start", 0, false, p.debut_charge) ||
+        !lire_option(parser, "switch", 0, true, p.demi_cycle) ||
+        !lire_option(parser, "start", 0, false, p.debut_charge) ||
         !lire_option(parser, "ready", 0, false, p.delai_pret) || !lire_option(parser, "noise", 0, false, p.bruit))
         return 2;
     if (parser.isSet("seed")) {
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
     const auto debut = std::chrono::steady_clock::now();
     for (;;) {
         const double t = simulateur.prochaine_echeance();
-        std::this_thread::sleep_until(debut + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                  std::chrono::duration<double>(t)));
+        std::this_thread::sleep_until(
+            debut + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(t)));
         const QByteArray lignes = simulateur.lignes_jusqua(t);
         if (std::fwrite(lignes.constData(), 1, size_t(lignes.size()), stdout) != size_t(lignes.size()) ||
             std::fflush(stdout) != 0)

@@ -4,16 +4,14 @@
 
 namespace {
 
-QString hex4(quint16 v) {
-    return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
-}
+QString hex4(quint16 v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
 
 }  // namespace
 
 QString texte_id_materiel(std::optional<quint16> vendeur, std::optional<quint16> produit, const QString& numero_serie) {
     if (!vendeur && !produit) return {};
-    QString texte = QStringLiteral("USB VID:PID=%1:%2").arg(vendeur ? hex4(*vendeur) : QString(),
-                                                             produit ? hex4(*produit) : QString());
+    QString texte = QStringLiteral("USB VID:PID=%1:%2")
+                        .arg(vendeur ? hex4(*vendeur) : QString(), produit ? hex4(*produit) : QString());
     if (!numero_serie.isEmpty()) texte += QStringLiteral(" SER=") + numero_serie;
     return texte;
 }
@@ -38,7 +36,8 @@ std::vector<PortDecrit> enumerer_ports_serie() {
         std::optional<quint16> vendeur, produit;
         if (info.hasVendorIdentifier()) vendeur = info.vendorIdentifier();
         if (info.hasProductIdentifier()) produit = info.productIdentifier();
-        ports.push_back({info.portName(), info.description(), texte_id_materiel(vendeur, produit, info.serialNumber())});
+        ports.push_back(
+            {info.portName(), info.description(), texte_id_materiel(vendeur, produit, info.serialNumber())});
     }
     return ports;
 }

@@ -9,13 +9,12 @@
 // to a thread and must be handed over explicitly). The hand-over itself must be ordered by a
 // thread start or a join.
 
-#include "instrument/protocole.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <chrono>
 #include <memory>
+
+#include "instrument/protocole.h"
 
 class LiaisonSerie {
 public:

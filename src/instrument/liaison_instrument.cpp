@@ -1,20 +1,18 @@
 #include "instrument/liaison_instrument.h"
 
-#include "app/contexte.h"
-#include "instrument/liaison_simulee.h"
-#include "instrument/notices.h"
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
+
+#include "app/contexte.h"
+#include "instrument/liaison_simulee.h"
+#include "instrument/notices.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-AccesPorts acces_reels() {
-    return {enumerer_ports_serie, ouvrir_port_serie};
-}
+AccesPorts acces_reels() { return {enumerer_ports_serie, ouvrir_port_serie}; }
 
 AccesPorts acces_simules() {
     return {[] { return std::vector<PortDecrit>{}; },
@@ -47,9 +45,8 @@ void LiaisonInstrument::essai_connexion() {
         etat.port_serie->fermer();
         etat.port_serie.reset();
     }
-    const QStringList noms = noms_candidats(options_.port.isEmpty() ? appeler(acces_.enumerer)
-                                                                    : std::vector<PortDecrit>{},
-                                            options_.port);
+    const QStringList noms =
+        noms_candidats(options_.port.isEmpty() ? appeler(acces_.enumerer) : std::vector<PortDecrit>{}, options_.port);
     // The first port that opens is kept and the pass stops there: opening the port of an
     // Arduino board resets it, so other boards are not opened only to be closed again.
     for (const QString& nom : noms) {
@@ -89,8 +86,7 @@ void LiaisonInstrument::attendre_connexion() {
     }
     poster([this] { detruire_notice(pb_connexion_); });
     if (etat.boucle_lecture_tension && etat.connexion) {
-        thread_attendre_initialisation =
-            std::thread([this, port = etat.port_serie] { attendre_initialisation(port); });
+        thread_attendre_initialisation = std::thread([this, port = etat.port_serie] { attendre_initialisation(port); });
     }
 }
 

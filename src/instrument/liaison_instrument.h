@@ -16,14 +16,9 @@
 //   quitting    arreter(); fermer_port(); then destroy the main window
 //   echec_lecture (posted by the reader when the port fails): warn, arreter(), fermer_port(), ...
 
-#include "instrument/correspondance.h"
-#include "instrument/liaison.h"
-#include "instrument/protocole.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -32,6 +27,10 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "instrument/correspondance.h"
+#include "instrument/liaison.h"
+#include "instrument/protocole.h"
 
 struct Contexte;
 class QWidget;

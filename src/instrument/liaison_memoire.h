@@ -3,10 +3,10 @@
 // and the reading thread gets them through the usual bounded wait. It records how it was used
 // so that tests can check what the reader did with the port. Every member is thread-safe.
 
-#include "instrument/liaison.h"
-
 #include <condition_variable>
 #include <mutex>
+
+#include "instrument/liaison.h"
 
 class LiaisonMemoire final : public LiaisonSerie {
 public:

@@ -13,9 +13,8 @@ bool LiaisonSimulee::lire_octets(QByteArray& recus, std::chrono::milliseconds at
         const std::chrono::duration<double> ecoule = horloge::now() - debut_;
         recus = simulateur_.lignes_jusqua(ecoule.count());
         if (!recus.isEmpty()) return true;
-        const auto echeance =
-            debut_ + std::chrono::duration_cast<horloge::duration>(
-                         std::chrono::duration<double>(simulateur_.prochaine_echeance()));
+        const auto echeance = debut_ + std::chrono::duration_cast<horloge::duration>(
+                                           std::chrono::duration<double>(simulateur_.prochaine_echeance()));
         if (echeance >= limite) {
             std::this_thread::sleep_until(limite);
             return ouverte_;

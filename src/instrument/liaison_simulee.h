@@ -2,11 +2,11 @@
 // The virtual instrument as a link: the simulated bench's byte stream, paced in real time from
 // the moment the link is made (--simulate). Used by one thread at a time, like any link.
 
-#include "instrument/liaison.h"
-#include "instrument/simulation.h"
-
 #include <atomic>
 #include <chrono>
+
+#include "instrument/liaison.h"
+#include "instrument/simulation.h"
 
 class LiaisonSimulee final : public LiaisonSerie {
 public:

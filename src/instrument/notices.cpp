@@ -1,12 +1,12 @@
 #include "instrument/notices.h"
 
-#include "app/geometrie.h"
-#include "ui/fenetre_principale.h"
-
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+
+#include "app/geometrie.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 
@@ -24,8 +24,7 @@ QFrame* fenetre_notice(QWidget* root, int largeur, int hauteur) {
 }
 
 // A canvas of the given size with an image centred at (cx, cy).
-QFrame* canvas_image(QWidget* parent, const char* nom, int largeur, int hauteur, const QPixmap& image, int cx,
-                     int cy) {
+QFrame* canvas_image(QWidget* parent, const char* nom, int largeur, int hauteur, const QPixmap& image, int cx, int cy) {
     auto* canvas = new QFrame(parent);
     canvas->setObjectName(QLatin1String(nom));
     canvas->setFixedSize(largeur, hauteur);
@@ -71,8 +70,9 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
     QFrame* canvas = canvas_image(nullptr, "popup_canvas_connexion", 110, 120, res.icone_connexion, 50, 55);
     grille->addWidget(avec_marges(canvas, 20, 15, 20, 15), 0, 0, 2, 1);
 
-    auto* label = new QLabel(QStringLiteral("La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché "
-                                            "correctement.\n\n Patienter, tentative de reconnexion en cours..."));
+    auto* label =
+        new QLabel(QStringLiteral("La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché "
+                                  "correctement.\n\n Patienter, tentative de reconnexion en cours..."));
     label->setObjectName(QStringLiteral("label_pb_connexion"));
     label->setFont(res.font_Roboto_14_Normal);
     grille->addWidget(avec_marges(label, 20, 20, 20, 20), 0, 1);

@@ -6,15 +6,11 @@
 
 namespace {
 
-bool est_blanc(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool est_blanc(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
-void AssembleurLignes::ajouter(QByteArrayView octets) {
-    tampon_.append(octets.data(), octets.size());
-}
+void AssembleurLignes::ajouter(QByteArrayView octets) { tampon_.append(octets.data(), octets.size()); }
 
 std::optional<QByteArray> AssembleurLignes::ligne_suivante() {
     for (;;) {

@@ -56,8 +56,8 @@ QByteArray SimulateurRC::lignes_jusqua(double t) {
     if (!demarrage_envoye_ && t >= 0) {
         sortie += "Tauvolt - voltmetre virtuel\r\n";
         sortie += "CAN 10 bits, reference " + QByteArray::number(pleine_echelle, 'f', 2) + " V\r\n";
-        sortie += "R.C = " + QByteArray::number(p_.tau, 'f', 2) + " s, E = " + QByteArray::number(p_.E, 'f', 2) +
-                  " V\r\n";
+        sortie +=
+            "R.C = " + QByteArray::number(p_.tau, 'f', 2) + " s, E = " + QByteArray::number(p_.E, 'f', 2) + " V\r\n";
         demarrage_envoye_ = true;
     }
     if (demarrage_envoye_ && !pret_envoye_ && t >= p_.delai_pret) {

@@ -6,19 +6,18 @@
 // One SimulateurRC is used by one thread at a time.
 
 #include <QByteArray>
-
 #include <cstdint>
 #include <optional>
 #include <random>
 
 struct ParametresSimulation {
-    double periode = 0.1;        // instrument time between two sample lines (s)
-    double tau = 4.7;            // R·C (s)
-    double E = 5.0;              // source voltage (V)
-    double debut_charge = 5.0;   // instrument time when the source is first switched on (s)
-    double demi_cycle = 30.0;    // time between two switchings of the source (s)
-    double bruit = 0.003;        // standard deviation of the measurement noise (V)
-    double delai_pret = 1.0;     // instrument time of the ready line (s)
+    double periode = 0.1;                 // instrument time between two sample lines (s)
+    double tau = 4.7;                     // R·C (s)
+    double E = 5.0;                       // source voltage (V)
+    double debut_charge = 5.0;            // instrument time when the source is first switched on (s)
+    double demi_cycle = 30.0;             // time between two switchings of the source (s)
+    double bruit = 0.003;                 // standard deviation of the measurement noise (V)
+    double delai_pret = 1.0;              // instrument time of the ready line (s)
     std::optional<std::uint64_t> graine;  // noise seed; a random one when empty
 };
 

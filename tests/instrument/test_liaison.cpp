@@ -2,17 +2,16 @@
 // link: what reaches traiter_mesure on the UI thread, how a stop request and a port failure end
 // the threads. No main window: the notices are not built.
 
-#include "app/contexte.h"
-#include "instrument/liaison_instrument.h"
-#include "instrument/liaison_memoire.h"
-
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include "app/contexte.h"
+#include "instrument/liaison_instrument.h"
+#include "instrument/liaison_memoire.h"
 
 using namespace std::chrono_literals;
 

@@ -2,24 +2,23 @@
 // no instrument answers, the initialisation notice until the ready line, then the dashboard
 // buttons. The instrument is an in-memory link.
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
-#include "commun/faux_dialogues.h"
-#include "instrument/liaison_instrument.h"
-#include "instrument/liaison_memoire.h"
-#include "ui/fenetre_principale.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include "app/contexte.h"
+#include "app/geometrie.h"
+#include "commun/faux_dialogues.h"
+#include "instrument/liaison_instrument.h"
+#include "instrument/liaison_memoire.h"
+#include "ui/fenetre_principale.h"
 
 using namespace std::chrono_literals;
 
@@ -59,12 +58,12 @@ struct Notices : ::testing::Test {
             liaison->arreter();
             liaison->fermer_port();
         };
-        AccesPorts acces{[this] {
-                             std::lock_guard v(mutex);
-                             return branche ? std::vector<PortDecrit>{{"ttyACM0", "Arduino Uno", ""}}
-                                            : std::vector<PortDecrit>{};
-                         },
-                         [this](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return port; }};
+        AccesPorts acces{
+            [this] {
+                std::lock_guard v(mutex);
+                return branche ? std::vector<PortDecrit>{{"ttyACM0", "Arduino Uno", ""}} : std::vector<PortDecrit>{};
+            },
+            [this](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return port; }};
         liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{}, acces);
     }
     void TearDown() override {
@@ -106,8 +105,9 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
     EXPECT_EQ(pb->windowTitle(), "");
     auto* label = pb->findChild<QLabel*>("label_pb_connexion");
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché correctement."
-                             "\n\n Patienter, tentative de reconnexion en cours...");
+    EXPECT_EQ(label->text(),
+              "La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché correctement."
+              "\n\n Patienter, tentative de reconnexion en cours...");
     EXPECT_EQ(label->font(), res.font_Roboto_14_Normal);
     auto* quitter_btn = pb->findChild<QPushButton*>("btn_Quitter");
     ASSERT_TRUE(quitter_btn);

@@ -1,10 +1,10 @@
 // The tauvolt-sim tool as a user runs it: the stream on standard output.
 
-#include "instrument/protocole.h"
+#include <gtest/gtest.h>
 
 #include <QProcess>
 
-#include <gtest/gtest.h>
+#include "instrument/protocole.h"
 
 namespace {
 

@@ -1,22 +1,20 @@
 // The reader on a real serial port: a pseudo-terminal pair made by socat, the program's end
 // opened through QSerialPort (--port), the instrument's end written by the test.
 
-#include "app/contexte.h"
-#include "instrument/liaison_instrument.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
+
+#include "app/contexte.h"
+#include "instrument/liaison_instrument.h"
 
 using namespace std::chrono_literals;
 
@@ -63,8 +61,7 @@ struct PortSerie : ::testing::Test {
     // Makes the pseudo-terminal pair; the program's end is named `lien` (no thread may run yet:
     // starting socat forks the process).
     void brancher(const QString& lien) {
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + lien,
-                              "pty,raw,echo=0,link=" + cote_instrument});
+        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + lien, "pty,raw,echo=0,link=" + cote_instrument});
         if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
         ASSERT_TRUE(attendre([&] { return QFileInfo::exists(lien) && QFileInfo::exists(cote_instrument); }));
         instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);

@@ -1,12 +1,12 @@
 // The line protocol, the port matching and the simulated bench, as plain functions.
 
-#include "instrument/correspondance.h"
-#include "instrument/protocole.h"
-#include "instrument/simulation.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "instrument/correspondance.h"
+#include "instrument/protocole.h"
+#include "instrument/simulation.h"
 
 namespace {
 
@@ -63,11 +63,13 @@ TEST(Protocole, ReadyLine) {
         bool pret;
     };
     const Cas cas[] = {
-        {"Ok", true},          {" Ok\r", true},         {"\t Ok \v\f\r", true}, {"OK", false},
-        {"ok", false},         {"Ok!", false},          {"O k", false},         {"", false},
-        {"Ok Ok", false},      {"\xEF\xBB\xBFOk", false},  // a byte-order mark is a character
-        {"Ok\xff", false},     {"\xc3\x28", false},        // invalid UTF-8 is simply not ready
-        {"\xa0Ok", false},                                 // not ASCII whitespace
+        {"Ok", true},           {" Ok\r", true},
+        {"\t Ok \v\f\r", true}, {"OK", false},
+        {"ok", false},          {"Ok!", false},
+        {"O k", false},         {"", false},
+        {"Ok Ok", false},       {"\xEF\xBB\xBFOk", false},  // a byte-order mark is a character
+        {"Ok\xff", false},      {"\xc3\x28", false},        // invalid UTF-8 is simply not ready
+        {"\xa0Ok", false},                                  // not ASCII whitespace
     };
     for (const auto& c : cas) EXPECT_EQ(est_ligne_prete(c.ligne), c.pret) << c.ligne.toHex(' ').constData();
 }
@@ -131,7 +133,7 @@ TEST(Correspondance, CandidateRule) {
         {{"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043 SER=7573"}, true},
         {{"COM5", "Arduino Mega", ""}, true},  // the description alone is enough
         {{"COM6", "Périphérique série USB (Arduino)", "USB VID:PID=1A86:7523"}, true},
-        {{"COM7", "arduino nano", "USB VID:PID=1A86:7523"}, false},  // case matters
+        {{"COM7", "arduino nano", "USB VID:PID=1A86:7523"}, false},                 // case matters
         {{"ttyUSB0", "USB2.0-Serial", "USB VID:PID=1A86:7523 SER=A90043B"}, true},  // 0043 in a serial number
         {{"ttyUSB1", "CP2102", "USB VID:PID=10C4:EA60 SER=0001"}, false},
         {{"ttyS0", "", ""}, false},

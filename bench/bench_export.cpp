@@ -1,15 +1,14 @@
 // Speed of the exports on long recordings: the number text form, the clipboard and CSV texts,
 // and the whole workbook written to a temporary file.
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <vector>
+
 #include "export/classeur.h"
 #include "export/texte_export.h"
 #include "export/texte_nombre.h"
-
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <vector>
 
 namespace {
 

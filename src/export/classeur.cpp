@@ -1,10 +1,9 @@
 #include "export/classeur.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <xlsxwriter.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -127,8 +126,10 @@ bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
 
         format_set_align(f.donnee, LXW_ALIGN_CENTER);
     }
-    if (reussi && a_des_points(donnees.courbe1)) reussi = ajouter_feuille(classeur, f, "Courbe_1", donnees.courbe1, donnees);
-    if (reussi && a_des_points(donnees.courbe2)) reussi = ajouter_feuille(classeur, f, "Courbe_2", donnees.courbe2, donnees);
+    if (reussi && a_des_points(donnees.courbe1))
+        reussi = ajouter_feuille(classeur, f, "Courbe_1", donnees.courbe1, donnees);
+    if (reussi && a_des_points(donnees.courbe2))
+        reussi = ajouter_feuille(classeur, f, "Courbe_2", donnees.courbe2, donnees);
 
     // workbook_close frees the workbook whatever happens; it is the only call that writes the file.
     const lxw_error fermeture = workbook_close(classeur);

@@ -4,7 +4,6 @@
 // curve. No widgets; UI thread (it reads the state record's series it is given).
 
 #include <QString>
-
 #include <vector>
 
 struct CourbeClasseur {
@@ -13,8 +12,8 @@ struct CourbeClasseur {
 };
 
 struct DonneesClasseur {
-    CourbeClasseur courbe1, courbe2;  // a curve with no point gets no sheet
-    QString titre;                    // the chart title (titre_graphique)
+    CourbeClasseur courbe1, courbe2;                   // a curve with no point gets no sheet
+    QString titre;                                     // the chart title (titre_graphique)
     QString logo = QStringLiteral("images/logo.png");  // relative to the working directory
 };
 

@@ -1,12 +1,12 @@
 #include "export/export.h"
 
+#include <QFile>
+#include <QMenu>
+
 #include "app/contexte.h"
 #include "export/classeur.h"
 #include "export/texte_export.h"
 #include "ui/fenetre_principale.h"
-
-#include <QFile>
-#include <QMenu>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "export/texte_export.h"
 
-#include "export/texte_nombre.h"
-
 #include <algorithm>
 #include <string>
+
+#include "export/texte_nombre.h"
 
 namespace {
 

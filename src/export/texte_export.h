@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <vector>
 
 // "temps\tTension\n", then "time\tvoltage\n" per point, every '.' turned into ','.

@@ -1,10 +1,5 @@
 #include "ui/dial_option.h"
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
-#include "ui/fenetre_principale.h"
-#include "ui/validation_options.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -13,6 +8,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include "app/contexte.h"
+#include "app/geometrie.h"
+#include "ui/fenetre_principale.h"
+#include "ui/validation_options.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ constexpr int bord_champ = 2;
 const QString titre_erreur = QStringLiteral("Erreur de saisie");
 
 // Width of n characters of `police` (the width of "0", as text fields and buttons count them).
-int largeur_caracteres(const QFont& police, int n) { return QFontMetrics(police).horizontalAdvance(QLatin1Char('0')) * n; }
+int largeur_caracteres(const QFont& police, int n) {
+    return QFontMetrics(police).horizontalAdvance(QLatin1Char('0')) * n;
+}
 
 QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
     auto* l = new QLabel(parent);
@@ -58,8 +60,9 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, cons
     // Return in a text field must never press a button: none is a default button.
     b->setAutoDefault(false);
     b->setDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
-                                    "QPushButton:pressed { border-style: inset; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
+                       "QPushButton:pressed { border-style: inset; }"));
     const int cadre = 2 * 4;  // border, padding and focus ring on each side
     b->setFixedSize(largeur_caracteres(police, 8) + cadre, QFontMetrics(police).height() + cadre);
     b->move(position);
@@ -113,23 +116,24 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     message_dial_option =
         etiquette(contenu, "message_dial_option", QStringLiteral("Options"), res.font_Roboto_22_Bold, {100, 30});
 
-    message_dial_titre_graphique = etiquette(contenu, "message_dial_titre_graphique",
-                                             QStringLiteral("Titre du graphique : "), res.font_Roboto_14_Normal, {30, 120});
+    message_dial_titre_graphique =
+        etiquette(contenu, "message_dial_titre_graphique", QStringLiteral("Titre du graphique : "),
+                  res.font_Roboto_14_Normal, {30, 120});
     saisie_titre =
         champ(contenu, "saisie_titre", e.titre_graphique, res.font_Roboto_14_Bold, {210, 120}, 40, Qt::AlignLeft);
 
     message_dial_dt = etiquette(contenu, "message_dial_dt",
-                                QStringLiteral("Délai entre deux mesures de tension :") + QString(18, QLatin1Char(' ')) +
-                                    QStringLiteral("seconde(s)"),
+                                QStringLiteral("Délai entre deux mesures de tension :") +
+                                    QString(18, QLatin1Char(' ')) + QStringLiteral("seconde(s)"),
                                 res.font_Roboto_14_Normal, {30, 170});
     saisie_dt = champ(contenu, "saisie_dt", QString::number(static_cast<long long>(e.delta_t)), res.font_Roboto_14_Bold,
                       {360, 170}, 5, Qt::AlignHCenter);
 
     message_dial_duree = etiquette(contenu, "message_dial_duree", QStringLiteral("Durée totale de l'acquisition : "),
                                    res.font_Roboto_14_Normal, {30, 220});
-    saisie_duree = champ(contenu, "saisie_duree",
-                         e.valeur_duree_saisie != 0 ? QString::number(e.valeur_duree_saisie) : QString(),
-                         res.font_Roboto_14_Bold, {290, 220}, 5, Qt::AlignHCenter);
+    saisie_duree =
+        champ(contenu, "saisie_duree", e.valeur_duree_saisie != 0 ? QString::number(e.valeur_duree_saisie) : QString(),
+              res.font_Roboto_14_Bold, {290, 220}, 5, Qt::AlignHCenter);
     cmd = new ValidateurChiffres(saisie_duree);
     saisie_duree->setValidator(cmd);
     duree_acceptee_ = saisie_duree->text();
@@ -145,7 +149,8 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
             duree_acceptee_ = texte;
         }
     });
-    label_unite = etiquette(contenu, "label_unite", QStringLiteral("seconde(s)"), res.font_Roboto_14_Normal, {360, 220});
+    label_unite =
+        etiquette(contenu, "label_unite", QStringLiteral("seconde(s)"), res.font_Roboto_14_Normal, {360, 220});
 
     message_dial_tension_maxi =
         etiquette(contenu, "message_dial_tension_maxi",
@@ -167,17 +172,18 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     case_croix->adjustSize();
     case_croix->move(30, 320);
 
-    btn_valider_option = bouton(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal,
-                                {400, 350});
-    btn_annuler_option = bouton(contenu, "btn_annuler_option", QStringLiteral("Annuler"), res.font_Roboto_14_Normal,
-                                {530, 350});
+    btn_valider_option =
+        bouton(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal, {400, 350});
+    btn_annuler_option =
+        bouton(contenu, "btn_annuler_option", QStringLiteral("Annuler"), res.font_Roboto_14_Normal, {530, 350});
     connect(btn_valider_option, &QPushButton::clicked, this, &DialOption::valider_option);
     connect(btn_annuler_option, &QPushButton::clicked, this, &DialOption::fermer_dial_option);
 
     // The Enter ring over the four text fields.
-    const std::pair<QLineEdit*, QLineEdit*> anneau[] = {
-        {saisie_titre, saisie_dt}, {saisie_dt, saisie_duree}, {saisie_duree, entry_tension_maxi},
-        {entry_tension_maxi, saisie_titre}};
+    const std::pair<QLineEdit*, QLineEdit*> anneau[] = {{saisie_titre, saisie_dt},
+                                                        {saisie_dt, saisie_duree},
+                                                        {saisie_duree, entry_tension_maxi},
+                                                        {entry_tension_maxi, saisie_titre}};
     for (const auto& [depuis, vers] : anneau)
         connect(depuis, &QLineEdit::returnPressed, this, [this, vers = vers] { focus_entree_suivante(vers); });
     setTabOrder(saisie_titre, saisie_dt);

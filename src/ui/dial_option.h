@@ -26,9 +26,9 @@ class DialOption : public QWidget {
 public:
     DialOption(Contexte& ctx, QWidget* parent);
 
-    void option();                                // shows the dialog where it was last hidden
-    void valider_option();                        // checks and applies the fields, then hides and redraws
-    void fermer_dial_option();                    // hides; the fields and the settings stay as they are
+    void option();                                  // shows the dialog where it was last hidden
+    void valider_option();                          // checks and applies the fields, then hides and redraws
+    void fermer_dial_option();                      // hides; the fields and the settings stay as they are
     void focus_entree_suivante(QLineEdit* entree);  // whole text selected, then the keyboard focus
 
     QWidget* contenu = nullptr;  // everything inside the dialog's flat border

@@ -1,10 +1,10 @@
 #include "ui/validation_options.h"
 
-#include "export/texte_nombre.h"
-
 #include <charconv>
 #include <cmath>
 #include <string>
+
+#include "export/texte_nombre.h"
 
 namespace {
 
@@ -73,8 +73,10 @@ std::optional<double> lire_nombre(const QString& texte) {
     const auto [fin, erreur] = std::from_chars(premier, dernier, v, std::chars_format::general);
     if (fin != dernier) return std::nullopt;
     if (erreur == std::errc::result_out_of_range) {
-        if (!significatif || ordre + exposant < 0) v = 0;  // too small: the nearest double is zero
-        else return std::nullopt;                            // too large: not finite
+        if (!significatif || ordre + exposant < 0)
+            v = 0;  // too small: the nearest double is zero
+        else
+            return std::nullopt;  // too large: not finite
     } else if (erreur != std::errc()) {
         return std::nullopt;
     }

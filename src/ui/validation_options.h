@@ -4,11 +4,10 @@
 // record. The dialog (ui/dial_option.h) shows the outcome: colours, focus, warning, rewritten
 // texts. UI thread (it writes the state record).
 
-#include "app/etat.h"
-
 #include <QString>
-
 #include <optional>
+
+#include "app/etat.h"
 
 // The dialog's inputs as the user left them.
 struct OptionsInput {
@@ -35,10 +34,8 @@ struct ResultatOptions {
 // Warning texts of the refusals (title "Erreur de saisie").
 inline const QString message_caracteres_dt = QStringLiteral("Seuls les caractères 0123456789 .  sont autorisés.");
 inline const QString message_dt_negatif = QStringLiteral("La valeur doit être supérieure à 0 !");
-inline const QString message_caracteres_tension =
-    QStringLiteral("Seuls les caractères 0123456789 . - sont autorisés.");
-inline const QString message_tension_negative =
-    QStringLiteral("La tension maximale saisie doit être supérieure à 0 !");
+inline const QString message_caracteres_tension = QStringLiteral("Seuls les caractères 0123456789 . - sont autorisés.");
+inline const QString message_tension_negative = QStringLiteral("La tension maximale saisie doit être supérieure à 0 !");
 
 // The longest duration kept (s, a little under 32 years). A longer digit string is stored as
 // this value and the field shows it, so the recording clock never overflows.

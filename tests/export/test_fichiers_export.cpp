@@ -1,10 +1,7 @@
 // The three exports run through their routines with scripted dialogs: the clipboard text, the
 // CSV file byte for byte, and the workbook read back by an independent reader (openpyxl and the
 // package's XML, tests/export/lire_classeur.py).
-#include "app/contexte.h"
-#include "commun/faux_dialogues.h"
-#include "export/classeur.h"
-#include "export/export.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,7 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "app/contexte.h"
+#include "commun/faux_dialogues.h"
+#include "export/classeur.h"
+#include "export/export.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ struct Export : ::testing::Test {
     };
     Releve releve() const {
         const auto& e = ctx.etat;
-        return {e.mesure_temps1, e.mesure_tension1, e.mesure_temps2, e.mesure_tension2, e.focus_courbe1,
-                e.focus_courbe2, e.titre_graphique};
+        return {e.mesure_temps1, e.mesure_tension1, e.mesure_temps2,  e.mesure_tension2,
+                e.focus_courbe1, e.focus_courbe2,   e.titre_graphique};
     }
     void activer_courbe2() {
         ctx.etat.focus_courbe1 = false;
@@ -88,7 +88,8 @@ TEST_F(Export, CsvFileHoldsTheActiveCurveWithCrLfRecords) {
     const auto& d = dialogues.demandes_fichier[0];
     EXPECT_EQ(d.titre, QStringLiteral("Sélectionner un fichier"));
     EXPECT_EQ(d.dossier, QStringLiteral("/"));
-    EXPECT_EQ(d.filtres, QStringList({QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}));
+    EXPECT_EQ(d.filtres,
+              QStringList({QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}));
     EXPECT_EQ(d.extension, QStringLiteral(".csv"));
 }
 
@@ -128,8 +129,10 @@ TEST_F(Export, FailuresShowTheErrorBoxAndCanBeRetried) {
         for (const bool classeur : {false, true}) {
             dialogues.messages.clear();
             dialogues.fichier_choisi = QString::fromLatin1(c.chemin);
-            if (classeur) appeler(ctx.r.exporter_excel);
-            else exporter_csv(ctx);
+            if (classeur)
+                appeler(ctx.r.exporter_excel);
+            else
+                exporter_csv(ctx);
             ASSERT_EQ(dialogues.messages.size(), 1u) << c.nom << (classeur ? " (workbook)" : " (CSV)");
             EXPECT_EQ(dialogues.messages[0].genre, QStringLiteral("erreur"));
             EXPECT_EQ(dialogues.messages[0].titre, QString());
@@ -147,7 +150,7 @@ TEST_F(Export, FailuresShowTheErrorBoxAndCanBeRetried) {
 // Runs the independent reader over a written workbook.
 QJsonObject lire_classeur(const QString& fichier) {
     const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                               : QStringLiteral("python3");
+                                                                             : QStringLiteral("python3");
     QProcess p;
     p.start(python, {QStringLiteral(TAUVOLT_SOURCE_DIR "/tests/export/lire_classeur.py"), fichier});
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -206,8 +209,7 @@ TEST_F(Export, WorkbookWithCurveTwoOnlyHasItsOneSheetLaidOut) {
     }
     EXPECT_EQ(f["entetes"][0]["valeur"].toString(), QStringLiteral("Temps (s)"));
     EXPECT_EQ(f["entetes"][1]["valeur"].toString(), QStringLiteral("Tension (V)"));
-    EXPECT_EQ(f["donnees"].toArray(),
-              (QJsonArray{QJsonArray{0, 0.12}, QJsonArray{1.5, 4.98}, QJsonArray{3, 1e-05}}));
+    EXPECT_EQ(f["donnees"].toArray(), (QJsonArray{QJsonArray{0, 0.12}, QJsonArray{1.5, 4.98}, QJsonArray{3, 1e-05}}));
     EXPECT_EQ(noms(f["formats_donnees"]), QStringList{QStringLiteral(R"({"gras": false, "h": "center", "v": null})")});
 
     const QJsonArray images = f["images"].toArray();
@@ -233,10 +235,9 @@ TEST_F(Export, WorkbookWithCurveTwoOnlyHasItsOneSheetLaidOut) {
     EXPECT_EQ(g["axe_y"]["min"].toDouble(-1), 0);
     const QJsonArray series = g["series"].toArray();
     ASSERT_EQ(series.size(), 1);
-    EXPECT_EQ(series[0].toObject(), (QJsonObject{{"x", "Courbe_2!$B$7:$B$9"},
-                                                 {"y", "Courbe_2!$C$7:$C$9"},
-                                                 {"couleur", "FF0000"},
-                                                 {"lisse", true}}));
+    EXPECT_EQ(series[0].toObject(),
+              (QJsonObject{
+                  {"x", "Courbe_2!$B$7:$B$9"}, {"y", "Courbe_2!$C$7:$C$9"}, {"couleur", "FF0000"}, {"lisse", true}}));
 }
 
 TEST_F(Export, WorkbookWithBothCurvesHasOneSheetAndChartEach) {

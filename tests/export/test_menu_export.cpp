@@ -1,18 +1,17 @@
 // The export menu: built at each press of the Exporter button, three entries in order, posted
 // at the pointer, each entry running its export, the menu gone once closed.
-#include "app/contexte.h"
-#include "commun/faux_dialogues.h"
-#include "export/export.h"
-#include "ui/fenetre_principale.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include "app/contexte.h"
+#include "commun/faux_dialogues.h"
+#include "export/export.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The number text form and the two text exports built from a curve's series.
-#include "export/texte_export.h"
-#include "export/texte_nombre.h"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+
+#include "export/texte_export.h"
+#include "export/texte_nombre.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(TexteNombre, Table) {
         {4.98, "4.98"},
         {1.5, "1.5"},
         {-3.25, "-3.25"},
-        {0.0001, "0.0001"},            // the smallest magnitude kept in positional form
+        {0.0001, "0.0001"},  // the smallest magnitude kept in positional form
         {0.00012, "0.00012"},
         {1e-05, "1e-05"},
         {1.5e-05, "1.5e-05"},
@@ -72,7 +72,8 @@ TEST(TextePressePapiers, DecimalCommasTabsAndLineFeeds) {
 TEST(ContenuCsv, RecordsEndWithCrLfAndKeepDecimalPoints) {
     EXPECT_EQ(contenu_csv({0.0, 1.5}, {0.12, 4.98}), QByteArray("temps;Tension\r\ns;V\r\n0.0;0.12\r\n1.5;4.98\r\n"));
     EXPECT_EQ(contenu_csv({}, {}), QByteArray("temps;Tension\r\ns;V\r\n"));
-    EXPECT_EQ(contenu_csv({0.1 + 0.2}, {1.5e-05}), QByteArray("temps;Tension\r\ns;V\r\n0.30000000000000004;1.5e-05\r\n"));
+    EXPECT_EQ(contenu_csv({0.1 + 0.2}, {1.5e-05}),
+              QByteArray("temps;Tension\r\ns;V\r\n0.30000000000000004;1.5e-05\r\n"));
 }
 
 TEST(ContenuCsv, SeriesOfUnequalLengthStopAtTheShorter) {

@@ -1,10 +1,6 @@
 // The Options dialog on the offscreen platform: its layout, the duration field's validator,
 // the Enter ring, and "Valider"/"Annuler" as a user drives them with the mouse and keyboard.
-#include "acquisition/acquisition.h"
-#include "app/contexte.h"
-#include "commun/faux_dialogues.h"
-#include "ui/dial_option.h"
-#include "ui/fenetre_principale.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,11 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
+
+#include "acquisition/acquisition.h"
+#include "app/contexte.h"
+#include "commun/faux_dialogues.h"
+#include "ui/dial_option.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 
@@ -67,8 +66,10 @@ struct Options : testing::Test {
     void taper(QLineEdit* champ, const QString& texte) {
         champ->setFocus();
         champ->selectAll();
-        if (texte.isEmpty()) QTest::keyClick(champ, Qt::Key_Delete);
-        else QTest::keyClicks(champ, texte);
+        if (texte.isEmpty())
+            QTest::keyClick(champ, Qt::Key_Delete);
+        else
+            QTest::keyClicks(champ, texte);
     }
     void valider() { QTest::mouseClick(dial->btn_valider_option, Qt::LeftButton); }
 };
@@ -87,13 +88,20 @@ TEST_F(Options, BuiltHiddenWithItsWidgetsInPlace) {
         QWidget* w;
         QPoint position;
     } places[] = {
-        {dial->popup_canvas_option, {10, 12}},  {dial->message_dial_option, {100, 30}},
-        {dial->message_dial_titre_graphique, {30, 120}}, {dial->saisie_titre, {210, 120}},
-        {dial->message_dial_dt, {30, 170}},     {dial->saisie_dt, {360, 170}},
-        {dial->message_dial_duree, {30, 220}},  {dial->saisie_duree, {290, 220}},
-        {dial->label_unite, {360, 220}},        {dial->message_dial_tension_maxi, {30, 270}},
-        {dial->entry_tension_maxi, {205, 270}}, {dial->case_croix, {30, 320}},
-        {dial->btn_valider_option, {400, 350}}, {dial->btn_annuler_option, {530, 350}},
+        {dial->popup_canvas_option, {10, 12}},
+        {dial->message_dial_option, {100, 30}},
+        {dial->message_dial_titre_graphique, {30, 120}},
+        {dial->saisie_titre, {210, 120}},
+        {dial->message_dial_dt, {30, 170}},
+        {dial->saisie_dt, {360, 170}},
+        {dial->message_dial_duree, {30, 220}},
+        {dial->saisie_duree, {290, 220}},
+        {dial->label_unite, {360, 220}},
+        {dial->message_dial_tension_maxi, {30, 270}},
+        {dial->entry_tension_maxi, {205, 270}},
+        {dial->case_croix, {30, 320}},
+        {dial->btn_valider_option, {400, 350}},
+        {dial->btn_annuler_option, {530, 350}},
     };
     for (const auto& p : places) {
         EXPECT_EQ(p.w->parentWidget(), dial->contenu) << p.w->objectName().toStdString();
@@ -196,8 +204,8 @@ TEST_F(Options, ValidationThroughTheDialog) {
     const struct {
         const char* dt;
         const char* tension;
-        const char* texte_dt;         // saisie_dt afterwards
-        const char* avertissement;    // nullptr: accepted
+        const char* texte_dt;       // saisie_dt afterwards
+        const char* avertissement;  // nullptr: accepted
         bool dt_rouge, tension_rouge;
     } cas[] = {
         {"0.75", " 5", "1.0", nullptr, false, false},

@@ -1,10 +1,10 @@
 // Reading typed numbers and checking the Options fields in their fixed order.
-#include "ui/validation_options.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
+
+#include "ui/validation_options.h"
 
 namespace {
 
@@ -77,9 +77,9 @@ OptionsInput saisie(const char* dt, const char* tension = "") {
 TEST(ValiderOptions, Interval) {
     const struct {
         const char* dt;
-        double delta_t;          // after the validation (the former value is 3)
-        const char* texte;       // the rewritten field; nullptr when refused
-        const char* message;     // nullptr when accepted
+        double delta_t;       // after the validation (the former value is 3)
+        const char* texte;    // the rewritten field; nullptr when refused
+        const char* message;  // nullptr when accepted
     } cas[] = {
         {"0.3", 0.5, "0.5", nullptr},
         {"0.5", 0.5, "0.5", nullptr},
@@ -123,8 +123,8 @@ TEST(ValiderOptions, Interval) {
 TEST(ValiderOptions, MaximumVoltage) {
     const struct {
         const char* tension;
-        const char* stockee;   // tension_maxi_saisie after (the former value is "9")
-        const char* message;   // nullptr when accepted
+        const char* stockee;  // tension_maxi_saisie after (the former value is "9")
+        const char* message;  // nullptr when accepted
     } cas[] = {
         {"", "", nullptr},
         {"5", "5", nullptr},

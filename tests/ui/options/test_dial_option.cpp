@@ -156,6 +156,15 @@ TEST_F(Options, BuiltHiddenWithItsWidgetsInPlace) {
     }
 }
 
+TEST_F(Options, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {
+    root->btn_option_desactive->hide();
+    root->btn_option_actif->show();
+    QTest::mouseClick(root->btn_option_actif, Qt::LeftButton);
+    EXPECT_TRUE(dial->isVisible());
+    EXPECT_FALSE(QApplication::activeModalWidget());  // modeless
+    EXPECT_TRUE(root->isEnabled());
+}
+
 TEST_F(Options, DurationFieldTakesDigitsOnly) {
     montrer();
     QLineEdit* duree = dial->saisie_duree;

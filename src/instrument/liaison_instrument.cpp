@@ -159,11 +159,11 @@ void LiaisonInstrument::deposer(const LigneAnalysee& ligne) {
     bool etait_vide;
     {
         std::lock_guard verrou(mutex_mesure_);
-        etait_vide = !derniere_mesure_.has_value();
+        etait_vide = !derniere_mesure.has_value();
         if (ligne.genre == GenreLigne::Echantillon)
-            derniere_mesure_ = ligne.mesure;
+            derniere_mesure = ligne.mesure;
         else
-            derniere_mesure_.reset();
+            derniere_mesure.reset();
     }
     if (etait_vide && ligne.genre == GenreLigne::Echantillon) poster([this] { prendre_mesure(); });
 }
@@ -172,7 +172,7 @@ void LiaisonInstrument::prendre_mesure() {
     std::optional<Mesure> mesure;
     {
         std::lock_guard verrou(mutex_mesure_);
-        mesure.swap(derniere_mesure_);
+        mesure.swap(derniere_mesure);
     }
     if (mesure && ctx_.etat.boucle_lecture_tension) appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
 }

@@ -101,7 +101,7 @@ private:
     std::unique_ptr<QObject> recepteur_;  // lives on the UI thread; receives the posted work
 
     std::mutex mutex_mesure_;
-    std::optional<Mesure> derniere_mesure_;  // the newest sample not yet taken
+    std::optional<Mesure> derniere_mesure;  // the newest sample not yet taken
 
     std::mutex mutex_arret_;
     std::condition_variable cv_arret_;

@@ -1,12 +1,12 @@
 // The main chart's redraw (affiche_graphique) rendering offscreen, two curves of n points each,
 // crosses and joined lines, between recordings (with the refit). Median per redraw over repetitions.
-#include "app/contexte.h"
-#include "chart/graphique_principal.h"
-#include "qt_bench_main.h"
-
 #include <qcustomplot.h>
 
 #include <cmath>
+
+#include "app/contexte.h"
+#include "chart/graphique_principal.h"
+#include "qt_bench_main.h"
 
 namespace {
 

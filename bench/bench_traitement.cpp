@@ -1,10 +1,10 @@
 // Sample processing: a whole 7,200-point recording through traiter_mesure (the copy of the live
 // series into the active curve at each recorded sample included; the redraw is left out), and
 // the cost of a sample skipped by the interval rule.
+#include <benchmark/benchmark.h>
+
 #include "acquisition/etat_acquisition.h"
 #include "acquisition/traitement.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

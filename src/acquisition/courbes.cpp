@@ -79,7 +79,6 @@ void connecter_oeil(Contexte& ctx, int numero) {
     QPushButton* b = oeil(ctx, numero);
     // The button runs masquer or afficher according to the eye it shows, not to the curve's flag:
     // at start curve 2 is not drawn while its button still offers to hide it.
-    QObject::connect(b, &QPushButton::clicked, b, [&ctx, numero, b] {
-        appeler(routine_oeil(ctx, numero, b->property(propriete_barre).toBool()));
-    });
+    QObject::connect(b, &QPushButton::clicked, b,
+                     [&ctx, numero, b] { appeler(routine_oeil(ctx, numero, b->property(propriete_barre).toBool())); });
 }

@@ -1,10 +1,10 @@
 #include "acquisition/traitement.h"
 
-#include "chart/axes.h"
-#include "chart/info_graphique.h"
-
 #include <cmath>
 #include <cstdio>
+
+#include "chart/axes.h"
+#include "chart/info_graphique.h"
 
 QString texte_mesure(double u) { return QStringLiteral("U = ") + texte_decimales(u, 2) + QStringLiteral(" V"); }
 

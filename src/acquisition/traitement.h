@@ -4,19 +4,19 @@
 // recording with a set duration). The decisions are plain functions over EtatApplication; what
 // shows goes through EffetsMesure so that tests can watch it. UI thread only.
 
-#include "app/etat.h"
-
 #include <QString>
+
+#include "app/etat.h"
 
 // What a processed sample asks of the window and of the other subsystems.
 class EffetsMesure {
 public:
     virtual ~EffetsMesure() = default;
-    virtual void afficher_mesure(const QString& texte) = 0;  // the readout valeur_mesure
-    virtual void afficher_horloge(const QString& texte) = 0; // the clock text_deco_temps
-    virtual void point_rouge(bool visible) = 0;              // the red dot btn_rouge
-    virtual void affiche_graphique() = 0;                    // redraw of the main chart
-    virtual void stop_enregistrement() = 0;                  // end of the recording
+    virtual void afficher_mesure(const QString& texte) = 0;   // the readout valeur_mesure
+    virtual void afficher_horloge(const QString& texte) = 0;  // the clock text_deco_temps
+    virtual void point_rouge(bool visible) = 0;               // the red dot btn_rouge
+    virtual void affiche_graphique() = 0;                     // redraw of the main chart
+    virtual void stop_enregistrement() = 0;                   // end of the recording
 };
 
 inline constexpr double seuil_declenchement = 0.03;  // V of change from the reference voltage

@@ -4,14 +4,13 @@
 // automatic scaling gives for a set of drawn curves. Pure functions, callable from any thread;
 // calculer_axes reads and writes the state record, so it belongs to the UI thread.
 
-#include "app/etat.h"
-
 #include <QString>
-
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "app/etat.h"
 
 struct PlageAxe {
     double min = 0;
@@ -50,9 +49,9 @@ long long partie_entiere(double v);
 
 // The axes a redraw shows, decided from the record (and written back into it by the refit).
 struct AxesGraphique {
-    double ymax_axe = 2;       // the voltage top before the refit (user maximum or tension_maxi_axe)
-    PlageAxe tension{0, 2};    // the voltage range shown
-    double xmax_axe = 30;      // the right end of the time axis (duree_totale)
+    double ymax_axe = 2;     // the voltage top before the refit (user maximum or tension_maxi_axe)
+    PlageAxe tension{0, 2};  // the voltage range shown
+    double xmax_axe = 30;    // the right end of the time axis (duree_totale)
 };
 // The axes of a redraw: the voltage top, the refit of both axes outside a recording (written into
 // tension_maxi_axe and duree_totale) and the time end.

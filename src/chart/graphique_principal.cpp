@@ -1,13 +1,13 @@
 #include "chart/graphique_principal.h"
 
-#include "chart/axes.h"
-#include "chart/info_graphique.h"
-#include "ui/fenetre_principale.h"
-
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "chart/axes.h"
+#include "chart/info_graphique.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPointer>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,7 +29,8 @@ public:
         if (!etiquette_ && creer) {
             QCPLayer* calque = graphique_->layer(nom_calque);
             if (!calque) {
-                graphique_->addLayer(nom_calque, graphique_->layer(graphique_->layerCount() - 1), QCustomPlot::limAbove);
+                graphique_->addLayer(nom_calque, graphique_->layer(graphique_->layerCount() - 1),
+                                     QCustomPlot::limAbove);
                 calque = graphique_->layer(nom_calque);
                 calque->setMode(QCPLayer::lmBuffered);
             }
@@ -161,9 +161,11 @@ Survol* survol(QCustomPlot* graphique) {
 }  // namespace
 
 QString texte_decimales(double v, int decimales) {
-    if (!std::isfinite(v)) return std::isnan(v) ? QStringLiteral("nan") : (v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
+    if (!std::isfinite(v))
+        return std::isnan(v) ? QStringLiteral("nan") : (v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
     std::array<char, 400> tampon{};
-    auto [fin, erreur] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, decimales);
+    auto [fin, erreur] =
+        std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, decimales);
     if (erreur != std::errc()) return QString::number(v, 'f', decimales);
     return QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
 }

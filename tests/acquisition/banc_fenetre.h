@@ -2,20 +2,19 @@
 // A real main window (1920 × 1080 tier) with the main chart and the acquisition routines, the
 // other subsystems replaced by counters. For the offscreen widget tests of acquisition/ and chart/.
 
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "acquisition/acquisition.h"
 #include "app/contexte.h"
 #include "app/geometrie.h"
 #include "chart/graphique_principal.h"
 #include "commun/faux_dialogues.h"
 #include "ui/fenetre_principale.h"
-
-#include <qcustomplot.h>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <utility>
-#include <vector>
 
 struct BancFenetre : testing::Test {
     Contexte ctx;
@@ -52,7 +51,9 @@ struct BancFenetre : testing::Test {
             ++calculs;
             return resultat_calcul;
         };
-        ctx.r.trace_modelisation = [this](QCustomPlot* g, Vue v, double y, double x) { traces.push_back({g, v, y, x}); };
+        ctx.r.trace_modelisation = [this](QCustomPlot* g, Vue v, double y, double x) {
+            traces.push_back({g, v, y, x});
+        };
         // The instrument is ready: Acquisition and Options are offered.
         root->btn_acquisition_desactive->hide();
         root->btn_acquisition_actif->show();
@@ -65,7 +66,7 @@ struct BancFenetre : testing::Test {
     }
 
     // Records `tensions` into the active curve at 0, 1, 2... s: the reference voltage, a sample that
-// fires the trigger, then one sample a second.
+    // fires the trigger, then one sample a second.
     void enregistrer(const std::vector<double>& tensions, double origine = 0) {
         ctx.r.debut_enregistrement();
         ctx.r.traiter_mesure(origine, tensions.front());

@@ -1,8 +1,8 @@
 // Recording control and curve slots on a real main window (offscreen): a whole recording driven
 // by synthetic samples, the stop, the curve choice, the eye buttons and erasing.
-#include "acquisition/banc_fenetre.h"
-
 #include <QTest>
+
+#include "acquisition/banc_fenetre.h"
 
 using Enregistrement = BancFenetre;
 using Courbes = BancFenetre;

@@ -1,8 +1,5 @@
 // Sample processing over the state record: readout and clock texts, the trigger, the interval
 // rule, the set and automatic durations, the voltage-axis raise and instrument times that go back.
-#include "acquisition/etat_acquisition.h"
-#include "acquisition/traitement.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +7,9 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "acquisition/etat_acquisition.h"
+#include "acquisition/traitement.h"
 
 namespace {
 
@@ -46,17 +46,17 @@ struct Banc {
 
 TEST(TexteMesure, TwoDecimalsFromTheExactDouble) {
     const std::pair<double, const char*> cas[] = {
-        {2.48, "U = 2.48 V"},   {0.0, "U = 0.00 V"},     {-0.001, "U = -0.00 V"}, {-0.0, "U = -0.00 V"},
-        {2.675, "U = 2.67 V"},  {1.005, "U = 1.00 V"},   {4.999, "U = 5.00 V"},   {-3.456, "U = -3.46 V"},
-        {12.5, "U = 12.50 V"},
+        {2.48, "U = 2.48 V"},  {0.0, "U = 0.00 V"},     {-0.001, "U = -0.00 V"},
+        {-0.0, "U = -0.00 V"}, {2.675, "U = 2.67 V"},   {1.005, "U = 1.00 V"},
+        {4.999, "U = 5.00 V"}, {-3.456, "U = -3.46 V"}, {12.5, "U = 12.50 V"},
     };
     for (auto [u, texte] : cas) EXPECT_EQ(texte_mesure(u), QString::fromUtf8(texte)) << u;
 }
 
 TEST(TexteHorloge, FloorArithmeticAndPadding) {
     const std::pair<double, const char*> cas[] = {
-        {0, "00:00:00"},         {65.5, "00:01:05"},     {59.999, "00:00:59"}, {3661, "01:01:01"},
-        {359999, "99:59:59"},    {360000, "100:00:00"},  {-0.5, "-1:59:59"},   {-61, "-1:58:59"},
+        {0, "00:00:00"},      {65.5, "00:01:05"},    {59.999, "00:00:59"}, {3661, "01:01:01"},
+        {359999, "99:59:59"}, {360000, "100:00:00"}, {-0.5, "-1:59:59"},   {-61, "-1:58:59"},
     };
     for (auto [d, texte] : cas) EXPECT_EQ(texte_horloge(d), QString::fromLatin1(texte)) << d;
 }
@@ -167,7 +167,7 @@ TEST(TraiterMesure, ASetDurationEndsOnTheSampleAfterItWasReached) {
 TEST(TraiterMesure, AutomaticTimeEndGrowsByTenOnceTheElapsedTimeReachesIt) {
     Banc b;
     b.e.duree_totale = 4;
-    b.mesures({{0, 0}, {1, 1}});  // fires at 1
+    b.mesures({{0, 0}, {1, 1}});                  // fires at 1
     for (int t = 2; t <= 5; ++t) b.mesure(t, 1);  // dates 1 to 4
     EXPECT_EQ(b.e.duree_totale, 4);
     b.mesure(6, 1);

@@ -1,33 +1,42 @@
 // Axis rules: the raise while recording, the refit between recordings and automatic scaling.
-#include "chart/axes.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "chart/axes.h"
+
 TEST(RegleAxeTension, RaisesOnlyWhenTheVoltageNearsTheTop) {
-    struct Cas { long long top; double u; long long attendu; };
+    struct Cas {
+        long long top;
+        double u;
+        long long attendu;
+    };
     const Cas cas[] = {
-        {2, 1.6, 2},    // 2.1 ≥ 2, trunc(1.8) + 1 = 2
-        {2, 1.85, 3},   // trunc(2.05) + 1
-        {2, 1.49, 2},   // 1.99 < 2: unchanged
-        {2, 1.5, 2},    // exactly at the margin
-        {3, 4.98, 6},
-        {10, 0.0, 10},  // never lowers
-        {2, std::nan(""), 2},
-        {2, 1e300, 1'000'000'000'000'001},  // saturated, no overflow
+        {2, 1.6, 2},                                              // 2.1 ≥ 2, trunc(1.8) + 1 = 2
+        {2, 1.85, 3},                                             // trunc(2.05) + 1
+        {2, 1.49, 2},                                             // 1.99 < 2: unchanged
+        {2, 1.5, 2},                                              // exactly at the margin
+        {3, 4.98, 6},         {10, 0.0, 10},                      // never lowers
+        {2, std::nan(""), 2}, {2, 1e300, 1'000'000'000'000'001},  // saturated, no overflow
     };
     for (const Cas& c : cas) EXPECT_EQ(regle_axe_tension(c.top, c.u), c.attendu) << c.top << " " << c.u;
 }
 
 TEST(RefitAxes, VoltageTopAndTimeEnd) {
-    struct Top { double max; long long attendu; };
-    for (const Top& c : {Top{4.98, 6}, Top{2.74, 3}, Top{2.75, 4}, Top{3.0, 4}, Top{0.1, 1}, Top{-1.3, 0}, Top{-2.5, -1}})
+    struct Top {
+        double max;
+        long long attendu;
+    };
+    for (const Top& c :
+         {Top{4.98, 6}, Top{2.74, 3}, Top{2.75, 4}, Top{3.0, 4}, Top{0.1, 1}, Top{-1.3, 0}, Top{-2.5, -1}})
         EXPECT_EQ(sommet_tension_refit(c.max), c.attendu) << c.max;
 
-    struct Fin { double fin; long long duree, attendu; };
+    struct Fin {
+        double fin;
+        long long duree, attendu;
+    };
     for (const Fin& c : {Fin{31.5, 30, 32}, Fin{32, 30, 34}, Fin{0.4, 30, 2}, Fin{1.0, 30, 30}, Fin{0.9999, 30, 2}})
         EXPECT_EQ(fin_temps_refit(c.fin, c.duree), c.attendu) << c.fin;
 }
@@ -91,7 +100,7 @@ TEST(CalculerAxes, RefitOutsideARecordingOnly) {
     a = calculer_axes(e);
     EXPECT_EQ(e.tension_maxi_axe, 10);
     EXPECT_EQ(a.tension.max, 10);
-    EXPECT_EQ(a.ymax_axe, 2);  // the top as the redraw began
+    EXPECT_EQ(a.ymax_axe, 2);       // the top as the redraw began
     EXPECT_EQ(e.duree_totale, 32);  // automatic end 31.5
     EXPECT_EQ(a.xmax_axe, 32);
 
@@ -131,7 +140,7 @@ TEST(CalculerAxes, UserMaximumHoldsUntilTheRefitAfterARecording) {
     e.enregistrement = false;
     a = calculer_axes(e);
     EXPECT_EQ(a.tension.max, 6);
-    EXPECT_EQ(a.ymax_axe, 10);  // the model's labels still take the user maximum
+    EXPECT_EQ(a.ymax_axe, 10);     // the model's labels still take the user maximum
     EXPECT_EQ(e.duree_totale, 6);  // automatic end 5.25
 
     e.mesure_temps1.clear();

@@ -1,11 +1,10 @@
 // The main chart on a real main window (offscreen): its first look, what a redraw rebuilds, the
 // model step, the hover read-out and the click connection.
+#include <QTest>
+#include <cmath>
+
 #include "acquisition/banc_fenetre.h"
 #include "chart/info_graphique.h"
-
-#include <QTest>
-
-#include <cmath>
 
 using GraphiquePrincipal = BancFenetre;
 

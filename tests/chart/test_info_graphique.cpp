@@ -1,13 +1,11 @@
 // The hover read-out: its text, and picking the nearest drawn point on a real QCustomPlot.
-#include "chart/info_graphique.h"
-
+#include <gtest/gtest.h>
 #include <qcustomplot.h>
 
 #include <QLocale>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include "chart/info_graphique.h"
 
 TEST(TexteInfoGraphique, PointDecimalsWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

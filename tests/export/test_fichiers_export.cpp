@@ -77,11 +77,12 @@ TEST_F(Export, CsvFileHoldsTheActiveCurveWithCrLfRecords) {
     activer_courbe2();
     ctx.etat.mesure_temps2 = {0.0, 1.5};
     ctx.etat.mesure_tension2 = {0.12, 4.98};
-    dialogues.fichier_choisi = chemin("mesures.csv");
+    dialogues.fichier_choisi = chemin(QStringLiteral("mesures é.csv"));
     const Releve avant = releve();
     exporter_csv(ctx);
 
-    EXPECT_EQ(lire(chemin("mesures.csv")), QByteArray("temps;Tension\r\ns;V\r\n0.0;0.12\r\n1.5;4.98\r\n"));
+    EXPECT_EQ(lire(chemin(QStringLiteral("mesures é.csv"))),
+              QByteArray("temps;Tension\r\ns;V\r\n0.0;0.12\r\n1.5;4.98\r\n"));
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_TRUE(releve() == avant);
     ASSERT_EQ(dialogues.demandes_fichier.size(), 1u);
@@ -248,11 +249,11 @@ TEST_F(Export, WorkbookWithBothCurvesHasOneSheetAndChartEach) {
     ctx.etat.mesure_tension2 = {5.0, 2.5};
     activer_courbe2();
     ctx.etat.titre_graphique = QStringLiteral("Décharge du condensateur");
-    dialogues.fichier_choisi = chemin("deux.xlsx");
+    dialogues.fichier_choisi = chemin(QStringLiteral("deux courbes é.xlsx"));
     appeler(ctx.r.exporter_excel);
     ASSERT_TRUE(dialogues.messages.empty());
 
-    const QJsonObject c = lire_classeur(chemin("deux.xlsx"));
+    const QJsonObject c = lire_classeur(chemin(QStringLiteral("deux courbes é.xlsx")));
     EXPECT_EQ(noms(c["feuilles"]), (QStringList{QStringLiteral("Courbe_1"), QStringLiteral("Courbe_2")}));
     const struct {
         const char* feuille;

@@ -23,6 +23,8 @@ public:
         setObjectName(nom_survol);
         graphique->setMouseTracking(true);
         graphique->installEventFilter(this);
+        // Made now so that the caller's next replot sets up the overlay's own paint buffer.
+        etiquette(true);
     }
 
     QCPItemText* etiquette(bool creer) {

@@ -88,6 +88,17 @@ TEST(InfoGraphique, SurvivesClearItemsAndASecondAttachHidesTheLabel) {
     EXPECT_TRUE(etiquette_info_graphique(&f.plot)->visible());
 }
 
+TEST(InfoGraphique, HoveringReplotsOnlyTheOverlay) {
+    Graphique f;
+    f.plot.replot();
+    int replots = 0;
+    QObject::connect(&f.plot, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    for (double t : {1.0, 1.5, 2.0})
+        EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g1, t, 5 * (1 - std::exp(-t)))));
+    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
+    EXPECT_EQ(replots, 0);
+}
+
 TEST(InfoGraphique, MouseMovesDriveTheLabel) {
     Graphique f;
     f.plot.show();

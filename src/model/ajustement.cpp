@@ -40,25 +40,25 @@ struct Probleme {
     Loi loi;
     std::span<const double> x, y;
     // e^(-b x_i) at the parameters of the last residual evaluation: the Jacobian is asked for at
-    // the point just evaluated most of the time, and the exponentials are the whole cost.
+    // the point just evaluated most of the time, and the exponentials are most of the cost.
     std::span<double> exp_bx;
-    double a_cache = NAN, b_cache = NAN;
+    double x_min = 0, x_max = 0;
+    double b_cache = NAN;
     bool deborde = false;
     int evaluations = 0;
 
-    void exponentielles(double a, double b) {
-        if (a == a_cache && b == b_cache) return;
-        deborde = false;
-        for (size_t i = 0; i < x.size(); ++i) {
-            const double z = -b * x[i];
-            if (z > exposant_maxi) {
-                deborde = true;
-                exp_bx[i] = std::exp(exposant_maxi);
-            } else {
-                exp_bx[i] = std::exp(z);
-            }
+    // Whether e^(-b x) overflows somewhere: -b x is largest at one end of the time range.
+    bool debordement(double b) const { return std::max(-b * x_min, -b * x_max) > exposant_maxi; }
+
+    void exponentielles(double b) {
+        if (b == b_cache) return;
+        deborde = debordement(b);
+        const size_t n = x.size();
+        if (deborde) {
+            for (size_t i = 0; i < n; ++i) exp_bx[i] = std::exp(std::min(-b * x[i], exposant_maxi));
+        } else {
+            for (size_t i = 0; i < n; ++i) exp_bx[i] = std::exp(-b * x[i]);
         }
-        a_cache = a;
         b_cache = b;
     }
 };
@@ -67,31 +67,41 @@ int residus(void* p, int m, int, const double* param, double* fvec, double* fjac
     auto& pb = *static_cast<Probleme*>(p);
     const double a = param[0], b = param[1];
     if (!std::isfinite(a) || !std::isfinite(b)) return -1;
-    pb.exponentielles(a, b);
+    const double* e = pb.exp_bx.data();
+    const double* x = pb.x.data();
+    const double* y = pb.y.data();
     if (iflag == 1) {
         ++pb.evaluations;
-        if (pb.deborde) {
+        if (pb.debordement(b)) {
             std::fill(fvec, fvec + m, residu_geant);
             return 0;
         }
-        for (int i = 0; i < m; ++i) {
-            const double e = pb.exp_bx[i];
-            const double f = pb.loi == Loi::Charge ? a * (1 - e) : a * e;
-            const double r = f - pb.y[i];
-            fvec[i] = std::isfinite(r) ? r : residu_geant;
-        }
+        pb.exponentielles(b);
+        if (pb.loi == Loi::Charge)
+            for (int i = 0; i < m; ++i) fvec[i] = a * (1 - e[i]) - y[i];
+        else
+            for (int i = 0; i < m; ++i) fvec[i] = a * e[i] - y[i];
+        for (int i = 0; i < m; ++i)
+            if (!std::isfinite(fvec[i])) fvec[i] = residu_geant;
         return 0;
     }
+    pb.exponentielles(b);
     // Columns: d/da, d/db. Charge: (1 - e, a x e); discharge: (e, -a x e).
-    for (int i = 0; i < m; ++i) {
-        const double e = pb.exp_bx[i];
-        const double axe = a * pb.x[i] * e;
-        double da = pb.loi == Loi::Charge ? 1 - e : e;
-        double db = pb.loi == Loi::Charge ? axe : -axe;
-        if (!std::isfinite(db)) db = std::copysign(residu_geant, db);
-        fjac[i] = da;
-        fjac[i + ldfjac] = db;
+    double* da = fjac;
+    double* db = fjac + ldfjac;
+    if (pb.loi == Loi::Charge) {
+        for (int i = 0; i < m; ++i) {
+            da[i] = 1 - e[i];
+            db[i] = a * x[i] * e[i];
+        }
+    } else {
+        for (int i = 0; i < m; ++i) {
+            da[i] = e[i];
+            db[i] = -a * x[i] * e[i];
+        }
     }
+    for (int i = 0; i < m; ++i)
+        if (!std::isfinite(db[i])) db[i] = std::copysign(residu_geant, db[i]);
     return 0;
 }
 
@@ -179,7 +189,7 @@ ResultatAjustement lancer(Probleme& pb, std::array<double, 2> depart) {
     std::array<int, n> ipvt{};
     int nfev = 0, njev = 0;
     const double tol = std::sqrt(std::numeric_limits<double>::epsilon());
-    pb.a_cache = pb.b_cache = NAN;
+    pb.b_cache = NAN;
     const int mi = static_cast<int>(m);
     const int info = lmder(residus, &pb, mi, n, param.data(), fvec, fjac, mi, tol, tol, 0.0, 400, diag.data(), 1, 100.0,
                            0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4);
@@ -188,11 +198,7 @@ ResultatAjustement lancer(Probleme& pb, std::array<double, 2> depart) {
     r.a = param[0];
     r.b = param[1];
     r.reussi = info >= 1 && info <= 4 && std::isfinite(r.a) && std::isfinite(r.b) && r.b != 0 &&
-               std::isfinite(1 / r.b);
-    if (r.reussi) {
-        pb.exponentielles(r.a, r.b);
-        r.reussi = !pb.deborde;
-    }
+               std::isfinite(1 / r.b) && !pb.debordement(r.b);
     return r;
 }
 
@@ -206,10 +212,40 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
 
     thread_local std::vector<double> exponentielles;
     if (exponentielles.size() < x.size()) exponentielles.resize(x.size());
-    Probleme pb{loi, x, y, std::span<double>(exponentielles.data(), x.size())};
-    ResultatAjustement r = lancer(pb, depart_lecture(loi, x, y));
+    auto probleme = [&](std::span<const double> px, std::span<const double> py) {
+        Probleme pb{loi, px, py, std::span<double>(exponentielles.data(), px.size())};
+        const auto [mini, maxi] = std::minmax_element(px.begin(), px.end());
+        pb.x_min = *mini;
+        pb.x_max = *maxi;
+        return pb;
+    };
+
+    std::array<double, 2> depart = depart_lecture(loi, x, y);
+    int evaluations = 0;
+    // A long curve is first fitted on an even subsample: its solution is so near the final one
+    // that the fit on every point then converges in one or two steps.
+    constexpr size_t sous_echantillon = 400;
+    if (x.size() > 4 * sous_echantillon) {
+        const size_t pas = x.size() / sous_echantillon;
+        std::vector<double> sx, sy;
+        for (size_t i = 0; i < x.size(); i += pas) {
+            sx.push_back(x[i]);
+            sy.push_back(y[i]);
+        }
+        if (sx.back() != x.back()) {
+            sx.push_back(x.back());
+            sy.push_back(y.back());
+        }
+        Probleme pb = probleme(sx, sy);
+        const ResultatAjustement r = lancer(pb, depart);
+        evaluations += pb.evaluations;
+        if (r.reussi) depart = {r.a, r.b};
+    }
+
+    Probleme pb = probleme(x, y);
+    ResultatAjustement r = lancer(pb, depart);
     if (!r.reussi) r = lancer(pb, depart_balayage(loi, x, y));
-    r.evaluations = pb.evaluations;
+    r.evaluations = evaluations + pb.evaluations;
     return r;
 }
 

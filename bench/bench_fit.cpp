@@ -1,9 +1,9 @@
 // Speed of the exponential fit on recordings of 60, 600 and 7,200 points.
 
+#include <benchmark/benchmark.h>
+
 #include "model/ajustement.h"
 #include "model/enregistrement_synthetique.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

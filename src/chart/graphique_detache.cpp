@@ -1,9 +1,5 @@
 #include "chart/graphique_detache.h"
 
-#include "chart/axes.h"
-#include "chart/info_graphique.h"
-#include "ui/ressources.h"
-
 #include <qcustomplot.h>
 
 #include <QBuffer>
@@ -14,11 +10,14 @@
 #include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QToolBar>
-
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
+
+#include "chart/axes.h"
+#include "chart/info_graphique.h"
+#include "ui/ressources.h"
 
 namespace {
 
@@ -128,7 +127,8 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
 void FenetreDetachee::enregistrer_image() {
     const QString fichier = ctx_.dialogues->fichier_enregistrement(
         this, titre_enregistrer, dossier_images(),
-        {QStringLiteral("Image PNG (*.png)"), QStringLiteral("Image SVG (*.svg)"), QStringLiteral("Document PDF (*.pdf)")},
+        {QStringLiteral("Image PNG (*.png)"), QStringLiteral("Image SVG (*.svg)"),
+         QStringLiteral("Document PDF (*.pdf)")},
         QStringLiteral(".png"));
     if (fichier.isEmpty()) return;
     if (!enregistrer_image_sous(fichier))

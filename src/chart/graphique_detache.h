@@ -5,9 +5,9 @@
 // each is released with everything in it when the user closes it. Its tool bar saves the chart
 // as PNG, SVG or PDF and copies it to the clipboard. UI thread only.
 
-#include "app/contexte.h"
-
 #include <QMainWindow>
+
+#include "app/contexte.h"
 
 class QAction;
 class QCustomPlot;

@@ -280,8 +280,8 @@ std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<c
     m.x_modelisation.resize(points);
     for (int i = 0; i < points; ++i) m.x_modelisation[i] = m.temps_maxi_modelisation * i / (points - 1);
     m.x_modelisation.back() = m.temps_maxi_modelisation;
-    m.y_modelisation = m.charge ? fonction_charge(m.x_modelisation, m.E, m.b)
-                                : fonction_decharge(m.x_modelisation, m.E, m.b);
+    m.y_modelisation =
+        m.charge ? fonction_charge(m.x_modelisation, m.E, m.b) : fonction_decharge(m.x_modelisation, m.E, m.b);
     for (double v : m.y_modelisation)
         if (!std::isfinite(v)) return std::nullopt;
     m.texte_E = QStringLiteral("E = ") + texte_deux_decimales(m.E) + QStringLiteral(" V");

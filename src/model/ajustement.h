@@ -3,13 +3,12 @@
 // fit (MINPACK Levenberg-Marquardt through cminpack) and the results the charts and the
 // Modelling dialog show. Pure functions, no widgets; any thread may call them on its own data.
 
-#include "app/etat.h"
-
 #include <QString>
-
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "app/etat.h"
 
 // a (1 - e^(-b x)) and a e^(-b x), for one time or element by element.
 double fonction_charge(double x, double a, double b);

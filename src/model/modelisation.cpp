@@ -1,11 +1,5 @@
 #include "model/modelisation.h"
 
-#include "app/geometrie.h"
-#include "model/ajustement.h"
-#include "model/plan_modelisation.h"
-#include "model/trace_modelisation.h"
-#include "ui/fenetre_principale.h"
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -14,6 +8,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
+#include "app/geometrie.h"
+#include "model/ajustement.h"
+#include "model/plan_modelisation.h"
+#include "model/trace_modelisation.h"
+#include "ui/fenetre_principale.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const 
     return l;
 }
 
-QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte, const QFont& police,
-                         QPoint position) {
+QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
     auto* c = new QCheckBox(texte, parent);
     c->setObjectName(QString::fromLatin1(nom));
     c->setFont(police);
@@ -60,8 +59,9 @@ QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, cons
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     b->setDefault(false);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
-                                    "QPushButton:pressed { border-style: inset; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
+                       "QPushButton:pressed { border-style: inset; }"));
     // A width counted in characters, as the width of "0" in the button's font.
     const QFontMetrics fm(police);
     const int cadre = 2 * 4;
@@ -90,10 +90,10 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     contenu->setGeometry(bord_dialogue, bord_dialogue, largeur_dialogue - 2 * bord_dialogue,
                          hauteur_construction - 2 * bord_dialogue);
 
-    message_dial_modelisation = etiquette(
-        contenu, "message_dial_modelisation",
-        QStringLiteral("L'évolution de la tension aux bornes du condensateur a pour \nexpression :"),
-        res.font_Roboto_14_Normal, {20, 6});
+    message_dial_modelisation =
+        etiquette(contenu, "message_dial_modelisation",
+                  QStringLiteral("L'évolution de la tension aux bornes du condensateur a pour \nexpression :"),
+                  res.font_Roboto_14_Normal, {20, 6});
 
     canvas_equation_modelisation = new QFrame(contenu);
     canvas_equation_modelisation->setObjectName(QStringLiteral("canvas_equation_modelisation"));
@@ -117,8 +117,8 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     // The two lines reach a little into the canvas below; they stay readable over it.
     message_dial_modelisation->raise();
 
-    message_dial_E = etiquette(contenu, "message_dial_E", QStringLiteral("E =  "), res.font_Calibri_20_Bold,
-                               {404, 70}, QColor(0x00, 0xB0, 0xF0));
+    message_dial_E = etiquette(contenu, "message_dial_E", QStringLiteral("E =  "), res.font_Calibri_20_Bold, {404, 70},
+                               QColor(0x00, 0xB0, 0xF0));
     message_dial_tau = etiquette(contenu, "message_dial_tau", QStringLiteral("τ = "), res.font_Calibri_20_Bold,
                                  {404, 120}, QColor(0x92, 0xD0, 0x50));
 
@@ -127,13 +127,15 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
                                    QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"),
                                    res.font_Roboto_14_Normal, {20, 170});
     ctx.etat.var_cal_tau = 0;
-    case_cal_tau = case_a_cocher(contenu, "case_cal_tau", texte_case_cal_tau(true), res.font_Roboto_14_Normal, {20, 205});
+    case_cal_tau =
+        case_a_cocher(contenu, "case_cal_tau", texte_case_cal_tau(true), res.font_Roboto_14_Normal, {20, 205});
     ctx.etat.var_regime = 0;
     case_var_regime = case_a_cocher(contenu, "case_var_regime", QStringLiteral("Identifier les différents régimes"),
                                     res.font_Roboto_14_Normal, {20, 240});
 
-    btn_supprimer_modelisation = bouton(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
-                                        res.font_Roboto_14_Normal, {170, 278}, 22);
+    btn_supprimer_modelisation =
+        bouton(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
+               res.font_Roboto_14_Normal, {170, 278}, 22);
     btn_fermer_modelisation =
         bouton(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"), res.font_Roboto_14_Normal, {430, 278}, 8);
 

@@ -5,9 +5,9 @@
 // the model. The dialog is built once at start-up, hidden, and from then on only shown and hidden.
 // UI thread only.
 
-#include "app/contexte.h"
-
 #include <QWidget>
+
+#include "app/contexte.h"
 
 class QCheckBox;
 class QFrame;

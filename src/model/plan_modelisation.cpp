@@ -88,8 +88,8 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
             el.push_back(segment(QStringLiteral("asymptote"), 0, E, t_maxi, E, bleu_E, 2));
         else
             el.push_back(segment(QStringLiteral("asymptote"), 0, 0, t_maxi, 0, bleu_E, principale ? 2 : 3));
-        el.push_back(texte(QStringLiteral("label_E"), QStringLiteral("E"), 0, E, Qt::AlignRight | Qt::AlignVCenter,
-                           bleu_E));
+        el.push_back(
+            texte(QStringLiteral("label_E"), QStringLiteral("E"), 0, E, Qt::AlignRight | Qt::AlignVCenter, bleu_E));
         if (charge)
             el.push_back(segment(QStringLiteral("tangente"), 0, 0, tau, E, vert_tau, 2));
         else
@@ -105,8 +105,8 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
         el.push_back(label_tau(tau));
         el.push_back(pointilles(QStringLiteral("horizontale_kE"), 0, k * E, tau, k * E));
         const QString valeur = principale ? texte_deux_decimales(k * E) : texte_trois_decimales_court(k * E);
-        el.push_back(texte(QStringLiteral("valeur_kE"), valeur, 0, k * E, Qt::AlignLeft | Qt::AlignBottom, Qt::black,
-                           10));
+        el.push_back(
+            texte(QStringLiteral("valeur_kE"), valeur, 0, k * E, Qt::AlignLeft | Qt::AlignBottom, Qt::black, 10));
     }
 
     if (etat.var_regime == 1) {

@@ -5,14 +5,13 @@
 // data units (seconds, volts), widths and text sizes in points. Pure: no widgets; the chart
 // drawing (trace_modelisation.h) turns the plan into QCustomPlot items. Any thread.
 
-#include "app/contexte.h"
-#include "app/etat.h"
-
 #include <QColor>
 #include <QString>
-
 #include <array>
 #include <vector>
+
+#include "app/contexte.h"
+#include "app/etat.h"
 
 struct ElementModele {
     enum class Genre {
@@ -25,21 +24,21 @@ struct ElementModele {
     QString role;  // what it is, e.g. "asymptote", "tangente", "label_tau" (for tests and debugging)
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     QColor couleur = Qt::black;
-    double largeur = 1;                  // line width (points)
-    bool tirets = false;                 // dashed line
-    double opacite = 1;                  // bands
-    double tete_largeur = 0;             // arrow head across the line (volts)
-    double tete_longueur = 0;            // arrow head along the line (seconds), within its length
-    QString texte;                       // texts
+    double largeur = 1;                                       // line width (points)
+    bool tirets = false;                                      // dashed line
+    double opacite = 1;                                       // bands
+    double tete_largeur = 0;                                  // arrow head across the line (volts)
+    double tete_longueur = 0;                                 // arrow head along the line (seconds), within its length
+    QString texte;                                            // texts
     Qt::Alignment ancrage = Qt::AlignLeft | Qt::AlignBottom;  // side of the text box on its point
-    double taille = 16;                  // text size (points); every text is bold
-    QColor fond;                         // text background; invalid: none
+    double taille = 16;                                       // text size (points); every text is bold
+    QColor fond;                                              // text background; invalid: none
 };
 
 struct PlanModelisation {
-    std::vector<double> x, y;              // the model curve, a solid black line
-    double largeur_courbe = 1;             // its width (points)
-    std::vector<ElementModele> elements;   // in drawing order
+    std::vector<double> x, y;             // the model curve, a solid black line
+    double largeur_courbe = 1;            // its width (points)
+    std::vector<ElementModele> elements;  // in drawing order
 };
 
 // The plan for the record's last fit in a view, with the reference top of the voltage axis and the

@@ -1,9 +1,9 @@
 #include "model/trace_modelisation.h"
 
-#include "model/plan_modelisation.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "model/plan_modelisation.h"
 
 namespace {
 
@@ -75,65 +75,65 @@ void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue,
         using Genre = ElementModele::Genre;
         QPen stylo(QBrush(e.couleur), px(e.largeur), e.tirets ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
         switch (e.genre) {
-        case Genre::Segment: {
-            auto* ligne = new QCPItemLine(plot);
-            marquer(ligne, e.role);
-            ligne->start->setCoords(e.x1, e.y1);
-            ligne->end->setCoords(e.x2, e.y2);
-            ligne->setPen(stylo);
-            ligne->setSelectable(false);
-            break;
-        }
-        case Genre::Fleche: {
-            auto* f = new FlecheDonnees(plot, e.tete_largeur, e.tete_longueur);
-            marquer(f, e.role);
-            f->start->setCoords(e.x1, e.y1);
-            f->end->setCoords(e.x2, e.y2);
-            f->setPen(stylo);
-            f->setSelectable(false);
-            break;
-        }
-        case Genre::Bande: {
-            auto* r = new QCPItemRect(plot);
-            marquer(r, e.role);
-            r->setLayer(couche(plot, couche_fond, "main", QCustomPlot::limBelow));
-            for (QCPItemPosition* p : {r->topLeft, r->bottomRight}) {
-                p->setTypeX(QCPItemPosition::ptPlotCoords);
-                p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+            case Genre::Segment: {
+                auto* ligne = new QCPItemLine(plot);
+                marquer(ligne, e.role);
+                ligne->start->setCoords(e.x1, e.y1);
+                ligne->end->setCoords(e.x2, e.y2);
+                ligne->setPen(stylo);
+                ligne->setSelectable(false);
+                break;
             }
-            r->topLeft->setCoords(e.x1, 0);
-            r->bottomRight->setCoords(e.x2, 1);
-            QColor c = e.couleur;
-            c.setAlphaF(static_cast<float>(e.opacite));
-            r->setPen(Qt::NoPen);
-            r->setBrush(c);
-            r->setSelectable(false);
-            break;
-        }
-        case Genre::Texte: {
-            auto* t = new QCPItemText(plot);
-            marquer(t, e.role);
-            t->setLayer(couche(plot, couche_textes, "axes", QCustomPlot::limAbove));
-            t->position->setCoords(e.x1, e.y1);
-            t->setPositionAlignment(e.ancrage);
-            t->setTextAlignment((e.ancrage & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
-            t->setText(e.texte);
-            QFont police(QStringLiteral("Roboto"));
-            police.setPixelSize(std::max(1, static_cast<int>(std::lround(px(e.taille)))));
-            police.setBold(true);
-            t->setFont(police);
-            t->setColor(e.couleur);
-            t->setClipToAxisRect(false);
-            t->setSelectable(false);
-            if (e.fond.isValid()) {
-                t->setBrush(e.fond);
-                const int marge = static_cast<int>(std::lround(px(3)));
-                t->setPadding(QMargins(marge, marge, marge, marge));
-            } else {
-                t->setPadding(QMargins(0, 0, 0, 0));
+            case Genre::Fleche: {
+                auto* f = new FlecheDonnees(plot, e.tete_largeur, e.tete_longueur);
+                marquer(f, e.role);
+                f->start->setCoords(e.x1, e.y1);
+                f->end->setCoords(e.x2, e.y2);
+                f->setPen(stylo);
+                f->setSelectable(false);
+                break;
             }
-            break;
-        }
+            case Genre::Bande: {
+                auto* r = new QCPItemRect(plot);
+                marquer(r, e.role);
+                r->setLayer(couche(plot, couche_fond, "main", QCustomPlot::limBelow));
+                for (QCPItemPosition* p : {r->topLeft, r->bottomRight}) {
+                    p->setTypeX(QCPItemPosition::ptPlotCoords);
+                    p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+                }
+                r->topLeft->setCoords(e.x1, 0);
+                r->bottomRight->setCoords(e.x2, 1);
+                QColor c = e.couleur;
+                c.setAlphaF(static_cast<float>(e.opacite));
+                r->setPen(Qt::NoPen);
+                r->setBrush(c);
+                r->setSelectable(false);
+                break;
+            }
+            case Genre::Texte: {
+                auto* t = new QCPItemText(plot);
+                marquer(t, e.role);
+                t->setLayer(couche(plot, couche_textes, "axes", QCustomPlot::limAbove));
+                t->position->setCoords(e.x1, e.y1);
+                t->setPositionAlignment(e.ancrage);
+                t->setTextAlignment((e.ancrage & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+                t->setText(e.texte);
+                QFont police(QStringLiteral("Roboto"));
+                police.setPixelSize(std::max(1, static_cast<int>(std::lround(px(e.taille)))));
+                police.setBold(true);
+                t->setFont(police);
+                t->setColor(e.couleur);
+                t->setClipToAxisRect(false);
+                t->setSelectable(false);
+                if (e.fond.isValid()) {
+                    t->setBrush(e.fond);
+                    const int marge = static_cast<int>(std::lround(px(3)));
+                    t->setPadding(QMargins(marge, marge, marge, marge));
+                } else {
+                    t->setPadding(QMargins(0, 0, 0, 0));
+                }
+                break;
+            }
         }
     }
 }

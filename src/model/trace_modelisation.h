@@ -5,9 +5,9 @@
 // clipped by the plotting area; texts are not (the "E" and "τ" labels stand outside it).
 // UI thread only.
 
-#include "app/contexte.h"
-
 #include <qcustomplot.h>
+
+#include "app/contexte.h"
 
 // Pixels per inch of each chart: points become pixels as points × dpi / 72.
 double pixels_par_pouce(Vue vue);
@@ -32,5 +32,4 @@ private:
 // Adds the model of the record's last fit to the plot. Every graph and item added carries the Qt
 // property "modelisation" = true and has the element's role as its object name ("asymptote",
 // "label_tau", "modele" for the curve...). Call only after a successful fit.
-void trace_modelisation(QCustomPlot* graphique, const EtatApplication& etat, Vue vue, double ymax_axe,
-                        double xmax_axe);
+void trace_modelisation(QCustomPlot* graphique, const EtatApplication& etat, Vue vue, double ymax_axe, double xmax_axe);

@@ -3,6 +3,11 @@
 // dialog and the detached chart installed; the message boxes and file dialogs are answered by
 // FauxDialogues. For the offscreen widget tests of model/ and chart/detache/.
 
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <memory>
+
 #include "acquisition/acquisition.h"
 #include "app/contexte.h"
 #include "chart/graphique_detache.h"
@@ -11,12 +16,6 @@
 #include "model/enregistrement_synthetique.h"
 #include "model/modelisation.h"
 #include "ui/fenetre_principale.h"
-
-#include <qcustomplot.h>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 struct BancModelisation : testing::Test {
     Contexte ctx;
@@ -54,10 +53,12 @@ struct BancModelisation : testing::Test {
     static int elements_modele(QCustomPlot* plot, const QString& nom = {}) {
         int n = 0;
         for (int i = 0; i < plot->graphCount(); ++i)
-            if (plot->graph(i)->property("modelisation").toBool() && (nom.isEmpty() || plot->graph(i)->objectName() == nom))
+            if (plot->graph(i)->property("modelisation").toBool() &&
+                (nom.isEmpty() || plot->graph(i)->objectName() == nom))
                 ++n;
         for (int i = 0; i < plot->itemCount(); ++i)
-            if (plot->item(i)->property("modelisation").toBool() && (nom.isEmpty() || plot->item(i)->objectName() == nom))
+            if (plot->item(i)->property("modelisation").toBool() &&
+                (nom.isEmpty() || plot->item(i)->objectName() == nom))
                 ++n;
         return n;
     }

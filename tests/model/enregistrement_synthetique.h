@@ -15,7 +15,7 @@ struct CourbeSynthetique {
 inline double duree_synthetique(double tau) { return std::min(3600.0, std::max(30.0, 6 * tau)); }
 
 inline CourbeSynthetique enregistrement_synthetique(bool charge, double E, double tau, double intervalle,
-                                                     double duree = -1, unsigned graine = 2024) {
+                                                    double duree = -1, unsigned graine = 2024) {
     if (duree < 0) duree = duree_synthetique(tau);
     const double plage = std::max(5.0, E);
     const double pas = plage / 1023;

@@ -1,14 +1,13 @@
 // The exponential fit on recordings shaped like the instrument's, its failure paths and the
 // texts it produces.
 
-#include "model/ajustement.h"
-#include "model/enregistrement_synthetique.h"
-
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <cmath>
+
+#include "model/ajustement.h"
+#include "model/enregistrement_synthetique.h"
 
 namespace {
 
@@ -18,8 +17,8 @@ TEST(Ajustement, RetrouveEetTauSurDesEnregistrementsRealistes) {
             for (double tau : {0.5, 2.0, 5.0, 20.0, 60.0, 200.0, 600.0})
                 for (double intervalle : {0.5, 1.0, 2.0, 5.0}) {
                     if (tau < 2 * intervalle) continue;
-                    SCOPED_TRACE(testing::Message() << (charge ? "charge" : "decharge") << " E=" << E
-                                                    << " tau=" << tau << " intervalle=" << intervalle);
+                    SCOPED_TRACE(testing::Message() << (charge ? "charge" : "decharge") << " E=" << E << " tau=" << tau
+                                                    << " intervalle=" << intervalle);
                     const auto c = enregistrement_synthetique(charge, E, tau, intervalle);
                     const auto m = modeliser(c.t, c.u);
                     ASSERT_TRUE(m.has_value());

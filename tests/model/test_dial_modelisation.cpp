@@ -1,13 +1,13 @@
 // The Modelling dialog in a real main window: opening the model, closing and removing it, the
 // construction toggles, the change of active curve and a failed fit.
 
-#include "model/banc_modelisation.h"
-
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include "model/banc_modelisation.h"
 
 namespace {
 
@@ -89,6 +89,16 @@ TEST_F(DialModelisationTest, OuvrirMasqueLAutreCourbeEtPlaceLeDialogue) {
     EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
 }
 
+TEST_F(DialModelisationTest, CourbeActiveMasqueeResteMasquee) {
+    courbe(1, charge());
+    ctx.r.masquer_oeil1();
+    ctx.r.modelisation();
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(ctx.etat.affichage_tension1);
+    EXPECT_FALSE(ctx.legraphique->graph(0)->visible() && ctx.legraphique->graph(0)->dataCount() > 0);
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+}
+
 TEST_F(DialModelisationTest, FermerGardeLeModele) {
     courbe(1, charge());
     ctx.r.modelisation();
@@ -97,6 +107,13 @@ TEST_F(DialModelisationTest, FermerGardeLeModele) {
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     ctx.r.affiche_graphique();
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+    // A later redraw (a validated setting, say) fits again and rewrites the hidden dialog's labels.
+    ctx.etat.mesure_temps1 = charge(3.3).t;
+    ctx.etat.mesure_tension1 = charge(3.3).u;
+    ctx.r.affiche_graphique();
+    EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
+    EXPECT_EQ(dial()->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
+    EXPECT_FALSE(dial()->isVisible());
 
     // The title bar's close button does the same.
     ctx.r.modelisation();

@@ -1,13 +1,13 @@
 // What the model drawing decides to draw: the constructions for a charge and a discharge with
 // each option, the value texts of the two views, the regime items and the dialog's place.
 
-#include "model/plan_modelisation.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <set>
+
+#include "model/plan_modelisation.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ TEST(PlanModelisation, AsymptoteCharge) {
     const auto p = plan_modelisation(*etat_ajuste(true, 1, 0, 0), Vue::Principale, 6, 30);
     EXPECT_EQ(roles(p), (std::multiset<QString>{"asymptote", "label_E", "tangente", "verticale_tau", "label_tau"}));
     segment_attendu(unique(p, "asymptote"), 0, 5, 30, 5, bleu, 2, false);
-    segment_attendu(unique(p, "tangente"), 0, 0, 4, 5, vert, 2, false);       // ends on the asymptote at tau
+    segment_attendu(unique(p, "tangente"), 0, 0, 4, 5, vert, 2, false);             // ends on the asymptote at tau
     segment_attendu(unique(p, "verticale_tau"), 4, 0, 4, 5, Qt::black, 0.8, true);  // up to E
     const auto& E = unique(p, "label_E");
     EXPECT_EQ(E.texte, "E");
@@ -145,9 +145,9 @@ TEST(PlanModelisation, TexteDeLaValeurSelonLaVue) {
         bool charge;
         const char *principal, *detache;
     };
-    for (const Cas& c : {Cas{10.0 / 3, true, "2.10", "2.1"}, Cas{2.5, true, "1.57", "1.575"},
-                         Cas{4.9, false, "1.81", "1.813"}, Cas{100.0 / 37, false, "1.00", "1.0"},
-                         Cas{-2.0, true, "-1.26", "-1.26"}}) {
+    for (const Cas& c :
+         {Cas{10.0 / 3, true, "2.10", "2.1"}, Cas{2.5, true, "1.57", "1.575"}, Cas{4.9, false, "1.81", "1.813"},
+          Cas{100.0 / 37, false, "1.00", "1.0"}, Cas{-2.0, true, "-1.26", "-1.26"}}) {
         // A negative E makes the curve a charge only when it rises, so build the curve from E's sign.
         auto etat = etat_ajuste(c.charge, 0, 1, 0, c.E);
         EtatApplication& e = *etat;
@@ -212,7 +212,7 @@ TEST(PlanModelisation, CinqTauAuDelaDeLaFinDeLAxe) {
     EXPECT_EQ(unique(p, "bande_transitoire").x2, 50);
     EXPECT_EQ(unique(p, "fleche_5tau").x2, 50);
     const auto& s = unique(p, "bande_stationnaire");
-    EXPECT_GT(std::min(s.x1, s.x2), 30 - 1e-12);  // wholly beyond the axis end
+    EXPECT_GT(std::min(s.x1, s.x2), 30 - 1e-12);        // wholly beyond the axis end
     EXPECT_EQ(unique(p, "label_stationnaire").x1, 40);  // halfway between the axis end and 5 tau
 }
 
@@ -220,11 +220,11 @@ TEST(PlanModelisation, ToutesLesOptionsDansLOrdre) {
     const auto p = plan_modelisation(*etat_ajuste(true, 1, 1, 1), Vue::Detachee, 6, 30);
     std::vector<QString> ordre;
     for (const auto& e : p.elements) ordre.push_back(e.role);
-    const std::vector<QString> attendu{"asymptote",      "label_E",           "tangente",          "verticale_tau",
-                                       "label_tau",      "verticale_tau",     "label_tau",         "horizontale_kE",
-                                       "valeur_kE",      "bande_transitoire", "fleche_5tau",       "fleche_0",
-                                       "label_5tau",     "bande_stationnaire", "label_transitoire", "label_stationnaire",
-                                       "texte_E",        "texte_tau"};
+    const std::vector<QString> attendu{
+        "asymptote",          "label_E",   "tangente",       "verticale_tau",      "label_tau",
+        "verticale_tau",      "label_tau", "horizontale_kE", "valeur_kE",          "bande_transitoire",
+        "fleche_5tau",        "fleche_0",  "label_5tau",     "bande_stationnaire", "label_transitoire",
+        "label_stationnaire", "texte_E",   "texte_tau"};
     EXPECT_EQ(ordre, attendu);
 }
 
@@ -264,9 +264,9 @@ TEST(PositionDialogue, PlusHautPourUneDecharge) {
         bool charge;
         int x, y;
     };
-    for (const Cas& c : {Cas{1920, 1080, true, 875, 475}, Cas{1920, 1080, false, 875, 312},
-                         Cas{1366, 768, true, 598, 319}, Cas{1366, 768, false, 598, 156},
-                         Cas{1025, 401, false, 427, -28}}) {  // floor division below zero
+    for (const Cas& c :
+         {Cas{1920, 1080, true, 875, 475}, Cas{1920, 1080, false, 875, 312}, Cas{1366, 768, true, 598, 319},
+          Cas{1366, 768, false, 598, 156}, Cas{1025, 401, false, 427, -28}}) {  // floor division below zero
         const auto [x, y] = position_dial_modelisation(c.W, c.H, c.charge);
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);

@@ -2,14 +2,13 @@
 // (pixels from points at each view's resolution, dashes, clipping, layers, alignments), the
 // rendering of the arrows and value boxes, and that nothing drawn moves an axis.
 
-#include "model/trace_modelisation.h"
-
-#include <qcustomplot.h>
-
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <cmath>
 #include <memory>
+
+#include "model/trace_modelisation.h"
 
 namespace {
 
@@ -150,7 +149,8 @@ TEST_F(TraceModelisation, FlecheAvecSaTetePleine) {
     plot.replot();
     const QImage image = plot.toPixmap(930, 540).toImage();
     auto rouge = [&](double t, double u) {
-        const QColor c = image.pixelColor(std::lround(plot.xAxis->coordToPixel(t)), std::lround(plot.yAxis->coordToPixel(u)));
+        const QColor c =
+            image.pixelColor(std::lround(plot.xAxis->coordToPixel(t)), std::lround(plot.yAxis->coordToPixel(u)));
         return c.red() > 180 && c.green() < 120 && c.blue() < 120;
     };
     // Heads at 5 tau = 20 s and at 0 s: 0.3 s long, 0.1 V wide; the shaft in between.

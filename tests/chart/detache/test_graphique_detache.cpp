@@ -1,13 +1,13 @@
 // The detached chart window opened from a real main window: its axes, curves and model, that it
 // never changes once drawn, that closing releases it, and its image tool bar.
 
-#include "model/banc_modelisation.h"
-
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
+
+#include "model/banc_modelisation.h"
 
 namespace {
 
@@ -205,8 +205,7 @@ TEST_F(GraphiqueDetache, EnregistreEnPngSvgEtPdf) {
     ASSERT_EQ(dialogues.demandes_fichier.size(), 3u);
     const auto& demande = dialogues.demandes_fichier.front();
     EXPECT_EQ(demande.titre, "Enregistrer l'image");
-    EXPECT_EQ(demande.filtres,
-              (QStringList{"Image PNG (*.png)", "Image SVG (*.svg)", "Document PDF (*.pdf)"}));
+    EXPECT_EQ(demande.filtres, (QStringList{"Image PNG (*.png)", "Image SVG (*.svg)", "Document PDF (*.pdf)"}));
     EXPECT_FALSE(demande.dossier.isEmpty());
 }
 

@@ -77,6 +77,9 @@ void effacer_courbe(Contexte& ctx, int numero) {
 
 void connecter_oeil(Contexte& ctx, int numero) {
     QPushButton* b = oeil(ctx, numero);
+    // Installing twice must not connect twice: two toggles per click would cancel out.
+    if (b->property("oeil_connecte").toBool()) return;
+    b->setProperty("oeil_connecte", true);
     // The button runs masquer or afficher according to the eye it shows, not to the curve's flag:
     // at start curve 2 is not drawn while its button still offers to hide it.
     QObject::connect(b, &QPushButton::clicked, b,

@@ -146,6 +146,7 @@ TEST_F(Courbes, ActivatingCurveTwoFollowsItsDataAndTheModel) {
 
 TEST_F(Courbes, EyeButtonsToggleImageTooltipAndCurve) {
     enregistrer({0, 1, 2});
+    installer_acquisition(ctx);  // a second install keeps one action per click
     QTest::mouseClick(root->btn_oeil1, Qt::LeftButton);
     EXPECT_FALSE(ctx.etat.affichage_tension1);
     EXPECT_EQ(root->btn_oeil1->toolTip(), "Afficher la courbe 1");

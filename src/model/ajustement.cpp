@@ -254,6 +254,7 @@ QString texte_deux_decimales(double v) { return QString::number(v, 'f', 2); }
 QString texte_trois_decimales_court(double v) {
     // The fixed-precision conversion rounds the exact binary value (ties to even); reading it
     // back and printing the shortest form that reads back the same drops trailing zeros.
+    if (!std::isfinite(v)) return QString::number(v);
     std::array<char, 400> tampon{};
     auto [fin3, ec3] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, 3);
     if (ec3 != std::errc{}) return QString::number(v);

@@ -91,8 +91,11 @@ TEST_F(DialModelisationTest, OuvrirMasqueLAutreCourbeEtPlaceLeDialogue) {
 
 TEST_F(DialModelisationTest, CourbeActiveMasqueeResteMasquee) {
     courbe(1, charge());
+    ctx.r.activer_courbe1();  // places the Modéliser button
     ctx.r.masquer_oeil1();
-    ctx.r.modelisation();
+    ASSERT_TRUE(root->btn_modelisation_actif->isVisible());
+    QTest::mouseClick(root->btn_modelisation_actif, Qt::LeftButton);
+    EXPECT_TRUE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(ctx.etat.affichage_tension1);
     EXPECT_FALSE(ctx.legraphique->graph(0)->visible() && ctx.legraphique->graph(0)->dataCount() > 0);

@@ -1,10 +1,10 @@
 #include "instrument/liaison_instrument.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
 
 #include "app/contexte.h"
+#include "instrument/file_ui.h"
 #include "instrument/liaison_simulee.h"
 #include "instrument/notices.h"
 
@@ -25,7 +25,7 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options)
     : LiaisonInstrument(ctx, options, options.simuler ? acces_simules() : acces_reels()) {}
 
 LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, AccesPorts acces)
-    : ctx_(ctx), options_(std::move(options)), acces_(std::move(acces)), recepteur_(std::make_unique<QObject>()) {
+    : ctx_(ctx), options_(std::move(options)), acces_(std::move(acces)), file_ui_(std::make_unique<FileUi>()) {
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
 }
@@ -207,7 +207,7 @@ void LiaisonInstrument::arreter() {
     arrete_ = true;
     // Nothing will be posted any more. What is still queued (a notice to show, a sample, the
     // buttons) must not run once the shutdown goes on, possibly after the main window is gone.
-    QCoreApplication::removePostedEvents(recepteur_.get());
+    file_ui_->vider();
     detruire_notice(pb_connexion_);
     detruire_notice(dial_init_);
 }
@@ -224,9 +224,7 @@ void LiaisonInstrument::fermer_port() {
 
 // ---------------------------------------------------------------- UI thread
 
-void LiaisonInstrument::poster(std::function<void()> travail) {
-    QMetaObject::invokeMethod(recepteur_.get(), std::move(travail), Qt::QueuedConnection);
-}
+void LiaisonInstrument::poster(std::function<void()> travail) { file_ui_->poster(std::move(travail)); }
 
 void LiaisonInstrument::montrer_pb_connexion() {
     if (!ctx_.root || pb_connexion_) return;

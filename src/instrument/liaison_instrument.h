@@ -33,6 +33,7 @@
 #include "instrument/protocole.h"
 
 struct Contexte;
+class FileUi;
 class QWidget;
 
 struct OptionsInstrument {
@@ -98,7 +99,7 @@ private:
     Contexte& ctx_;
     OptionsInstrument options_;
     AccesPorts acces_;
-    std::unique_ptr<QObject> recepteur_;  // lives on the UI thread; receives the posted work
+    std::unique_ptr<FileUi> file_ui_;  // work for the UI thread
 
     std::mutex mutex_mesure_;
     std::optional<Mesure> derniere_mesure;  // the newest sample not yet taken

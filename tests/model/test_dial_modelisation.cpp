@@ -156,6 +156,20 @@ TEST_F(DialModelisationTest, CasesEtSuppressionGardentLesCoches) {
     EXPECT_EQ(elements_modele(ctx.legraphique, "asymptote"), 1);
 }
 
+TEST_F(DialModelisationTest, RegimesPlacesDepuisLeSommetAvantRecadrage) {
+    // User maximum 10 V, a discharge from 4.9 V: the axis shows the refitted 6 V, the regime
+    // labels stand at 70 % of 10 V, above the plotting area.
+    ctx.etat.tension_maxi_saisie = QStringLiteral("10");
+    courbe(1, decharge(4.9));
+    ctx.r.modelisation();
+    QTest::mouseClick(dial()->case_var_regime, Qt::LeftButton);
+    EXPECT_EQ(ctx.legraphique->yAxis->range().upper, 6);
+    auto* label = element<QCPItemText>(ctx.legraphique, "label_transitoire");
+    ASSERT_NE(label, nullptr);
+    EXPECT_DOUBLE_EQ(label->position->coords().y(), 7);
+    EXPECT_DOUBLE_EQ(element<QCPItemText>(ctx.legraphique, "label_stationnaire")->position->coords().y(), 7);
+}
+
 TEST_F(DialModelisationTest, ActiverLAutreCourbeRefaitLeModele) {
     courbe(1, charge());
     courbe(2, decharge(3.3, 2.5));

@@ -56,8 +56,25 @@ struct Probleme {
         const size_t n = x.size();
         if (deborde) {
             for (size_t i = 0; i < n; ++i) exp_bx[i] = std::exp(std::min(-b * x[i], exposant_maxi));
-        } else {
-            for (size_t i = 0; i < n; ++i) exp_bx[i] = std::exp(-b * x[i]);
+        } else if (n > 0) {
+            // Samples usually come at a steady interval: e^(-b x) then steps by one factor, and
+            // a product per point replaces an exponential (the error stays near n ulps).
+            exp_bx[0] = std::exp(-b * x[0]);
+            double pas_precedent = NAN, facteur = 0;
+            for (size_t i = 1; i < n; ++i) {
+                const double pas = x[i] - x[i - 1];
+                // Backward or huge steps could underflow or overflow the factor: direct value.
+                if (!(pas >= 0) || std::abs(b * pas) > 300) {
+                    exp_bx[i] = std::exp(-b * x[i]);
+                    pas_precedent = NAN;
+                    continue;
+                }
+                if (pas != pas_precedent) {
+                    facteur = std::exp(-b * pas);
+                    pas_precedent = pas;
+                }
+                exp_bx[i] = exp_bx[i - 1] * facteur;
+            }
         }
         b_cache = b;
     }

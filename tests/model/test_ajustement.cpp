@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <cmath>
+#include <random>
 
 #include "model/ajustement.h"
 #include "model/enregistrement_synthetique.h"
@@ -26,6 +27,26 @@ TEST(Ajustement, RetrouveEetTauSurDesEnregistrementsRealistes) {
                     EXPECT_NEAR(m->E, E, 0.02 * E);
                     EXPECT_NEAR(m->tau, tau, 0.05 * tau);
                 }
+}
+
+TEST(Ajustement, InstantsIrreguliers) {
+    // Real samples are at least the interval apart, a little more at times: the same accuracy.
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<double> retard(0.0, 0.08);
+    for (bool charge : {true, false})
+        for (double tau : {2.0, 60.0, 600.0}) {
+            SCOPED_TRACE(testing::Message() << charge << " tau=" << tau);
+            const auto modele = enregistrement_synthetique(charge, 5, tau, 0.5);
+            std::vector<double> t{0}, u{modele.u.front()};
+            for (size_t i = 1; i < modele.t.size(); ++i) {
+                t.push_back(t.back() + 0.5 + retard(gen));
+                u.push_back(charge ? 5 * (1 - std::exp(-t.back() / tau)) : 5 * std::exp(-t.back() / tau));
+            }
+            const auto m = modeliser(t, u);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_NEAR(m->E, 5, 0.01);
+            EXPECT_NEAR(m->tau, tau, 0.01 * tau);
+        }
 }
 
 TEST(Ajustement, EchantillonnageGrossierDonneDesValeursFinies) {
@@ -55,6 +76,8 @@ TEST(Ajustement, CourbesDegenereesNePlantentPas) {
         {"plate", {0, 1, 2, 3, 4, 5, 6, 7}, {2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5, 2.5}},
         {"plate a zero", {0, 1, 2, 3, 4, 5}, {0, 0, 0, 0, 0, 0}},
         {"temps tous nuls", {0, 0, 0, 0}, {0, 1, 2, 3}},
+        {"temps dans le desordre", {0, 3000, 1, 2, -650, 650}, {0, 5, 1, 2, 0, 5}},
+        {"pas irreguliers", {0, 0.5, 1.1, 1.5, 2.7, 3.0, 9.0, 30.0}, {0, 1, 1.8, 2.3, 3.3, 3.6, 4.8, 5.0}},
         {"bruit seul", {0, 1, 2, 3, 4, 5, 6, 7}, {0.01, 0.0, 0.02, 0.0, 0.01, 0.0, 0.0, 0.02}},
         {"tension non finie", {0, 1, 2}, {0, NAN, 3}},
         {"longueurs differentes", {0, 1, 2}, {0, 1}},

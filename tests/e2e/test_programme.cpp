@@ -175,8 +175,9 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     QCoreApplication::processEvents();
 
     EXPECT_EQ(compte("avertissement", "Problème de connexion"), 1);
-    for (const auto& m : dialogues.messages)
+    for (const auto& m : dialogues.messages) {
         if (m.genre == "avertissement") EXPECT_EQ(m.texte, "Impossible de lire la tension.\nL'application va fermer !");
+    }
     ASSERT_EQ(compte("question", "Tauvolt"), 1);
     EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");
     EXPECT_TRUE(QFileInfo(dialogues.fichier_choisi).size() > 0);

@@ -176,7 +176,9 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
 
     EXPECT_EQ(compte("avertissement", "Problème de connexion"), 1);
     for (const auto& m : dialogues.messages) {
-        if (m.genre == "avertissement") EXPECT_EQ(m.texte, "Impossible de lire la tension.\nL'application va fermer !");
+        if (m.genre == "avertissement") {
+            EXPECT_EQ(m.texte, "Impossible de lire la tension.\nL'application va fermer !");
+        }
     }
     ASSERT_EQ(compte("question", "Tauvolt"), 1);
     EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");

@@ -3,6 +3,8 @@
 #include <qcustomplot.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -17,6 +19,7 @@
 
 #include "chart/axes.h"
 #include "chart/info_graphique.h"
+#include "ui/fenetre_principale.h"
 #include "ui/ressources.h"
 
 namespace {
@@ -107,7 +110,13 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     } catch (const ErreurRessource&) {
         // The window is usable without its icon.
     }
-    resize(1280, 800);
+    // Cover the screen's available area before maximising, so the window fills the screen even
+    // where no window manager carries out the maximise request.
+    QScreen* ecran = ctx.root ? ctx.root->screen() : QGuiApplication::primaryScreen();
+    if (ecran)
+        setGeometry(ecran->availableGeometry());
+    else
+        resize(1280, 800);
 
     graphique = new QCustomPlot(this);
     graphique->setObjectName(QStringLiteral("ax_grand"));

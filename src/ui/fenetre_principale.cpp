@@ -113,9 +113,13 @@ Label* label_large(QWidget* parent, const char* nom, const QString& contenu, con
     l->setObjectName(QString::fromLatin1(nom));
     l->setFont(police);
     QPalette p = l->palette();
-    // Only the enabled groups: a disabled label keeps the toolkit's greyed text.
     p.setColor(QPalette::Active, QPalette::WindowText, couleur);
     p.setColor(QPalette::Inactive, QPalette::WindowText, couleur);
+    // Disabled (the curve digits during a recording): the toolkit's grey vanishes on the orange of
+    // the active box, so the digit is dimmed instead, still readable on either background.
+    QColor estompee = couleur;
+    estompee.setAlpha(110);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, estompee);
     l->setPalette(p);
     peindre_fond(l, fond);
     l->setAlignment(Qt::AlignCenter);

@@ -293,6 +293,20 @@ TEST_F(FenetreTest, LesChiffresActiventOuProposentDEffacer) {
     EXPECT_EQ(appels["activer_courbe1"], 0);
 }
 
+// While disabled (during a recording) each digit stays readable on its box: some of its pixels
+// differ from the box's background, whether the box is the active orange or the idle grey.
+TEST_F(FenetreTest, UnChiffreDesactiveResteLisible) {
+    for (LabelCliquable* chiffre : {root->numero_courbe1, root->numero_courbe2}) {
+        chiffre->setEnabled(false);
+        const QImage rendu = chiffre->grab().toImage();
+        const QRgb fond = rendu.pixel(1, 1);
+        int differents = 0;
+        for (int y = 0; y < rendu.height(); ++y)
+            for (int x = 0; x < rendu.width(); ++x) differents += rendu.pixel(x, y) != fond;
+        EXPECT_GT(differents, 20) << chiffre->objectName().toStdString();
+    }
+}
+
 TEST_F(FenetreTest, LesAspectsDesactivesNeFontRien) {
     brancher_routines();
     root->show();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commun/attendre.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,16 +28,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A pseudo-terminal pair: the program opens `cote_programme` with --port, the test plays the
 // instrument on the other end.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commun/attendre.h"
+
 #include <QCoreApplication>
 #include <chrono>
 #include <mutex>
@@ -16,17 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// Waits for a condition, handling the UI thread's events meanwhile; false at the deadline.
-bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // Same, but the UI thread stays busy: nothing posted to it runs.
 bool attendre_sans_evenements(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commun/attendre.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -23,16 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 QString couleur_texte(QLabel* l) { return l->palette().color(QPalette::WindowText).name(); }
 

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "commun/attendre.h"
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -19,16 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-bool attendre(const std::function<bool()>& condition, std::chrono::milliseconds limite = 10s) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 struct PortSerie : ::testing::Test {
     QTemporaryDir dossier;

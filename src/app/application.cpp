@@ -147,7 +147,10 @@ Application::~Application() {
         liaison_->arreter();
         liaison_->fermer_port();
     }
-    // Dialogs and detached windows are children or owned windows of the main window.
+    // Detached charts are windows of their own that read the record: they go before it does.
+    // Dialogs and notices are owned by the main window and go with it.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != ctx_.root && !w->parentWidget() && w->testAttribute(Qt::WA_DeleteOnClose)) delete w;
     delete ctx_.root;
     ctx_.root = nullptr;
 }

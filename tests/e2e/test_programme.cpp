@@ -7,7 +7,9 @@
 #include "instrument/liaison_instrument.h"
 #include "ui/fenetre_principale.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -201,6 +203,21 @@ TEST(ProgrammeSimule, VirtualInstrumentReachesTheReadout) {
     EXPECT_TRUE(root.valeur_mesure->text().startsWith("U = "));
     app.quitter();
     EXPECT_TRUE(app.termine());
+}
+
+TEST(ProgrammeSimule, DetachedChartsGoWithTheProgram) {
+    FauxDialogues dialogues;
+    OptionsLigneCommande o;
+    o.simuler = true;
+    auto app = std::make_unique<Application>(o, &dialogues, QSize(1920, 1080));
+    appeler(app->contexte().r.detacher_graphique);
+    QPointer<QWidget> detache;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "fig_grand") detache = w;
+    ASSERT_TRUE(detache);
+    app->quitter();
+    app.reset();
+    EXPECT_FALSE(detache);  // released before the record it reads
 }
 
 TEST(LigneDeCommande, OptionsAreReadStrictly) {

@@ -230,3 +230,9 @@ TEST(LigneDeCommande, OptionsAreReadStrictly) {
     EXPECT_FALSE(lire_arguments({"tauvolt", "--port"}).erreur.isEmpty());
     EXPECT_FALSE(lire_arguments({"tauvolt", "--simulate", "--port", "x"}).erreur.isEmpty());
 }
+
+TEST(Traductions, StandardButtonsSpeakFrench) {
+    charger_traductions();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), "&Oui");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&No"), "&Non");
+}

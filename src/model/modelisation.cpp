@@ -13,6 +13,7 @@
 #include "model/ajustement.h"
 #include "model/plan_modelisation.h"
 #include "model/trace_modelisation.h"
+#include "ui/elements_dialogue.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
@@ -20,25 +21,6 @@ namespace {
 constexpr int largeur_dialogue = 550;
 constexpr int hauteur_construction = 350;
 constexpr int hauteur_ouverture = 330;
-constexpr int bord_dialogue = 3;  // flat: the dialog's own background shows through it
-
-QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position,
-                  const QColor& couleur = {}) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(nom));
-    l->setTextFormat(Qt::PlainText);  // keeps the trailing blanks of "E =  "
-    l->setFont(police);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (couleur.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, couleur);
-        l->setPalette(p);
-    }
-    l->setText(texte);
-    l->adjustSize();
-    l->move(position);
-    return l;
-}
 
 QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
     auto* c = new QCheckBox(texte, parent);
@@ -51,44 +33,14 @@ QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte,
     return c;
 }
 
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position,
-                    int caracteres) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setFont(police);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
-                       "QPushButton:pressed { border-style: inset; }"));
-    // A width counted in characters, as the width of "0" in the button's font.
-    const QFontMetrics fm(police);
-    const int cadre = 2 * 4;
-    b->setFixedSize(fm.horizontalAdvance(QLatin1Char('0')) * caracteres + cadre, fm.height() + cadre);
-    b->move(position);
-    return b;
-}
-
 }  // namespace
 
 DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ctx_(ctx) {
-    setObjectName(QStringLiteral("dial_modelisation"));
-    hide();
-    setFixedSize(largeur_dialogue, hauteur_construction);
-    centrefenetre(this);
-    setWindowTitle(QStringLiteral("Modélisation"));
-    setWindowIcon(Ressources::icone(QStringLiteral("logo_modelisation.ico")));
-    setWindowModality(Qt::NonModal);
-
     const Ressources& res = ctx.root->res;
-
-    contenu = new QWidget(this);
-    contenu->setObjectName(QStringLiteral("contenu"));
-    contenu->setGeometry(bord_dialogue, bord_dialogue, largeur_dialogue - 2 * bord_dialogue,
-                         hauteur_construction - 2 * bord_dialogue);
+    contenu = preparer_dialogue(this, "dial_modelisation", QStringLiteral("Modélisation"),
+                                QStringLiteral("logo_modelisation.ico"), largeur_dialogue, hauteur_construction);
 
     message_dial_modelisation =
         etiquette(contenu, "message_dial_modelisation",
@@ -134,10 +86,10 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
                                     res.font_Roboto_14_Normal, {20, 240});
 
     btn_supprimer_modelisation =
-        bouton(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
+        bouton_dialogue(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
                res.font_Roboto_14_Normal, {170, 278}, 22);
     btn_fermer_modelisation =
-        bouton(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"), res.font_Roboto_14_Normal, {430, 278}, 8);
+        bouton_dialogue(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"), res.font_Roboto_14_Normal, {430, 278}, 8);
 
     connect(case_asymptote, &QCheckBox::clicked, this, [this] { fonction_asymptote(); });
     connect(case_cal_tau, &QCheckBox::clicked, this, [this] { fonction_cal_tau(); });

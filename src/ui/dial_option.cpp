@@ -12,32 +12,16 @@
 #include "app/contexte.h"
 #include "app/geometrie.h"
 #include "ui/fenetre_principale.h"
+#include "ui/elements_dialogue.h"
 #include "ui/validation_options.h"
 
 namespace {
 
 constexpr int largeur_dialogue = 700;
 constexpr int hauteur_dialogue = 410;
-constexpr int bord_dialogue = 3;  // flat: the dialog's own background shows through it
 constexpr int bord_champ = 2;
 
 const QString titre_erreur = QStringLiteral("Erreur de saisie");
-
-// Width of n characters of `police` (the width of "0", as text fields and buttons count them).
-int largeur_caracteres(const QFont& police, int n) {
-    return QFontMetrics(police).horizontalAdvance(QLatin1Char('0')) * n;
-}
-
-QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(nom));
-    l->setTextFormat(Qt::PlainText);  // keeps the runs of blanks that the fields lie over
-    l->setFont(police);
-    l->setText(texte);
-    l->adjustSize();
-    l->move(position);
-    return l;
-}
 
 QLineEdit* champ(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position,
                  int caracteres, Qt::Alignment alignement) {
@@ -50,23 +34,6 @@ QLineEdit* champ(QWidget* parent, const char* nom, const QString& texte, const Q
     e->setFixedSize(largeur_caracteres(police, caracteres) + cadre, QFontMetrics(police).height() + cadre);
     e->move(position);
     return e;
-}
-
-QPushButton* bouton(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
-    auto* b = new QPushButton(texte, parent);
-    b->setObjectName(QString::fromLatin1(nom));
-    b->setFont(police);
-    b->setCursor(Qt::PointingHandCursor);
-    // Return in a text field must never press a button: none is a default button.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: #FFFFFF; color: black; border: 2px outset #B4B4B4; }"
-                       "QPushButton:pressed { border-style: inset; }"));
-    const int cadre = 2 * 4;  // border, padding and focus ring on each side
-    b->setFixedSize(largeur_caracteres(police, 8) + cadre, QFontMetrics(police).height() + cadre);
-    b->move(position);
-    return b;
 }
 
 // The logo drawn centred on (38, 38) of an 80 x 80 canvas.
@@ -92,21 +59,10 @@ QValidator::State ValidateurChiffres::validate(QString& texte, int&) const {
 DialOption::DialOption(Contexte& ctx, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       ctx_(ctx) {
-    setObjectName(QStringLiteral("dial_option"));
-    hide();
-    setFixedSize(largeur_dialogue, hauteur_dialogue);
-    centrefenetre(this);
-    setWindowTitle(QStringLiteral("Options"));
-    setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
-    setWindowModality(Qt::NonModal);
-
     const Ressources& res = ctx.root->res;
     const EtatApplication& e = ctx.etat;
-
-    contenu = new QWidget(this);
-    contenu->setObjectName(QStringLiteral("contenu"));
-    contenu->setGeometry(bord_dialogue, bord_dialogue, largeur_dialogue - 2 * bord_dialogue,
-                         hauteur_dialogue - 2 * bord_dialogue);
+    contenu = preparer_dialogue(this, "dial_option", QStringLiteral("Options"), QStringLiteral("logo.ico"),
+                                largeur_dialogue, hauteur_dialogue);
 
     popup_canvas_option = new QLabel(contenu);
     popup_canvas_option->setObjectName(QStringLiteral("popup_canvas_option"));
@@ -173,9 +129,9 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     case_croix->move(30, 320);
 
     btn_valider_option =
-        bouton(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal, {400, 350});
+        bouton_dialogue(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal, {400, 350}, 8);
     btn_annuler_option =
-        bouton(contenu, "btn_annuler_option", QStringLiteral("Annuler"), res.font_Roboto_14_Normal, {530, 350});
+        bouton_dialogue(contenu, "btn_annuler_option", QStringLiteral("Annuler"), res.font_Roboto_14_Normal, {530, 350}, 8);
     connect(btn_valider_option, &QPushButton::clicked, this, &DialOption::valider_option);
     connect(btn_annuler_option, &QPushButton::clicked, this, &DialOption::fermer_dial_option);
 

@@ -1,0 +1,44 @@
+#include "fichiers/mesures_communes.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace fichiers {
+
+NombreLu lire_nombre(QStringView champ) {
+    champ = champ.trimmed();
+    if (champ.size() >= 2 && champ.front() == u'"' && champ.back() == u'"')
+        champ = champ.sliced(1, champ.size() - 2).trimmed();
+    if (champ.isEmpty() || champ.size() > 64) return {};
+    // std::from_chars takes ASCII with a point and no '+': anything outside that is text.
+    std::string octets;
+    octets.reserve(static_cast<std::size_t>(champ.size()));
+    for (qsizetype i = 0; i < champ.size(); ++i) {
+        const char16_t c = champ[i].unicode();
+        if (c == u'+' && i == 0) continue;
+        if (c > 0x7F) return {};
+        octets.push_back(c == u',' ? '.' : static_cast<char>(c));
+    }
+    double valeur = 0;
+    const char* debut = octets.data();
+    const char* fin = debut + octets.size();
+    const auto [ptr, ec] = std::from_chars(debut, fin, valeur, std::chars_format::general);
+    // A value beyond the double range reads as out of range: it is no finite measurement either.
+    if (ec == std::errc::result_out_of_range && ptr == fin) return {Champ::NonFini, valeur};
+    if (ec != std::errc() || ptr != fin) return {};
+    if (!std::isfinite(valeur)) return {Champ::NonFini, valeur};
+    return {Champ::Nombre, valeur};
+}
+
+QString message(const QString& nom, const QString& detail) {
+    return QStringLiteral("Fichier « %1 » : %2").arg(nom, detail);
+}
+
+QString message_ligne(const QString& nom, const QString& lieu, long long ligne, const QString& detail) {
+    const QString ou =
+        lieu.isEmpty() ? QStringLiteral("ligne %1").arg(ligne) : QStringLiteral("%1, ligne %2").arg(lieu).arg(ligne);
+    return QStringLiteral("Fichier « %1 », %2 : %3").arg(nom, ou, detail);
+}
+
+}  // namespace fichiers

@@ -8,9 +8,11 @@
 namespace {
 
 // Bands lie under the curves and the grid lines stay visible through them; texts lie over the
-// axes, since "E" and "τ" stand on the tick labels' side of them.
+// axes, since "E" and "τ" stand on the tick labels' side of them, and so does the asymptote, since
+// a discharge's lies on the time axis itself.
 const QString couche_fond = QStringLiteral("modelisation_fond");
 const QString couche_textes = QStringLiteral("modelisation_textes");
+const QString role_asymptote = QStringLiteral("asymptote");
 
 QCPLayer* couche(QCustomPlot* plot, const QString& nom, const char* voisine, QCustomPlot::LayerInsertMode mode) {
     if (QCPLayer* c = plot->layer(nom)) return c;
@@ -24,6 +26,13 @@ void marquer(QObject* o, const QString& role) {
 }
 
 }  // namespace
+
+QRect LigneBordee::clipRect() const {
+    const QRect zone = QCPItemLine::clipRect();
+    if (!clipToAxisRect()) return zone;
+    const int debord = static_cast<int>(std::ceil(pen().widthF() / 2)) + 1;
+    return zone.adjusted(0, -debord, 0, debord);
+}
 
 double pixels_par_pouce(Vue vue) { return vue == Vue::Principale ? 100 : 144; }
 
@@ -76,8 +85,10 @@ void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue,
         QPen stylo(QBrush(e.couleur), px(e.largeur), e.tirets ? Qt::DashLine : Qt::SolidLine, Qt::FlatCap);
         switch (e.genre) {
             case Genre::Segment: {
-                auto* ligne = new QCPItemLine(plot);
+                const bool asymptote = e.role == role_asymptote;
+                QCPItemLine* ligne = asymptote ? new LigneBordee(plot) : new QCPItemLine(plot);
                 marquer(ligne, e.role);
+                if (asymptote) ligne->setLayer(couche(plot, couche_textes, "axes", QCustomPlot::limAbove));
                 ligne->start->setCoords(e.x1, e.y1);
                 ligne->end->setCoords(e.x2, e.y2);
                 ligne->setPen(stylo);

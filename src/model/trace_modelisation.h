@@ -2,7 +2,9 @@
 // Draws the model curve and its constructions into a chart (main or detached) as QCustomPlot
 // items, from the plan of plan_modelisation.h. Items never take part in automatic scaling and
 // nothing here touches an axis: the caller has fixed both axes before. Lines and bands are
-// clipped by the plotting area; texts are not (the "E" and "τ" labels stand outside it).
+// clipped by the plotting area; texts are not (the "E" and "τ" labels stand outside it). The
+// asymptote is drawn over the axes and shows whole even on the area's lower or upper edge (a
+// discharge's lies on 0 V, over the time axis).
 // UI thread only.
 
 #include <qcustomplot.h>
@@ -27,6 +29,17 @@ protected:
 
 private:
     double tete_largeur_, tete_longueur_;
+};
+
+// A line clipped by the plotting area across, but not within half its width of the area's
+// upper and lower edges: a horizontal line on an edge shows its full width, not half of it.
+class LigneBordee : public QCPItemLine {
+    Q_OBJECT
+public:
+    using QCPItemLine::QCPItemLine;
+
+protected:
+    QRect clipRect() const override;
 };
 
 // Adds the model of the record's last fit to the plot. Every graph and item added carries the Qt

@@ -201,4 +201,41 @@ TEST_F(TraceModelisation, DechargeAvecLaLectureDeTau) {
     EXPECT_EQ(item<QCPItemText>("valeur_kE")->text(), "1.85");
 }
 
+// The discharge's asymptote lies on 0 V, that is on the time axis: drawn over the axis line and
+// not cut in half by the plotting area's edge, it shows blue along the axis in both views.
+TEST_F(TraceModelisation, AsymptoteDeDechargeVisibleSurLAxeDesTemps) {
+    etat.mesure_tension1 = {4.9, 2, 0.1};
+    options(1, 0, 0);
+    for (Vue vue : {Vue::Principale, Vue::Detachee}) {
+        plot.clearItems();
+        plot.clearGraphs();
+        plot.xAxis->setBasePen(QPen(Qt::black, 0.8 * pixels_par_pouce(vue) / 72));
+        trace_modelisation(&plot, etat, vue, 6, 30);
+        plot.replot();
+        auto* base = item<QCPItemLine>("asymptote");
+        ASSERT_NE(base, nullptr);
+        EXPECT_TRUE(base->visible());
+        EXPECT_GT(base->layer()->index(), plot.layer("axes")->index());
+        EXPECT_TRUE(base->clipToAxisRect());  // still cut at the voltage axis and the time end
+
+        const QImage image = plot.toPixmap(930, 540).toImage();
+        const QRect zone = plot.axisRect()->rect();
+        auto bleu = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.blue() > 200 && c.red() < 80 && c.green() > 130 && c.green() < 210;
+        };
+        const int y_axe = std::lround(plot.yAxis->coordToPixel(0));
+        const int demi = std::max(1, static_cast<int>(base->pen().widthF() / 2) - 1);  // inside the edges
+        for (double t : {0.5, 10.0, 29.5}) {
+            const int x = std::lround(plot.xAxis->coordToPixel(t));
+            SCOPED_TRACE(testing::Message() << "t = " << t << ", vue " << static_cast<int>(vue));
+            EXPECT_TRUE(bleu(x, y_axe));         // over the axis line
+            EXPECT_TRUE(bleu(x, y_axe + demi));  // the half below the plotting area's edge
+            EXPECT_TRUE(bleu(x, y_axe - demi));
+        }
+        // Across, the plotting area still clips it: nothing left of the voltage axis.
+        EXPECT_FALSE(bleu(zone.left() - 3, y_axe));
+    }
+}
+
 }  // namespace

@@ -47,5 +47,7 @@ void installer_acquisition(Contexte& ctx) {
     if (ctx.root) {
         connecter_oeil(ctx, 1);
         connecter_oeil(ctx, 2);
+        connecter_menu_effacer(ctx, 1);
+        connecter_menu_effacer(ctx, 2);
     }
 }

@@ -18,3 +18,5 @@ void afficher_oeil(Contexte& ctx, int numero);
 void effacer_courbe(Contexte& ctx, int numero);
 // Connects the eye button of a curve to masquer_oeil or afficher_oeil according to the eye it shows.
 void connecter_oeil(Contexte& ctx, int numero);
+// Lets a right press on a curve digit post its erase menu while the digit is disabled (recording).
+void connecter_menu_effacer(Contexte& ctx, int numero);

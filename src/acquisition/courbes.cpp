@@ -1,5 +1,8 @@
 // The two curve slots: choosing the active curve, hiding and showing each curve with its eye
 // button, and erasing a curve. UI thread only.
+#include <QMouseEvent>
+#include <QPointer>
+
 #include "acquisition/acquisition.h"
 #include "acquisition/etat_acquisition.h"
 #include "ui/fenetre_principale.h"
@@ -36,7 +39,36 @@ void montrer_oeil(Contexte& ctx, int numero, bool barre) {
     appeler(ctx.r.affiche_graphique);
 }
 
+// The toolkit gives a disabled widget no mouse press, yet while a recording keeps the curve digits
+// disabled a right press on one still posts its erase menu (whose entry then does nothing). While
+// the digit is enabled its own press handler posts the menu and this filter stands aside.
+class MenuSurNumeroInactif : public QObject {
+public:
+    MenuSurNumeroInactif(QWidget* numero, QMenu* menu) : QObject(numero), menu_(menu) {
+        setObjectName(QStringLiteral("menu_sur_numero_inactif"));
+        numero->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() != QEvent::MouseButtonPress || !menu_) return false;
+        const auto* souris = static_cast<QMouseEvent*>(evenement);
+        if (static_cast<QWidget*>(objet)->isEnabled() || souris->button() != Qt::RightButton) return false;
+        menu_->popup(souris->globalPosition().toPoint());
+        return true;
+    }
+
+private:
+    QPointer<QMenu> menu_;
+};
+
 }  // namespace
+
+void connecter_menu_effacer(Contexte& ctx, int numero) {
+    QWidget* label = numero == 1 ? ctx.root->numero_courbe1 : ctx.root->numero_courbe2;
+    if (label->findChild<QObject*>(QStringLiteral("menu_sur_numero_inactif"), Qt::FindDirectChildrenOnly)) return;
+    new MenuSurNumeroInactif(label, numero == 1 ? ctx.root->menu_effacer1 : ctx.root->menu_effacer2);
+}
 
 void activer_courbe(Contexte& ctx, int numero) {
     if (ctx.etat.enregistrement) return;

@@ -181,6 +181,27 @@ TEST_F(Courbes, DuringARecordingOnlyTheEyesWork) {
     EXPECT_EQ(redessins, avant + 1);
 }
 
+TEST_F(Courbes, DuringARecordingARightPressPostsTheEraseMenuWhoseEntryDoesNothing) {
+    enregistrer({0, 1, 2});
+    ctx.r.debut_enregistrement();
+    ASSERT_FALSE(root->numero_courbe1->isEnabled());
+    for (auto [numero, menu] :
+         {std::pair{root->numero_courbe1, root->menu_effacer1}, std::pair{root->numero_courbe2, root->menu_effacer2}}) {
+        QTest::mousePress(numero, Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) << menu->objectName().toStdString();
+        menu->actions().front()->trigger();
+        menu->hide();
+    }
+    EXPECT_EQ(ctx.etat.mesure_tension1.size(), 3u);
+    // A left press posts nothing and changes nothing.
+    QTest::mousePress(root->numero_courbe2, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(root->menu_effacer2->isVisible());
+    EXPECT_TRUE(ctx.etat.focus_courbe1);
+    ctx.r.stop_enregistrement();
+    root->menu_effacer1->actions().front()->trigger();
+    EXPECT_TRUE(ctx.etat.mesure_tension1.empty());
+}
+
 TEST_F(Courbes, ErasingTheActiveCurveTakesModeliserButNotExporter) {
     enregistrer({0, 1, 2});
     ctx.etat.affichage_modelisation = true;

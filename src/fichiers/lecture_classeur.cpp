@@ -1,10 +1,12 @@
-// The workbook reader: QuaZip opens the zip archive, QXmlStreamReader reads the parts that matter
+// The workbook reader: minizip opens the zip archive, QXmlStreamReader reads the parts that matter
 // (the workbook's sheet list, its relationships, the shared strings and the sheets themselves).
-// Styles, drawings and charts are never opened.
-#include <quazip.h>
-#include <quazipfile.h>
+// Styles, drawings and charts are never opened. minizip is the zip library libxlsxwriter itself
+// links: a second copy of its symbols in the program (QuaZip bundles one) would take the place of
+// the one the workbook export calls.
+#include <unzip.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -22,6 +24,33 @@ constexpr qint64 taille_partie_maxi = 64LL * 1024 * 1024;
 // Tauvolt's own sheets: the times in column B and the voltages in column C from row 7.
 constexpr int colonne_temps = 2, colonne_tensions = 3, premiere_ligne = 7;
 
+// minizip reads the archive through a QFile, so that any path the file dialog gives opens,
+// whatever its characters and the system's 8-bit encoding.
+voidpf ouvrir_zip(voidpf fichier, const void*, int) {
+    auto* f = static_cast<QFile*>(fichier);
+    return f->open(QIODevice::ReadOnly) ? f : nullptr;
+}
+uLong lire_zip(voidpf, voidpf fichier, void* tampon, uLong taille) {
+    const qint64 lus = static_cast<QFile*>(fichier)->read(static_cast<char*>(tampon), qint64(taille));
+    return lus < 0 ? 0 : uLong(lus);
+}
+uLong ecrire_zip(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T position_zip(voidpf, voidpf fichier) { return ZPOS64_T(static_cast<QFile*>(fichier)->pos()); }
+long placer_zip(voidpf, voidpf fichier, ZPOS64_T decalage, int origine) {
+    auto* f = static_cast<QFile*>(fichier);
+    qint64 position = qint64(decalage);
+    if (origine == ZLIB_FILEFUNC_SEEK_CUR)
+        position += f->pos();
+    else if (origine == ZLIB_FILEFUNC_SEEK_END)
+        position += f->size();
+    return f->seek(position) ? 0 : -1;
+}
+int fermer_zip(voidpf, voidpf fichier) {
+    static_cast<QFile*>(fichier)->close();
+    return 0;
+}
+int erreur_zip(voidpf, voidpf fichier) { return static_cast<QFile*>(fichier)->error() == QFileDevice::NoError ? 0 : 1; }
+
 struct Feuille {
     QString nom, partie;  // the sheet's name and its part in the archive ("xl/worksheets/sheet1.xml")
 };
@@ -31,7 +60,12 @@ using Cellules = std::map<long long, std::map<int, QString>>;
 
 class Classeur {
 public:
-    explicit Classeur(const QString& chemin) : zip_(chemin), nom_(QFileInfo(chemin).fileName()) {}
+    explicit Classeur(const QString& chemin) : fichier_(chemin), nom_(QFileInfo(chemin).fileName()) {}
+    ~Classeur() {
+        if (zip_) unzClose(zip_);
+    }
+    Classeur(const Classeur&) = delete;
+    Classeur& operator=(const Classeur&) = delete;
 
     ResultatLecture lire();
 
@@ -51,32 +85,38 @@ private:
                          .arg(xml.errorString()));
     }
 
-    QuaZip zip_;
+    QFile fichier_;
+    unzFile zip_ = nullptr;  // reads fichier_
     QString nom_, erreur_;
     QStringList chaines_;  // the shared strings, by index
 };
 
 bool Classeur::lire_partie(const QString& partie, QByteArray& contenu, bool obligatoire) {
     contenu.clear();
-    if (!zip_.setCurrentFile(partie, QuaZip::csInsensitive)) {
+    // Case 2: names compared without regard to case, as spreadsheet programs do.
+    if (unzLocateFile(zip_, partie.toUtf8().constData(), 2) != UNZ_OK) {
         if (!obligatoire) return true;
         return echec(QStringLiteral("ce n'est pas un classeur Excel (partie %1 absente).").arg(partie));
     }
-    QuaZipFile fichier(&zip_);
-    if (!fichier.open(QIODevice::ReadOnly))
+    if (unzOpenCurrentFile(zip_) != UNZ_OK)
         return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
     char bloc[65536];
     for (;;) {
-        const qint64 lus = fichier.read(bloc, sizeof bloc);
-        if (lus < 0) return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
+        const int lus = unzReadCurrentFile(zip_, bloc, sizeof bloc);
+        if (lus < 0) {
+            unzCloseCurrentFile(zip_);
+            return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
+        }
         if (lus == 0) break;
         contenu.append(bloc, lus);
-        if (contenu.size() > taille_partie_maxi)
+        if (contenu.size() > taille_partie_maxi) {
+            unzCloseCurrentFile(zip_);
             return echec(QStringLiteral("classeur trop volumineux pour des mesures."));
+        }
     }
     // The checksum is checked when the part is closed: a damaged part is refused there.
-    fichier.close();
-    if (fichier.getZipError() != UNZ_OK) return echec(QStringLiteral("classeur endommagé (%1 corrompu).").arg(partie));
+    if (unzCloseCurrentFile(zip_) != UNZ_OK)
+        return echec(QStringLiteral("classeur endommagé (%1 corrompu).").arg(partie));
     return true;
 }
 
@@ -149,6 +189,7 @@ bool Classeur::lire_chaines() {
     const QString partie = QStringLiteral("xl/sharedStrings.xml");
     QByteArray contenu;
     if (!lire_partie(partie, contenu, false)) return false;
+    if (contenu.isEmpty()) return true;  // no text at all, or only inline strings
     QXmlStreamReader xml(contenu);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") chaines_.append(texte_riche(xml));
@@ -221,7 +262,18 @@ bool Classeur::lire_cellules(const Feuille& feuille, Cellules& cellules) {
 
 ResultatLecture Classeur::lire() {
     ResultatLecture resultat;
-    if (!zip_.open(QuaZip::mdUnzip)) {
+    zlib_filefunc64_def fonctions{ouvrir_zip, lire_zip,   ecrire_zip, position_zip,
+                                  placer_zip, fermer_zip, erreur_zip, &fichier_};
+    zip_ = unzOpen2_64("", &fonctions);
+    if (!zip_) {
+        echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
+        resultat.erreur = erreur_;
+        return resultat;
+    }
+    // Walking the whole directory catches an archive cut short, whose end record may still be found.
+    int etat = unzGoToFirstFile(zip_);
+    while (etat == UNZ_OK) etat = unzGoToNextFile(zip_);
+    if (etat != UNZ_END_OF_LIST_OF_FILE) {
         echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
         resultat.erreur = erreur_;
         return resultat;

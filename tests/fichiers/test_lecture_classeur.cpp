@@ -1,0 +1,193 @@
+// The workbook reader: Tauvolt's own workbooks (one or two sheets, written by the export itself),
+// hand-made workbooks with shared or inline strings, and the archives it must refuse.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "export/classeur.h"
+#include "fichiers/lecture_mesures.h"
+
+namespace {
+
+// A zip archive holding `parties` (name -> content), deflated like a spreadsheet program's.
+void ecrire_zip(const QString& chemin, const std::map<QString, QByteArray>& parties) {
+    zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [nom, contenu] : parties) {
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, nom.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, contenu.constData(), unsigned(contenu.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+const QByteArray ns_principal = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")";
+const QByteArray ns_relations = R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+
+// The smallest workbook a spreadsheet program could write: its sheets (name -> sheetData XML)
+// and, when given, the shared strings.
+std::map<QString, QByteArray> classeur(const std::vector<std::pair<QString, QByteArray>>& feuilles,
+                                       const QByteArray& chaines = {}) {
+    std::map<QString, QByteArray> parties;
+    QByteArray liste = "<workbook " + ns_principal + " " + ns_relations + "><sheets>";
+    QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    for (size_t i = 0; i < feuilles.size(); ++i) {
+        const QByteArray n = QByteArray::number(qulonglong(i + 1));
+        liste += "<sheet name=\"" + feuilles[i].first.toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"x\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        parties["xl/worksheets/sheet" + n + ".xml"] = "<?xml version=\"1.0\"?><worksheet " + ns_principal +
+                                                      "><sheetData>" + feuilles[i].second + "</sheetData></worksheet>";
+    }
+    parties["xl/workbook.xml"] = liste + "</sheets></workbook>";
+    parties["xl/_rels/workbook.xml.rels"] = rels + "</Relationships>";
+    if (!chaines.isEmpty()) parties["xl/sharedStrings.xml"] = "<sst " + ns_principal + ">" + chaines + "</sst>";
+    return parties;
+}
+
+class LectureClasseur : public ::testing::Test {
+protected:
+    QTemporaryDir dossier;
+    QString chemin(const char* nom) const { return dossier.filePath(QString::fromUtf8(nom)); }
+    ResultatLecture lire(const char* nom, const std::map<QString, QByteArray>& parties) {
+        ecrire_zip(chemin(nom), parties);
+        return lire_fichier_mesures(chemin(nom));
+    }
+};
+
+// Both sheets of Tauvolt's export come back into the curves they came from; the values are those
+// the workbook holds (libxlsxwriter writes 16 significant digits, so a 17-digit tail is rounded).
+TEST_F(LectureClasseur, ExportTauvoltDeuxFeuilles) {
+    const std::vector<double> t1{0.0, 0.5, 1.0000000000000002, 2.5}, u1{0.12, 1.5, 4.98, 5.0};
+    const std::vector<double> t2{0.0, 1.0, 2.0}, u2{5.0, 1e-05, -0.25};
+    DonneesClasseur donnees;
+    donnees.courbe1 = {&t1, &u1};
+    donnees.courbe2 = {&t2, &u2};
+    donnees.titre = QStringLiteral("Titre");
+    donnees.logo = QStringLiteral(TAUVOLT_SOURCE_DIR "/images/logo.png");
+    ASSERT_TRUE(ecrire_classeur(chemin("deux.xlsx"), donnees));
+    const ResultatLecture r = lire_fichier_mesures(chemin("deux.xlsx"));
+    ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
+    ASSERT_EQ(r.courbes.size(), 2u);
+    EXPECT_EQ(r.courbes[0].numero, 1);
+    EXPECT_EQ(r.courbes[1].numero, 2);
+    const auto seize_chiffres = [](const std::vector<double>& v) {
+        std::vector<double> arrondis;
+        for (double x : v) {
+            char texte[40];
+            std::snprintf(texte, sizeof texte, "%.16G", x);
+            arrondis.push_back(std::strtod(texte, nullptr));
+        }
+        return arrondis;
+    };
+    EXPECT_EQ(r.courbes[0].temps, seize_chiffres(t1));
+    EXPECT_EQ(r.courbes[0].tensions, seize_chiffres(u1));
+    EXPECT_EQ(r.courbes[1].temps, t2);
+    EXPECT_EQ(r.courbes[1].tensions, u2);
+
+    // Curve 2 alone gives the single sheet "Courbe_2", which still goes back to curve 2.
+    donnees.courbe1 = {};
+    ASSERT_TRUE(ecrire_classeur(chemin("seule.xlsx"), donnees));
+    const ResultatLecture s = lire_fichier_mesures(chemin("seule.xlsx"));
+    ASSERT_TRUE(s.ok()) << s.erreur.toStdString();
+    ASSERT_EQ(s.courbes.size(), 1u);
+    EXPECT_EQ(s.courbes[0].numero, 2);
+    EXPECT_EQ(s.courbes[0].temps, t2);
+}
+
+// Any other workbook: its first sheet, from its first two filled columns, header rows skipped,
+// whether the header texts are shared strings (rich runs included) or inline strings.
+TEST_F(LectureClasseur, PremiereFeuilleChainesPartageesOuEnLigne) {
+    const QByteArray partagees =
+        R"(<row r="2"><c r="C2" t="s"><v>0</v></c><c r="D2" t="s"><v>1</v></c></row>)"
+        R"(<row r="3"><c r="C3"><v>0</v></c><c r="D3"><v>1.25</v></c></row>)"
+        R"(<row r="5"><c r="C5" t="str"><f>A1</f><v>0.5</v></c><c r="D5"><v>2.5E-3</v></c></row>)";
+    const QByteArray chaines =
+        R"(<si><t>temps</t></si><si><r><t>Ten</t></r><r><t>sion</t></r><rPh><t>x</t></rPh></si>)";
+    const ResultatLecture p = lire("partagees.xlsx", classeur({{"Mesures", partagees}, {"Autre", ""}}, chaines));
+    ASSERT_TRUE(p.ok()) << p.erreur.toStdString();
+    ASSERT_EQ(p.courbes.size(), 1u);
+    EXPECT_EQ(p.courbes[0].numero, 0);
+    EXPECT_EQ(p.courbes[0].temps, (std::vector<double>{0.0, 0.5}));
+    EXPECT_EQ(p.courbes[0].tensions, (std::vector<double>{1.25, 0.0025}));
+
+    // Inline strings, and cells without references that follow one another.
+    const QByteArray en_ligne =
+        R"(<row><c t="inlineStr"><is><t>t (s)</t></is></c><c t="inlineStr"><is><t>U (V)</t></is></c></row>)"
+        R"(<row><c><v>1</v></c><c><v>2</v></c></row>)";
+    const ResultatLecture l = lire("en_ligne.xlsx", classeur({{"Feuil1", en_ligne}}));
+    ASSERT_TRUE(l.ok()) << l.erreur.toStdString();
+    EXPECT_EQ(l.courbes[0].temps, (std::vector<double>{1.0}));
+    EXPECT_EQ(l.courbes[0].tensions, (std::vector<double>{2.0}));
+}
+
+TEST_F(LectureClasseur, Refus) {
+    struct Cas {
+        const char* nom;
+        std::map<QString, QByteArray> parties;
+        const char* extrait;
+    };
+    const QByteArray entete = R"(<row r="6"><c r="B6" t="inlineStr"><is><t>Temps (s)</t></is></c></row>)";
+    const std::vector<Cas> cas{
+        {"texte.xlsx",
+         classeur({{"Courbe_1", entete + R"(<row r="7"><c r="B7"><v>0</v></c><c r="C7"><v>1</v></c></row>)"
+                                         R"(<row r="8"><c r="B8" t="inlineStr"><is><t>abc</t></is></c>)"
+                                         R"(<c r="C8"><v>1</v></c></row>)"}}),
+         "feuille Courbe_1, ligne 8 : « abc » n'est pas un nombre"},
+        {"decroissant.xlsx",
+         classeur({{"Courbe_1", R"(<row r="7"><c r="B7"><v>2</v></c><c r="C7"><v>1</v></c></row>)"},
+                   {"Courbe_2", R"(<row r="7"><c r="B7"><v>2</v></c><c r="C7"><v>1</v></c></row>)"
+                                R"(<row r="9"><c r="B9"><v>1</v></c><c r="C9"><v>1</v></c></row>)"}}),
+         "feuille Courbe_2, ligne 9 : le temps « 1 »"},
+        {"erreur.xlsx",
+         classeur({{"F", R"(<row r="1"><c r="A1"><v>0</v></c><c r="B1" t="e"><v>#DIV/0!</v></c></row>)"}}),
+         "ligne 1 : « #DIV/0! (e) » n'est pas un nombre"},
+        {"vide.xlsx", classeur({{"Courbe_1", entete}}), "feuille Courbe_1 : aucune mesure"},
+        {"chaine_absente.xlsx", classeur({{"F", R"(<row><c t="s"><v>3</v></c></row>)"}}), "texte partagé 3 absent"},
+        {"xml.xlsx", classeur({{"F", "<row><c><v>1</v></row>"}}), "classeur endommagé (xl/worksheets/sheet1.xml"},
+        {"pas_classeur.xlsx",
+         {{"bonjour.txt", "0;1\n"}},
+         "ce n'est pas un classeur Excel (partie xl/workbook.xml absente)"},
+    };
+    for (const Cas& c : cas) {
+        const ResultatLecture r = lire(c.nom, c.parties);
+        EXPECT_FALSE(r.ok()) << c.nom;
+        EXPECT_TRUE(r.courbes.empty()) << c.nom;
+        EXPECT_TRUE(r.erreur.startsWith(QStringLiteral("Fichier « %1 »").arg(QString::fromUtf8(c.nom))) &&
+                    r.erreur.contains(QString::fromUtf8(c.extrait)))
+            << c.nom << ": " << r.erreur.toStdString();
+    }
+}
+
+// A download cut short, and a file named .xlsx that is no archive at all.
+TEST_F(LectureClasseur, ArchiveTronqueeOuAbsente) {
+    ecrire_zip(chemin("entier.xlsx"),
+               classeur({{"Courbe_1", R"(<row r="7"><c r="B7"><v>0</v></c><c r="C7"><v>1</v></c></row>)"}}));
+    QFile entier(chemin("entier.xlsx"));
+    ASSERT_TRUE(entier.open(QIODevice::ReadOnly));
+    const QByteArray octets = entier.readAll();
+    ASSERT_TRUE(lire_fichier_mesures(chemin("entier.xlsx")).ok());
+    for (const auto& [nom, contenu] :
+         std::vector<std::pair<QString, QByteArray>>{{"tronque.xlsx", octets.left(octets.size() / 2)},
+                                                     {"tronque_fin.xlsx", octets.left(octets.size() - 10)},
+                                                     {"texte.xlsx", "0;1\n1;2\n"}}) {
+        QFile f(dossier.filePath(nom));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenu);
+        f.close();
+        const ResultatLecture r = lire_fichier_mesures(f.fileName());
+        EXPECT_FALSE(r.ok()) << nom.toStdString();
+        EXPECT_TRUE(r.erreur.contains(QStringLiteral("archive illisible ou tronquée"))) << r.erreur.toStdString();
+    }
+    const ResultatLecture absent = lire_fichier_mesures(chemin("absent.csv"));
+    EXPECT_TRUE(absent.erreur.startsWith(QStringLiteral("Fichier « absent.csv » : lecture impossible")));
+}
+
+}  // namespace

@@ -3,12 +3,14 @@
 #include <qcustomplot.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QToolBar>
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "chart/axes.h"
+#include "chart/curseurs.h"
 #include "chart/info_graphique.h"
+#include "chart/navigation.h"
 #include "ui/fenetre_principale.h"
 #include "ui/ressources.h"
 
@@ -50,11 +54,12 @@ void styler_axe(QCPAxis* axe, bool etiquettes) {
     axe->grid()->setSubGridVisible(false);
 }
 
-void dessiner_courbe(QCustomPlot* plot, const std::vector<double>& temps, const std::vector<double>& tensions,
-                     const QColor& couleur, bool croix) {
+void dessiner_courbe(QCustomPlot* plot, int numero, const std::vector<double>& temps,
+                     const std::vector<double>& tensions, const QColor& couleur, bool croix) {
     QCPGraph* g = plot->addGraph();
     g->setPen(QPen(couleur, px(1.5)));
     g->setSelectable(QCP::stNone);
+    g->setProperty("courbe", numero);  // what the measuring cursors snap to
     const auto n = static_cast<qsizetype>(std::min(temps.size(), tensions.size()));
     QVector<double> cles(temps.begin(), temps.begin() + n), valeurs(tensions.begin(), tensions.begin() + n);
     g->setData(cles, valeurs, std::is_sorted(cles.cbegin(), cles.cend()));
@@ -131,6 +136,120 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     action_enregistrer->setObjectName(QStringLiteral("action_enregistrer"));
     action_copier = barre->addAction(QStringLiteral("Copier l'image"), this, [this] { copier_image(); });
     action_copier->setObjectName(QStringLiteral("action_copier"));
+    action_enregistrer->setShortcut(QKeySequence::Save);
+    action_enregistrer->setToolTip(QStringLiteral("Enregistrer l'image (Ctrl+S)"));
+    action_copier->setShortcut(QKeySequence::Copy);
+    action_copier->setToolTip(QStringLiteral("Copier l'image (Ctrl+C)"));
+
+    // The print dialog opens from the event loop, once the action's own handler has returned.
+    action_imprimer = barre->addAction(QStringLiteral("Imprimer"), this, [this] {
+        QMetaObject::invokeMethod(this, &FenetreDetachee::imprimer, Qt::QueuedConnection);
+    });
+    action_imprimer->setObjectName(QStringLiteral("action_imprimer"));
+    action_imprimer->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    action_imprimer->setToolTip(QStringLiteral("Imprimer (Ctrl+P)"));
+    barre->addSeparator();
+
+    action_curseurs = barre->addAction(QStringLiteral("Curseurs"));
+    action_curseurs->setObjectName(QStringLiteral("action_curseurs"));
+    action_curseurs->setCheckable(true);
+    action_curseurs->setShortcut(QKeySequence(Qt::Key_C));
+    action_curseurs->setToolTip(
+        QStringLiteral("Curseurs (C)\nDeux curseurs A et B, à glisser avec la souris\n"
+                       "A ou B : choisir un curseur ; ← → : le déplacer d'un point"));
+    connect(action_curseurs, &QAction::toggled, this, [this](bool oui) {
+        if (curseurs) curseurs->afficher(oui);
+    });
+
+    action_vue_ensemble = barre->addAction(QStringLiteral("Vue d'ensemble"), this, [this] {
+        if (navigation) navigation->vue_d_ensemble();
+    });
+    action_vue_ensemble->setObjectName(QStringLiteral("action_vue_ensemble"));
+    action_vue_ensemble->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    action_vue_ensemble->setToolTip(
+        QStringLiteral("Vue d'ensemble (Ctrl+0)\nZoom : molette, Ctrl+plus, Ctrl+moins\n"
+                       "Déplacer la vue : glisser avec le bouton gauche"));
+
+    // Zoom and cursor keys have no button: they act anywhere in the window.
+    auto clavier = [this](const char* nom, QList<QKeySequence> touches, auto faire) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(nom));
+        a->setShortcuts(touches);
+        connect(a, &QAction::triggered, this, faire);
+        addAction(a);
+        return a;
+    };
+    // Plus needs Shift on many keyboards: Ctrl+= and the keypad's plus do the same.
+    action_zoom_avant = clavier("action_zoom_avant",
+                                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                                 QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)),
+                                 QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+                                [this] {
+                                    if (navigation) navigation->zoom_avant();
+                                });
+    action_zoom_arriere =
+        clavier("action_zoom_arriere",
+                {QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                 QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus)),
+                 QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)},
+                [this] {
+                    if (navigation) navigation->zoom_arriere();
+                });
+    auto sur_curseurs = [this](auto faire) {
+        return [this, faire] {
+            if (curseurs && curseurs->visibles()) faire(*curseurs);
+        };
+    };
+    clavier("action_curseur_gauche", {QKeySequence(Qt::Key_Left)},
+            sur_curseurs([](Curseurs& c) { c.deplacer_d_un_point(-1); }));
+    clavier("action_curseur_droite", {QKeySequence(Qt::Key_Right)},
+            sur_curseurs([](Curseurs& c) { c.deplacer_d_un_point(1); }));
+    clavier("action_curseur_a", {QKeySequence(Qt::Key_A)}, sur_curseurs([](Curseurs& c) { c.selectionner(0); }));
+    clavier("action_curseur_b", {QKeySequence(Qt::Key_B)}, sur_curseurs([](Curseurs& c) { c.selectionner(1); }));
+}
+
+FenetreDetachee::~FenetreDetachee() = default;
+
+void FenetreDetachee::installer_outils(int courbe_active) {
+    curseurs = new Curseurs(graphique, courbe_active, ppp);
+    navigation = new Navigation(graphique, curseurs);
+}
+
+void FenetreDetachee::imprimer() {
+    if (findChild<QPrintDialog*>()) return;  // one dialog at a time
+    imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    imprimante_->setPageOrientation(QPageLayout::Landscape);
+    imprimante_->setDocName(QStringLiteral("Condensateur"));
+    auto* dialogue = new QPrintDialog(imprimante_.get(), this);
+    dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    // Queued: the printing, and any error box, run once the dialog's own handler has returned.
+    connect(
+        dialogue, &QDialog::accepted, this,
+        [this] {
+            if (imprimante_ && !imprimer_sur(*imprimante_))
+                ctx_.dialogues->erreur(this, QString(), QStringLiteral("Impression impossible !"));
+        },
+        Qt::QueuedConnection);
+    dialogue->open();
+}
+
+bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
+    imprimante.setPageOrientation(QPageLayout::Landscape);
+    cacher_info_graphique(graphique);
+    QCPPainter peintre;
+    if (!peintre.begin(&imprimante)) return false;
+    const QRectF page = imprimante.pageRect(QPrinter::DevicePixel);
+    const int largeur = graphique->width(), hauteur = graphique->height();
+    // The whole chart on the page, its proportions kept, centred; drawn as vectors, so at the
+    // printer's own resolution.
+    const double echelle = std::min(page.width() / largeur, page.height() / hauteur);
+    peintre.setMode(QCPPainter::pmVectorized);
+    peintre.setMode(QCPPainter::pmNoCaching);
+    peintre.setMode(QCPPainter::pmNonCosmetic);
+    peintre.translate((page.width() - largeur * echelle) / 2, (page.height() - hauteur * echelle) / 2);
+    peintre.scale(echelle, echelle);
+    graphique->toPainter(&peintre, largeur, hauteur);
+    return peintre.end();
 }
 
 void FenetreDetachee::enregistrer_image() {
@@ -173,11 +292,11 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
     const bool croix = e.graphique_croix != 0;
     std::vector<std::span<const double>> tensions_tracees;
     if (e.affichage_tension1) {
-        dessiner_courbe(plot, e.mesure_temps1, e.mesure_tension1, QColor(0xFF, 0x00, 0x00), croix);
+        dessiner_courbe(plot, 1, e.mesure_temps1, e.mesure_tension1, QColor(0xFF, 0x00, 0x00), croix);
         tensions_tracees.emplace_back(e.mesure_tension1);
     }
     if (e.affichage_tension2) {
-        dessiner_courbe(plot, e.mesure_temps2, e.mesure_tension2, QColor(0x04, 0x97, 0xF2), croix);
+        dessiner_courbe(plot, 2, e.mesure_temps2, e.mesure_tension2, QColor(0x04, 0x97, 0xF2), croix);
         tensions_tracees.emplace_back(e.mesure_tension2);
     }
 
@@ -228,6 +347,7 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
     }
 
     attacher_info_graphique(plot);
+    fenetre->installer_outils(e.focus_courbe1 ? 1 : 2);
     plot->replot(QCustomPlot::rpImmediateRefresh);
     return fenetre;
 }

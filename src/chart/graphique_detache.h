@@ -3,19 +3,26 @@
 // 144 dots per inch (the visible curves, the model and its constructions, the E and tau value
 // boxes, the hover read-out), drawn once when it opens and never updated. Several may be open;
 // each is released with everything in it when the user closes it. Its tool bar saves the chart
-// as PNG, SVG or PDF and copies it to the clipboard. UI thread only.
+// as PNG, SVG or PDF, copies it to the clipboard, prints it, shows two measuring cursors and
+// returns to the first view after a zoom or a pan (chart/curseurs.h, chart/navigation.h).
+// UI thread only.
 
 #include <QMainWindow>
+#include <memory>
 
 #include "app/contexte.h"
 
+class Curseurs;
+class Navigation;
 class QAction;
 class QCustomPlot;
+class QPrinter;
 
 class FenetreDetachee : public QMainWindow {
     Q_OBJECT
 public:
     explicit FenetreDetachee(Contexte& ctx);
+    ~FenetreDetachee() override;
 
     // Asks for a file name and saves the chart there; a failed save shows an error box.
     void enregistrer_image();
@@ -25,12 +32,34 @@ public:
     // Puts the chart on the clipboard as a picture.
     void copier_image();
 
+    // Opens the standard print dialog, window-modal, and prints once it is accepted. It returns
+    // at once: no nested event loop runs under the caller, and closing the window meanwhile
+    // closes the dialog with it.
+    void imprimer();
+    // Prints the chart on one landscape page of `imprimante`, at its resolution, as shown (the
+    // hover read-out apart). False when the printer cannot be opened.
+    bool imprimer_sur(QPrinter& imprimante);
+
+    // Makes the cursors and the zoom and pan once the chart is drawn (by detacher_graphique).
+    void installer_outils(int courbe_active);
+
     QCustomPlot* graphique = nullptr;  // fig_grand's plotting area ax_grand
+    Curseurs* curseurs = nullptr;      // children of graphique
+    Navigation* navigation = nullptr;
     QAction* action_enregistrer = nullptr;
     QAction* action_copier = nullptr;
+    QAction* action_imprimer = nullptr;
+    QAction* action_curseurs = nullptr;  // checkable
+    QAction* action_vue_ensemble = nullptr;
+    QAction* action_zoom_avant = nullptr;
+    QAction* action_zoom_arriere = nullptr;
+
+    // The printer of the last print dialog, kept while the dialog is open.
+    QPrinter* imprimante() const { return imprimante_.get(); }
 
 private:
     Contexte& ctx_;
+    std::unique_ptr<QPrinter> imprimante_;
 };
 
 // Opens a new detached window drawn from the record and the main chart's current axes, shows it

@@ -150,7 +150,7 @@ TEST_F(GraphiqueDetache, FermerLaLibere) {
     QPointer<QCustomPlot> plot = f->graphique;
     FenetreDetachee* autre = detacher();  // several may be open at once
     f->close();
-    QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));
     EXPECT_TRUE(plot.isNull());
     EXPECT_TRUE(autre->isVisible());
 }

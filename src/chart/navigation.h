@@ -1,0 +1,62 @@
+#pragma once
+// Zoom and pan of a chart with the mouse and the keyboard, and the way back to the chart as it
+// was first drawn. The wheel zooms around the pointer; a left-button drag moves a measuring
+// cursor when it starts on one, and pans the view otherwise. Items placed in data units (model,
+// overlays, value boxes, cursors) follow the axes by themselves; the overlay texts that may stand
+// outside the plotting area are hidden while their anchor is out of view, so that a zoomed chart
+// shows none of them over the tick labels. The first view is restored exactly, with every item
+// as it was. Owned by the plot (a child QObject); UI thread only.
+
+#include <qcustomplot.h>
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <vector>
+
+class Curseurs;
+
+class Navigation : public QObject {
+    Q_OBJECT
+public:
+    // Takes the plot's current ranges as the first view. `curseurs` may be null.
+    Navigation(QCustomPlot* graphique, Curseurs* curseurs);
+
+    // Scales both axes by `facteur` (below 1 zooms in) around the data point under `pixel`.
+    void zoomer(double facteur, QPointF pixel);
+    // Zoom in or out by one step around the middle of the plotting area.
+    void zoom_avant();
+    void zoom_arriere();
+    // Moves the view as a drag from `de` to `a` (widget pixels) does: the data under `de` ends
+    // under `a`.
+    void deplacer(QPointF de, QPointF a);
+    // Back to the first view.
+    void vue_d_ensemble();
+    bool vue_initiale() const;
+
+    // One wheel notch zooms by this factor.
+    static constexpr double facteur_cran = 0.85;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    void axes_changes();
+    QPointF centre() const;
+
+    QCustomPlot* graphique_;
+    QPointer<Curseurs> curseurs_;
+    QCPRange x_initial_, y_initial_;
+    // Unclipped overlay texts and whether the first view shows them.
+    struct Texte {
+        QPointer<QCPItemText> item;
+        bool visible;
+    };
+    std::vector<Texte> textes_;
+
+    enum class Glisse { Rien, Curseur, Vue };
+    Glisse glisse_ = Glisse::Rien;
+    int curseur_glisse_ = 0;
+    QPointF depart_;
+    QCPRange x_depart_, y_depart_;
+};

@@ -1,0 +1,341 @@
+// The reading tools of the detached chart: the measuring cursors (snapping, read-out, mouse and
+// keys), zoom and pan with the way back to the first view, and printing on one landscape page.
+
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "chart/curseurs.h"
+#include "chart/info_graphique.h"
+#include "chart/navigation.h"
+#include "model/banc_modelisation.h"
+
+namespace {
+
+struct OutilsDetache : BancModelisation {
+    std::vector<QPointer<FenetreDetachee>> ouvertes;
+
+    void TearDown() override {
+        for (auto& f : ouvertes)
+            if (f) delete f.data();
+    }
+
+    // Curve 1 a charge, curve 2 a discharge, one point a second; the time axis runs to 6 s.
+    void deux_courbes() {
+        ctx.etat.mesure_temps2 = {0, 1, 2, 3, 4};
+        ctx.etat.mesure_tension2 = {5, 3, 1.8, 1.1, 0.7};
+        ctx.etat.affichage_tension2 = true;
+        courbe(1, {{0, 1, 2, 3, 4}, {0, 1.5, 3.16, 4.0, 4.5}});
+    }
+    FenetreDetachee* detacher() {
+        FenetreDetachee* f = detacher_graphique(ctx);
+        ouvertes.emplace_back(f);
+        f->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        return f;
+    }
+    static QPointF pixel(FenetreDetachee* f, double t, double u) {
+        return {f->graphique->xAxis->coordToPixel(t), f->graphique->yAxis->coordToPixel(u)};
+    }
+    static QPoint entier(QPointF p) { return p.toPoint(); }
+};
+
+TEST_F(OutilsDetache, CurseursAuTiersEtAuxDeuxTiersAvecLeursEcarts) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    ASSERT_EQ(f->graphique->xAxis->range(), QCPRange(0, 6));
+    EXPECT_FALSE(f->curseurs->lecture()->visible());
+    QTest::keyClick(f, Qt::Key_C);
+    EXPECT_TRUE(f->action_curseurs->isChecked());
+    EXPECT_TRUE(f->curseurs->visibles());
+    EXPECT_TRUE(f->curseurs->lecture()->visible());
+    EXPECT_EQ(f->curseurs->lecture()->text(),
+              "A : t = 2.00 s, U = 3.16 V\nB : t = 4.00 s, U = 4.50 V\nΔt = 2.00 s   ΔU = 1.34 V");
+    QTest::keyClick(f, Qt::Key_C);
+    EXPECT_FALSE(f->curseurs->lecture()->visible());
+}
+
+struct CasAccroche {
+    const char* nom;
+    bool affiche1, affiche2, focus1;
+    int initiale;  // the curve of A once shown: the active one when drawn
+    double t, u;   // the pointer, in data units
+    int courbe;    // the curve snapped to under the pointer
+    double t_attendu, u_attendu;
+};
+
+TEST_F(OutilsDetache, AccrocheAuPointLePlusProcheDeLaCourbeActiveOuDeLAutre) {
+    const CasAccroche cas[] = {
+        {"courbe active", true, true, true, 1, 1.2, 1.4, 1, 1, 1.5},
+        {"autre courbe plus proche", true, true, true, 1, 1.4, 3.0, 2, 1, 3.0},
+        {"autre courbe, point suivant", true, true, true, 1, 2.6, 2.0, 2, 3, 1.1},
+        {"autre courbe masquée", true, false, true, 1, 1.4, 3.0, 1, 1, 1.5},
+        {"courbe active masquée", false, true, true, 2, 1.2, 1.4, 2, 1, 3.0},
+        {"courbe 2 active", true, true, false, 2, 3.8, 4.2, 1, 4, 4.5},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        deux_courbes();
+        ctx.etat.affichage_tension1 = c.affiche1;
+        ctx.etat.affichage_tension2 = c.affiche2;
+        ctx.etat.focus_courbe1 = c.focus1;
+        ctx.etat.focus_courbe2 = !c.focus1;
+        FenetreDetachee* f = detacher();
+        f->action_curseurs->setChecked(true);
+        EXPECT_EQ(f->curseurs->position(0).courbe, c.initiale);
+        EXPECT_EQ(f->curseurs->position(0).t, 2);
+        f->curseurs->placer(1, pixel(f, c.t, c.u));
+        const auto& p = f->curseurs->position(1);
+        EXPECT_EQ(p.courbe, c.courbe);
+        EXPECT_EQ(p.t, c.t_attendu);
+        ASSERT_TRUE(p.u.has_value());
+        EXPECT_EQ(*p.u, c.u_attendu);
+        EXPECT_EQ(f->curseurs->selectionne(), 1);
+    }
+}
+
+TEST_F(OutilsDetache, CourbeDUnSeulPointEtAucuneCourbe) {
+    courbe(1, {{5}, {2.5}});
+    FenetreDetachee* f = detacher();
+    f->action_curseurs->setChecked(true);
+    const QString un_point = "A : t = 5.00 s, U = 2.50 V\nB : t = 5.00 s, U = 2.50 V\nΔt = 0.00 s   ΔU = 0.00 V";
+    EXPECT_EQ(f->curseurs->lecture()->text(), un_point);
+    QTest::keyClick(f, Qt::Key_Right);
+    QTest::keyClick(f, Qt::Key_Left);
+    EXPECT_EQ(f->curseurs->lecture()->text(), un_point);
+
+    // Nothing drawn: the cursors read times only.
+    ctx.etat.affichage_tension1 = false;
+    ctx.r.affiche_graphique();
+    FenetreDetachee* vide = detacher();
+    vide->action_curseurs->setChecked(true);
+    const QCPRange x = vide->graphique->xAxis->range();
+    EXPECT_EQ(vide->curseurs->lecture()->text(), "A : t = " + texte_decimales(x.size() / 3, 2) +
+                                                     " s\nB : t = " + texte_decimales(x.size() * 2 / 3, 2) +
+                                                     " s\nΔt = " + texte_decimales(x.size() / 3, 2) + " s");
+    EXPECT_FALSE(vide->curseurs->position(0).u.has_value());
+}
+
+TEST_F(OutilsDetache, FlechesDeplacentLeCurseurChoisiDUnPoint) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    QTest::keyClick(f, Qt::Key_Right);  // cursors off: nothing to move
+    QTest::keyClick(f, Qt::Key_C);
+    QTest::keyClick(f, Qt::Key_Right);
+    EXPECT_EQ(f->curseurs->position(0).t, 3);
+    QTest::keyClick(f, Qt::Key_B);
+    QTest::keyClick(f, Qt::Key_Left);
+    QTest::keyClick(f, Qt::Key_Left);
+    EXPECT_EQ(f->curseurs->position(1).t, 2);
+    EXPECT_EQ(f->curseurs->lecture()->text(),
+              "A : t = 3.00 s, U = 4.00 V\nB : t = 2.00 s, U = 3.16 V\nΔt = -1.00 s   ΔU = -0.84 V");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(f, Qt::Key_Right);
+    EXPECT_EQ(f->curseurs->position(1).t, 4);  // stops at the last point
+    QTest::keyClick(f, Qt::Key_A);
+    QTest::keyClick(f, Qt::Key_Left);
+    EXPECT_EQ(f->curseurs->position(0).t, 2);
+}
+
+TEST_F(OutilsDetache, GlisserUnCurseurLeDeplaceGlisserAilleursDeplaceLaVue) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    f->action_curseurs->setChecked(true);
+    QCustomPlot* plot = f->graphique;
+    const QCPRange x0 = plot->xAxis->range(), y0 = plot->yAxis->range();
+
+    // Grabbed a few pixels beside the line of A (at 2 s), dropped near curve 2's point at 3 s.
+    QTest::mousePress(plot, Qt::LeftButton, {}, entier(pixel(f, 2, 2.5)) + QPoint(4, 0));
+    QTest::mouseMove(plot, entier(pixel(f, 2.5, 2.0)));
+    QTest::mouseMove(plot, entier(pixel(f, 3.1, 1.2)));
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, entier(pixel(f, 3.1, 1.2)));
+    EXPECT_EQ(f->curseurs->position(0).t, 3);
+    EXPECT_EQ(f->curseurs->position(0).courbe, 2);
+    EXPECT_EQ(plot->xAxis->range(), x0);
+    EXPECT_EQ(plot->yAxis->range(), y0);
+
+    // Away from both cursors: the data under the press follows the pointer.
+    const QPoint depart = entier(pixel(f, 5, 1)), arrivee = depart + QPoint(-120, 60);
+    const double t = plot->xAxis->pixelToCoord(depart.x()), u = plot->yAxis->pixelToCoord(depart.y());
+    QTest::mousePress(plot, Qt::LeftButton, {}, depart);
+    QTest::mouseMove(plot, depart + QPoint(-30, 10));
+    QTest::mouseMove(plot, arrivee);
+    QTest::mouseRelease(plot, Qt::LeftButton, {}, arrivee);
+    EXPECT_NEAR(plot->xAxis->pixelToCoord(arrivee.x()), t, 1e-9);
+    EXPECT_NEAR(plot->yAxis->pixelToCoord(arrivee.y()), u, 1e-9);
+    EXPECT_DOUBLE_EQ(plot->xAxis->range().size(), x0.size());
+    EXPECT_GT(plot->yAxis->range().lower, 0);
+    EXPECT_EQ(plot->xAxis2->range(), plot->xAxis->range());
+    EXPECT_EQ(f->curseurs->position(0).t, 3);  // cursors stay on their points
+
+    f->action_vue_ensemble->trigger();
+    EXPECT_EQ(plot->xAxis->range(), x0);
+    EXPECT_EQ(plot->yAxis->range(), y0);
+    EXPECT_EQ(plot->yAxis2->range(), y0);
+}
+
+TEST_F(OutilsDetache, MoletteEtRaccourcisZoomentVueDEnsembleRevientExactement) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    QCustomPlot* plot = f->graphique;
+    const QCPRange x0 = plot->xAxis->range(), y0 = plot->yAxis->range();
+
+    // One notch forward zooms in around the pointer: the data under it stays under it.
+    const QPointF sous = pixel(f, 1.3, 3.7);
+    const double t = plot->xAxis->pixelToCoord(sous.x()), u = plot->yAxis->pixelToCoord(sous.y());
+    QWheelEvent roue(sous, plot->mapToGlobal(sous), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot, &roue);
+    EXPECT_NEAR(plot->xAxis->range().size(), x0.size() * Navigation::facteur_cran, 1e-12);
+    EXPECT_NEAR(plot->yAxis->range().size(), y0.size() * Navigation::facteur_cran, 1e-12);
+    EXPECT_NEAR(plot->xAxis->pixelToCoord(sous.x()), t, 1e-9);
+    EXPECT_NEAR(plot->yAxis->pixelToCoord(sous.y()), u, 1e-9);
+    QTest::keyClick(f, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(plot->xAxis->range(), x0);
+    EXPECT_EQ(plot->yAxis->range(), y0);
+
+    struct Touche {
+        Qt::Key cle;
+        Qt::KeyboardModifiers mod;
+        double rapport;
+    };
+    const Touche touches[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, 0.8},
+        {Qt::Key_Equal, Qt::ControlModifier, 0.8},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 0.8},
+        {Qt::Key_Plus, Qt::KeypadModifier, 0.8},
+        {Qt::Key_Minus, Qt::ControlModifier, 1 / 0.8},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 1 / 0.8},
+    };
+    for (const auto& k : touches) {
+        SCOPED_TRACE(QKeySequence(k.cle | k.mod).toString().toStdString());
+        QTest::keyClick(f, k.cle, k.mod);
+        EXPECT_NEAR(plot->xAxis->range().size(), x0.size() * k.rapport, 1e-12);
+        EXPECT_NEAR(plot->yAxis->range().center(), y0.center(), 1e-12);  // around the middle
+        QTest::keyClick(f, Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(plot->xAxis->range(), x0);
+    }
+
+    // Zooming in without end never reaches a range the axes refuse: both axes stop together.
+    for (int i = 0; i < 2000; ++i) f->navigation->zoom_avant();
+    EXPECT_GT(plot->xAxis->range().size(), 0);
+    EXPECT_GT(plot->yAxis->range().size(), 0);
+    f->action_vue_ensemble->trigger();
+    EXPECT_EQ(plot->xAxis->range(), x0);
+    EXPECT_EQ(plot->yAxis->range(), y0);
+}
+
+TEST_F(OutilsDetache, LesTextesDuModeleHorsDeLaVueSeCachentPuisReviennent) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    dial()->fonction_asymptote();
+    FenetreDetachee* f = detacher();
+    auto* boite = element<QCPItemText>(f->graphique, "texte_E");
+    ASSERT_NE(boite, nullptr);
+    ASSERT_TRUE(boite->visible());
+    QCPItemText* tau = nullptr;
+    for (int i = 0; i < f->graphique->itemCount(); ++i)
+        if (auto* t = qobject_cast<QCPItemText*>(f->graphique->item(i)); t && t->text() == "τ") tau = t;
+    ASSERT_NE(tau, nullptr);
+
+    // Around the start of the curve: the boxes (at 85 % of the time axis) leave the view; the
+    // "τ" under the time axis stays while 0 V is at the bottom.
+    for (int i = 0; i < 4; ++i) f->navigation->zoomer(0.8, pixel(f, 0, 0));
+    EXPECT_FALSE(boite->visible());
+    EXPECT_TRUE(tau->visible());
+    // Moved up so that 0 V is out of view: "τ" would stand on the tick labels.
+    f->navigation->deplacer(pixel(f, 1, 1), pixel(f, 1, 0));
+    EXPECT_FALSE(tau->visible());
+
+    f->action_vue_ensemble->trigger();
+    EXPECT_TRUE(boite->visible());
+    EXPECT_TRUE(tau->visible());
+    EXPECT_FALSE(boite->clipToAxisRect());
+}
+
+// Page count and size of a PDF, read by poppler's pdfinfo.
+struct InfoPdf {
+    int pages = 0;
+    double largeur = 0, hauteur = 0;
+};
+InfoPdf lire_pdf(const QString& fichier) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {fichier});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    const QString sortie = QString::fromUtf8(p.readAllStandardOutput());
+    InfoPdf info;
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(sortie);
+    const auto taille = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(sortie);
+    if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
+    if (taille.hasMatch()) {
+        info.largeur = taille.captured(1).toDouble();
+        info.hauteur = taille.captured(2).toDouble();
+    }
+    return info;
+}
+
+TEST_F(OutilsDetache, ImprimeUnePagePaysageEnPdf) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    dial()->fonction_regimes();
+    FenetreDetachee* f = detacher();
+    f->action_curseurs->setChecked(true);
+    f->navigation->zoom_avant();
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("graphique.pdf");
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    imprimante.setOutputFileName(fichier);
+    imprimante.setPageOrientation(QPageLayout::Portrait);  // the chart goes landscape whatever
+    ASSERT_TRUE(f->imprimer_sur(imprimante));
+    const InfoPdf info = lire_pdf(fichier);
+    EXPECT_EQ(info.pages, 1);
+    EXPECT_GT(info.largeur, info.hauteur);
+}
+
+TEST_F(OutilsDetache, LeBoutonImprimerOuvreLeDialogueSansBloquer) {
+    courbe(1, charge());
+    FenetreDetachee* f = detacher();
+    auto dialogue = [f] { return f->findChild<QPrintDialog*>(); };
+    QTest::keyClick(f, Qt::Key_P, Qt::ControlModifier);
+    // Opened from the event loop, after the action's handler, and without a loop of its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogue() && dialogue()->isVisible(); }, 5000));
+    EXPECT_EQ(dialogue()->windowModality(), Qt::WindowModal);
+    ASSERT_NE(f->imprimante(), nullptr);
+    EXPECT_EQ(f->imprimante()->pageLayout().orientation(), QPageLayout::Landscape);
+
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath("dialogue.pdf");
+    f->imprimante()->setOutputFormat(QPrinter::PdfFormat);
+    f->imprimante()->setOutputFileName(fichier);
+    dialogue()->done(QDialog::Accepted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(fichier).size() > 0; }, 10000));
+    EXPECT_EQ(lire_pdf(fichier).pages, 1);
+    EXPECT_TRUE(dialogues.messages.empty());
+
+    // Closing the window while the dialog is up takes the dialog with it.
+    f->action_imprimer->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogue() && dialogue()->isVisible(); }, 5000));
+    QPointer<QPrintDialog> ouvert = dialogue();
+    QPointer<FenetreDetachee> fenetre = f;
+    f->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fenetre.isNull() && ouvert.isNull(); }, 5000));
+}
+
+TEST_F(OutilsDetache, LesBullesDonnentLesRaccourcis) {
+    courbe(1, charge());
+    FenetreDetachee* f = detacher();
+    const std::pair<QAction*, const char*> cas[] = {
+        {f->action_imprimer, "Ctrl+P"},        {f->action_vue_ensemble, "Ctrl+0"},
+        {f->action_vue_ensemble, "Ctrl+plus"}, {f->action_vue_ensemble, "Ctrl+moins"},
+        {f->action_curseurs, "(C)"},           {f->action_curseurs, "←"}};
+    for (const auto& [action, texte] : cas) EXPECT_TRUE(action->toolTip().contains(QString::fromUtf8(texte))) << texte;
+    EXPECT_EQ(f->action_curseurs->text(), "Curseurs");
+    EXPECT_EQ(f->action_vue_ensemble->text(), "Vue d'ensemble");
+    EXPECT_EQ(f->action_imprimer->text(), "Imprimer");
+}
+
+}  // namespace

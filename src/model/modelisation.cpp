@@ -27,7 +27,6 @@ QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte,
     c->setObjectName(QString::fromLatin1(nom));
     c->setFont(police);
     c->setChecked(false);
-    c->setCursor(Qt::PointingHandCursor);
     c->adjustSize();
     c->move(position);
     return c;

@@ -45,7 +45,10 @@ TEST_F(DialModelisationTest, ConstruitCacheAvecSesWidgets) {
     EXPECT_GT(d->btn_supprimer_modelisation->width(), 2 * d->btn_fermer_modelisation->width());
     EXPECT_EQ(d->case_asymptote->text(), QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"));
     EXPECT_EQ(d->case_var_regime->text(), QStringLiteral("Identifier les différents régimes"));
-    for (QCheckBox* c : {d->case_asymptote, d->case_cal_tau, d->case_var_regime}) EXPECT_FALSE(c->isChecked());
+    for (QCheckBox* c : {d->case_asymptote, d->case_cal_tau, d->case_var_regime}) {
+        EXPECT_FALSE(c->isChecked());
+        EXPECT_FALSE(c->testAttribute(Qt::WA_SetCursor));  // the default pointer, unlike the buttons
+    }
     EXPECT_EQ(d->btn_fermer_modelisation->cursor().shape(), Qt::PointingHandCursor);
     // The equation image is centred on (178, 63) of its canvas.
     const QRect image = d->equation_condo->geometry();

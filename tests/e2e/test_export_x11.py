@@ -1,0 +1,84 @@
+"""Exports through the real Exporter menu and the real save dialog, five times in a row, with the
+mouse and with the keyboard; the files are read back independently and the program must be alive
+afterwards and quit cleanly."""
+
+import csv
+import io
+import os
+import unittest
+
+import tauvolt_x11 as x
+
+TENSIONS = [0.10, 1.20, 1.80, 2.30]
+
+
+class Export(x.ProgrammeX11):
+    def menu_exporter(self):
+        """A left press on Exporter posts the menu: a small pop-up window of the program."""
+        avant = {f.id for f in self.fenetres(".*")}
+        self.cliquer(self.principale, self.bouton_exporter)
+        return self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200,
+                                     quoi="no Exporter menu")
+
+    def choisir(self, entree, clavier):
+        """Picks entry 0 (clipboard), 1 (Excel) or 2 (CSV) of the Exporter menu."""
+        menu = self.menu_exporter()
+        if clavier:
+            self.touches(None, *["Down"] * (entree + 1), "Return")
+        else:
+            # Three entries of equal height share the pop-up's height.
+            self.cliquer(menu, (menu.largeur // 2, menu.hauteur * (2 * entree + 1) // 6))
+
+    def enregistrer_sous(self, chemin):
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
+        self.taper(dialogue, chemin)
+        self.touches(dialogue, "Return")
+        self.attendre_disparition("^Sélectionner un fichier$")
+
+    def exporter_cinq_fois(self, entree, extension, clavier):
+        self.demarrer_pret()
+        self.enregistrer_courbe()
+        chemins = []
+        for i in range(5):
+            chemin = os.path.join(self.dossier, f"export{i}.{extension}")
+            self.choisir(entree, clavier)
+            self.enregistrer_sous(chemin)
+            self.assertTrue(x.attendre(lambda: os.path.exists(chemin) and os.path.getsize(chemin) > 0),
+                            f"export {i + 1}: no file")
+            self.verifier_vivant(f"after export {i + 1}")
+            chemins.append(chemin)
+        for chemin in chemins:
+            self.verifier_fichier(chemin)
+        self.quitter_oui()
+
+    def verifier_fichier(self, chemin):
+        if chemin.endswith(".csv"):
+            with open(chemin, "rb") as f:
+                octets = f.read()
+            lignes = list(csv.reader(io.StringIO(octets.decode("utf-8")), delimiter=";"))
+            self.assertEqual(lignes[:2], [["temps", "Tension"], ["s", "V"]])
+            self.assertEqual([float(v.replace(",", ".")) for _, v in lignes[2:]], TENSIONS)
+            self.assertIn(b"\r\n", octets)
+        else:
+            import openpyxl
+            classeur = openpyxl.load_workbook(chemin, read_only=True)
+            feuille = classeur.worksheets[0]
+            self.assertEqual(feuille.cell(6, 3).value, "Tension (V)")
+            self.assertEqual([feuille.cell(7 + i, 3).value for i in range(len(TENSIONS))], TENSIONS)
+            classeur.close()
+
+    def test_csv_with_the_mouse(self):
+        self.exporter_cinq_fois(2, "csv", clavier=False)
+
+    def test_csv_with_the_keyboard(self):
+        self.exporter_cinq_fois(2, "csv", clavier=True)
+
+    def test_excel_with_the_mouse(self):
+        self.exporter_cinq_fois(1, "xlsx", clavier=False)
+
+    def test_excel_with_the_keyboard(self):
+        self.exporter_cinq_fois(1, "xlsx", clavier=True)
+
+
+if __name__ == "__main__":
+    unittest.main()

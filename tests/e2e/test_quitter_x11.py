@@ -1,0 +1,121 @@
+"""The quit matrix: in every state of the program, a close request on the main window asks the
+quit question; Non goes on in the same state, Oui ends the program with status 0 promptly, its
+port closed."""
+
+import os
+import unittest
+
+import tauvolt_x11 as x
+
+
+def carte_absente(t):
+    # The port does not exist yet: the reconnection notice stays up.
+    t.demarrer(port=os.path.join(t.dossier, "pas-encore-branchee"))
+    t.attendre_fenetre(".*", lambda f: (f.largeur, f.hauteur) == (700, 200))
+    return lambda: t.fenetres(".*") and [f for f in t.fenetres(".*") if (f.largeur, f.hauteur) == (700, 200)]
+
+
+def attente_ok(t):
+    # Firmware that never sends the ready line: the initialisation notice stays up.
+    t.carte.brancher()
+    t.demarrer()
+    t.carte.ecrire("Arduino voltmetre\r\nInitialisation\r\n")
+    t.attendre_fenetre("^Initialisation")
+    return lambda: t.fenetres("^Initialisation")
+
+
+def pret(t):
+    t.demarrer_pret()
+    t.ecrire_et_attendre_lecture("1.0 0.50\r\n")
+    return None
+
+
+def enregistrement(t):
+    t.demarrer_pret()
+    t.cliquer(t.principale, t.bouton_acquisition)
+    for ligne in ("10.0 0.10\r\n", "10.5 0.50\r\n", "11.5 1.20\r\n"):
+        t.ecrire_et_attendre_lecture(ligne)
+    return None
+
+
+def options(t):
+    t.demarrer_pret()
+    t.cliquer(t.principale, t.bouton_options)
+    t.attendre_fenetre("^Options$")
+    return lambda: t.fenetres("^Options$")
+
+
+def modelisation(t):
+    t.demarrer_pret()
+    t.enregistrer_courbe()
+    t.cliquer(t.principale, t.bouton_modeliser)
+    t.attendre_fenetre("^Modélisation$")
+    return lambda: t.fenetres("^Modélisation$")
+
+
+def graphique_detache(t):
+    t.demarrer_pret()
+    t.enregistrer_courbe()
+    t.cliquer(t.principale, t.zone_graphique)
+    t.attendre_fenetre("^Condensateur$")
+    return lambda: t.fenetres("^Condensateur$")
+
+
+def boite_ouverte(t):
+    # The Options refusal box stays open while the close request comes.
+    t.demarrer_pret()
+    t.cliquer(t.principale, t.bouton_options)
+    dialogue = t.attendre_fenetre("^Options$")
+    refuser_tension(t, dialogue)
+    t.attendre_fenetre("^Erreur de saisie$")
+    return lambda: t.fenetres("^Erreur de saisie$")
+
+
+def refuser_tension(t, dialogue):
+    """Types letters as the maximum voltage and presses Valider: the refusal box opens."""
+    t.touches(dialogue, "Tab", "Tab", "Tab", "ctrl+a")
+    t.xdotool("type", "--delay", "10", "abc")
+    t.cliquer(dialogue, VALIDER)
+
+
+# The Valider button of the Options dialog, relative to the dialog.
+VALIDER = (3 + 400 + 40, 3 + 350 + 12)
+
+ETATS = {
+    "board_missing": carte_absente,
+    "waiting_for_ok": attente_ok,
+    "ready": pret,
+    "recording": enregistrement,
+    "options_open": options,
+    "modelling_open": modelisation,
+    "detached_chart_open": graphique_detache,
+    "message_box_open": boite_ouverte,
+}
+
+
+class Quitter(x.ProgrammeX11):
+    def verifier_quitter(self, preparer):
+        toujours_la = preparer(self)
+        self.refuser_quitter()
+        if toujours_la:
+            self.assertTrue(toujours_la(), "answering Non closed the window of that state")
+        self.quitter_oui()
+
+
+    def test_close_request_on_the_notice_itself(self):
+        # The notices have no close box of their own, but a window manager's Alt+F4 reaches them.
+        for preparer, nom in ((carte_absente, ".*"), (attente_ok, "^Initialisation")):
+            with self.subTest(notice=preparer.__name__):
+                toujours_la = preparer(self)
+                notice = [f for f in self.fenetres(nom) if f.id != self.principale.id and f.hauteur <= 200][0]
+                self.refuser_quitter(notice)
+                self.assertTrue(toujours_la(), "the notice went on its own")
+                self.quitter_oui(notice)
+
+
+for _nom, _preparer in ETATS.items():
+    setattr(Quitter, f"test_{_nom}", lambda self, p=_preparer: self.verifier_quitter(p))
+
+
+if __name__ == "__main__":
+    unittest.main()

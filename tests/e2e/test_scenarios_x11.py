@@ -170,6 +170,20 @@ class CarteDefaillante(x.ProgrammeX11):
             self.verifier_vivant("under the long lines")
         self.verifier_lecture_vivante()
 
+    def test_ten_thousand_valid_lines_per_second(self):
+        self.demarrer_pret()
+        compteur = iter(range(10**9))
+
+        def lignes(n):
+            bloc = []
+            while sum(map(len, bloc)) < n:
+                i = next(compteur)
+                bloc.append(f"{i / 10000:.4f} {1 + (i % 500) / 250:.3f}\r\n")
+            return "".join(bloc).encode()
+
+        self.envoyer_pendant(lignes, 5, debit=10000 * 16)
+        self.verifier_lecture_vivante()
+
     def test_digit_soup_before_ready(self):
         self.carte.brancher()
         self.demarrer()

@@ -7,17 +7,35 @@
 #include <QImage>
 #include <QMessageBox>
 
+namespace {
+
+// A box opened while one of the program's windows is kept above all others (an instrument notice)
+// is kept above too, so that it never hides behind the window it is about.
+int montrer(QMessageBox& boite) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &boite && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            boite.setWindowFlag(Qt::WindowStaysOnTopHint);
+            break;
+        }
+    return boite.exec();
+}
+
+}  // namespace
+
 bool Dialogues::question(QWidget* parent, const QString& titre, const QString& texte) {
-    return QMessageBox::question(parent, titre, texte, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    QMessageBox boite(QMessageBox::Question, titre, texte, QMessageBox::Yes | QMessageBox::No, parent);
+    boite.setDefaultButton(QMessageBox::No);
+    return montrer(boite) == QMessageBox::Yes;
 }
 
 void Dialogues::avertissement(QWidget* parent, const QString& titre, const QString& texte) {
-    QMessageBox::warning(parent, titre, texte);
+    QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::Ok, parent);
+    montrer(boite);
 }
 
 void Dialogues::erreur(QWidget* parent, const QString& titre, const QString& texte) {
-    QMessageBox::critical(parent, titre, texte);
+    QMessageBox boite(QMessageBox::Critical, titre, texte, QMessageBox::Ok, parent);
+    montrer(boite);
 }
 
 QString Dialogues::fichier_enregistrement(QWidget* parent, const QString& titre, const QString& dossier,
@@ -25,6 +43,11 @@ QString Dialogues::fichier_enregistrement(QWidget* parent, const QString& titre,
     QString nom = QFileDialog::getSaveFileName(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
     if (!nom.isEmpty() && QFileInfo(nom).suffix().isEmpty() && !extension.isEmpty()) nom += extension;
     return nom;
+}
+
+QString Dialogues::fichier_ouverture(QWidget* parent, const QString& titre, const QString& dossier,
+                                     const QStringList& filtres) {
+    return QFileDialog::getOpenFileName(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
 }
 
 void Dialogues::presse_papiers(const QString& texte) { QApplication::clipboard()->setText(texte); }

@@ -23,6 +23,10 @@ public:
     // chosen name has none. Returns an empty string when the user cancels.
     virtual QString fichier_enregistrement(QWidget* parent, const QString& titre, const QString& dossier,
                                            const QStringList& filtres, const QString& extension);
+    // The platform's open-file dialog for an existing file, with `filtres` as above. Returns an empty
+    // string when the user cancels.
+    virtual QString fichier_ouverture(QWidget* parent, const QString& titre, const QString& dossier,
+                                      const QStringList& filtres);
     // Replaces the system clipboard's text.
     virtual void presse_papiers(const QString& texte);
     // Replaces the system clipboard's content with a picture.

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/contexte.h"
+#include "app/differer.h"
 #include "export/classeur.h"
 #include "export/texte_export.h"
 #include "ui/fenetre_principale.h"
@@ -30,14 +31,22 @@ bool ecrire_fichier(const QString& chemin, const QByteArray& contenu) {
 }  // namespace
 
 QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
-    auto* menu = new QMenu(parent_de(ctx));
+    QWidget* parent = parent_de(ctx);
+    // The previous menu is hidden and idle by now; it is deleted from the event loop, never under a
+    // handler (a press outside an open menu closes it and is then replayed onto the button).
+    const auto nom = QStringLiteral("menu_context_exporter");
+    for (QMenu* ancien : parent->findChildren<QMenu*>(nom, Qt::FindDirectChildrenOnly)) ancien->deleteLater();
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(nom);
     menu->setTearOffEnabled(false);
-    // The entry's action runs after the menu has hidden itself, within the same event, so the
-    // deferred deletion never pulls the menu from under it.
-    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->addAction(QStringLiteral("Vers le presse-papiers"), [&ctx] { exporter_presse_papiers(ctx); });
-    menu->addAction(QStringLiteral("Vers Excel"), [&ctx] { exporter_excel(ctx); });
-    menu->addAction(QStringLiteral("Enregistrer au format CSV"), [&ctx] { exporter_csv(ctx); });
+    // Each entry runs once the menu has finished handling the click or key that chose it: the
+    // file dialogs' nested event loops must not run under the menu's own event handler.
+    const auto entree = [&ctx, menu, parent](const QString& texte, void (*exporter)(Contexte&)) {
+        menu->addAction(texte, [&ctx, parent, exporter] { differer(parent, [&ctx, exporter] { exporter(ctx); }); });
+    };
+    entree(QStringLiteral("Vers le presse-papiers"), exporter_presse_papiers);
+    entree(QStringLiteral("Vers Excel"), exporter_excel);
+    entree(QStringLiteral("Enregistrer au format CSV"), exporter_csv);
     menu->popup(position_ecran);
     return menu;
 }

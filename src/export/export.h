@@ -12,7 +12,8 @@ class QMenu;
 void installer_export(Contexte& ctx);
 
 // Builds a new pop-up menu with the three exports in order and posts it at `position_ecran`.
-// The menu deletes itself once it has closed; it is returned so that tests can reach it.
+// The chosen export runs from the event loop once the menu has handled the click. The menu lives
+// until the next one is built (or the main window goes); it is returned so that tests can reach it.
 QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran);
 
 // The active curve to the clipboard, tab-separated with decimal commas.

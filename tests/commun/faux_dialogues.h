@@ -1,23 +1,33 @@
 #pragma once
-// Dialogues that answer without a person and remember what they were asked.
+// Dialogues that answer without a person and remember what they were asked. Like the real boxes
+// and dialogs, each one answers from a nested event loop, in which queued work, timers and deferred
+// deletions run: code that is not re-entrant fails here as it would in front of a user.
 
 #include "app/dialogues.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <vector>
 
 struct FauxDialogues : Dialogues {
+    static void boucle_imbriquee() {
+        QEventLoop boucle;
+        QTimer::singleShot(0, &boucle, &QEventLoop::quit);
+        boucle.exec();
+    }
+
     struct Message {
         QString genre;  // "question", "avertissement", "erreur"
         QString titre;
         QString texte;
     };
     std::vector<Message> messages;
-    bool reponse_question = true;          // answer to every yes/no question
-    QString fichier_choisi;                // returned by the save dialog ("" = cancel)
+    bool reponse_question = true;  // answer to every yes/no question
+    QString fichier_choisi;        // returned by the save dialog ("" = cancel)
     struct DemandeFichier {
         QString titre, dossier, extension;
         QStringList filtres;
@@ -28,18 +38,30 @@ struct FauxDialogues : Dialogues {
 
     bool question(QWidget*, const QString& titre, const QString& texte) override {
         messages.push_back({"question", titre, texte});
+        boucle_imbriquee();
         return reponse_question;
     }
     void avertissement(QWidget*, const QString& titre, const QString& texte) override {
         messages.push_back({"avertissement", titre, texte});
+        boucle_imbriquee();
     }
     void erreur(QWidget*, const QString& titre, const QString& texte) override {
         messages.push_back({"erreur", titre, texte});
+        boucle_imbriquee();
     }
     QString fichier_enregistrement(QWidget*, const QString& titre, const QString& dossier, const QStringList& filtres,
                                    const QString& extension) override {
         demandes_fichier.push_back({titre, dossier, extension, filtres});
+        boucle_imbriquee();
         return fichier_choisi;
+    }
+    QString fichier_a_ouvrir;  // returned by the open dialog ("" = cancel)
+    std::vector<DemandeFichier> demandes_ouverture;
+    QString fichier_ouverture(QWidget*, const QString& titre, const QString& dossier,
+                              const QStringList& filtres) override {
+        demandes_ouverture.push_back({titre, dossier, QString(), filtres});
+        boucle_imbriquee();
+        return fichier_a_ouvrir;
     }
     void presse_papiers(const QString& texte) override { texte_presse_papiers = texte; }
     void presse_papiers_image(const QImage& image) override { image_presse_papiers = image; }

@@ -1,12 +1,14 @@
 // The export menu: built at each press of the Exporter button, three entries in order, posted
-// at the pointer, each entry running its export, the menu gone once closed.
+// at the pointer, each entry running its export once the menu has handled the event.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/contexte.h"
 #include "commun/faux_dialogues.h"
@@ -49,30 +51,58 @@ TEST_F(MenuExport, PressOnTheExporterButtonPostsTheThreeEntries) {
     menu->close();
 }
 
-TEST_F(MenuExport, EachEntryRunsItsExportAndTheMenuGoesAway) {
+// Each entry, chosen with the mouse and with the keyboard, runs its export once the menu has
+// finished with the event; the file dialog's nested event loop never runs under the menu's handler,
+// and the menu itself lives until the next one is built.
+TEST_F(MenuExport, EachEntryRunsItsExportOutsideTheMenusHandler) {
     const struct {
         int entree;
         const char* filtre;  // the first file type asked for; nullptr: no file dialog
     } cas[] = {{0, nullptr}, {1, "Excel (*.xlsx)"}, {2, "Format CSV (*.csv)"}};
-    for (const auto& c : cas) {
-        dialogues.demandes_fichier.clear();
-        dialogues.texte_presse_papiers.clear();
-        appeler(ctx.r.menu_context_exporter, QPoint(300, 200));
-        QPointer<QMenu> menu = menu_ouvert();
-        ASSERT_FALSE(menu.isNull()) << c.entree;
-        EXPECT_EQ(menu->pos(), QPoint(300, 200));
-        QAction* action = menu->actions().at(c.entree);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        if (c.filtre) {
-            ASSERT_EQ(dialogues.demandes_fichier.size(), 1u) << c.entree;
-            EXPECT_EQ(dialogues.demandes_fichier[0].filtres.value(0), QString::fromLatin1(c.filtre));
-            EXPECT_TRUE(dialogues.texte_presse_papiers.isEmpty());
-        } else {
+    std::vector<QPointer<QMenu>> anciens;
+    for (bool clavier : {false, true}) {
+        for (const auto& c : cas) {
+            dialogues.demandes_fichier.clear();
+            dialogues.texte_presse_papiers.clear();
+            appeler(ctx.r.menu_context_exporter, QPoint(300, 200));
+            QPointer<QMenu> menu = menu_ouvert();
+            ASSERT_FALSE(menu.isNull()) << c.entree;
+            EXPECT_EQ(menu->pos(), QPoint(300, 200));
+            if (clavier) {
+                for (int i = 0; i <= c.entree; ++i) QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QAction* action = menu->actions().at(c.entree);
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            }
+            // Nothing has run yet: the menu's handler has returned first.
             EXPECT_TRUE(dialogues.demandes_fichier.empty());
-            EXPECT_EQ(dialogues.texte_presse_papiers, QStringLiteral("temps\tTension\n0,0\t0,12\n1,5\t4,98\n"));
+            EXPECT_TRUE(dialogues.texte_presse_papiers.isEmpty());
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return !dialogues.demandes_fichier.empty() || !dialogues.texte_presse_papiers.isEmpty();
+            })) << c.entree
+                << (clavier ? " clavier" : " souris");
+            if (c.filtre) {
+                ASSERT_EQ(dialogues.demandes_fichier.size(), 1u) << c.entree;
+                EXPECT_EQ(dialogues.demandes_fichier[0].filtres.value(0), QString::fromLatin1(c.filtre));
+                EXPECT_TRUE(dialogues.texte_presse_papiers.isEmpty());
+            } else {
+                EXPECT_TRUE(dialogues.demandes_fichier.empty());
+                EXPECT_EQ(dialogues.texte_presse_papiers, QStringLiteral("temps\tTension\n0,0\t0,12\n1,5\t4,98\n"));
+            }
+            EXPECT_FALSE(menu.isNull());
+            EXPECT_FALSE(menu && menu->isVisible());
+            anciens.push_back(menu);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(menu.isNull(), 5000);
     }
+    // Building the next menu disposes of the earlier ones, from the event loop.
+    appeler(ctx.r.menu_context_exporter, QPoint(300, 200));
+    QPointer<QMenu> dernier = menu_ouvert();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return std::all_of(anciens.begin(), anciens.end(), [](const QPointer<QMenu>& m) { return m.isNull(); });
+    }));
+    ASSERT_FALSE(dernier.isNull());
+    dernier->close();
     EXPECT_TRUE(dialogues.messages.empty());
 }
 

@@ -1,17 +1,79 @@
 #include "instrument/notices.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
+#include "app/differer.h"
 #include "app/geometrie.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
 
+// While a notice is up the main window takes no input, as under a modal window: presses, keys,
+// wheel turns and shortcuts aimed at it are dropped and bring the notice forward instead. Unlike
+// Qt's own modality, close requests still reach the main window, so the quit question can always be
+// asked. A close request on the notice itself is turned into a close request on the main window.
+// The filter is a child of the notice and goes with it.
+class GardeNotice : public QObject {
+public:
+    GardeNotice(QFrame* notice, QWidget* root) : QObject(notice), notice_(notice), root_(root) {
+        notice->installEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* cible, QEvent* e) override {
+        if (cible == notice_ && e->type() == QEvent::Close) {
+            e->ignore();
+            // The quit question opens from the event loop, not under the notice's own handler.
+            if (root_) differer(root_, [root = root_] { root->close(); });
+            return true;
+        }
+        if (!est_saisie(e->type()) || !root_ || !vers_fenetre_principale(cible)) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            notice_->raise();
+            notice_->activateWindow();
+        }
+        return true;
+    }
+
+private:
+    static bool est_saisie(QEvent::Type t) {
+        switch (t) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TabletPress:
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool vers_fenetre_principale(QObject* cible) const {
+        // Widgets of the main window, and objects (shortcuts) that belong to one.
+        for (QObject* o = cible; o; o = o->parent())
+            if (auto* w = qobject_cast<QWidget*>(o)) return w->window() == root_.data();
+        return false;
+    }
+
+    QFrame* notice_;
+    QPointer<QWidget> root_;
+};
+
 // A frameless top-level window with a 3-pixel ridge border (line 1 + middle 1 + line 1),
-// transient for the main window, holding the input grab and kept above every window.
+// transient for the main window, holding the main window's input and kept above every window.
 QFrame* fenetre_notice(QWidget* root, int largeur, int hauteur) {
     auto* f = new QFrame(root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -19,7 +81,7 @@ QFrame* fenetre_notice(QWidget* root, int largeur, int hauteur) {
     f->setLineWidth(1);
     f->setMidLineWidth(1);
     f->setFixedSize(largeur, hauteur);
-    f->setWindowModality(Qt::ApplicationModal);
+    new GardeNotice(f, root);
     return f;
 }
 
@@ -84,7 +146,7 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
     bouton->setFixedWidth(QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0')) * 9 + 12);
     // The shutdown destroys this very notice, so it runs once the click has been handled.
     QObject::connect(bouton, &QPushButton::clicked, f, [f, quitter = std::move(quitter)] {
-        if (quitter) QMetaObject::invokeMethod(f->parent() ? f->parent() : f, quitter, Qt::QueuedConnection);
+        if (quitter) differer(f->parent() ? f->parent() : f, quitter);
     });
     auto* cellule = avec_marges(bouton, 30, 5, 30, 5);
     static_cast<QGridLayout*>(cellule->layout())->setAlignment(bouton, Qt::AlignRight);

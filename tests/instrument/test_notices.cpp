@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "commun/attendre.h"
-
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +16,7 @@
 
 #include "app/contexte.h"
 #include "app/geometrie.h"
+#include "commun/attendre.h"
 #include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"
@@ -75,7 +75,8 @@ struct Notices : ::testing::Test {
         EXPECT_EQ(f->parentWidget(), root.get()) << "transient for the main window";
         EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(f->windowModality(), Qt::ApplicationModal);
+        // Held input, not Qt's modality, which would swallow the main window's close request.
+        EXPECT_EQ(f->windowModality(), Qt::NonModal);
         const QRect ecran = f->screen()->geometry();
         const auto [x, y] = position_centree(ecran.width(), ecran.height(), taille.width(), taille.height());
         EXPECT_EQ(f->pos(), QPoint(x, y));
@@ -160,3 +161,40 @@ TEST_F(Notices, InstrumentPresentAtStartGoesStraightToTheInitialisationNotice) {
     liaison->fermer_port();
     EXPECT_EQ(port->fermetures(), 1);
 }
+
+// While a notice is up the main window takes no input, yet a close request on the main window or
+// on the notice itself asks the quit question (from the event loop), and the notice stays up.
+void verifier_garde_notice(Notices& t, bool init) {
+    int fermetures = 0, activations = 0;
+    t.ctx.r.fermer_fenetre = [&] { ++fermetures; };
+    t.ctx.r.activer_courbe2 = [&] { ++activations; };
+    if (init) t.brancher();
+    t.liaison->essai_connexion();
+    t.liaison->demarrer_attente();
+    auto la_notice = [&] { return init ? t.liaison->dial_init() : t.liaison->pb_connexion(); };
+    ASSERT_TRUE(attendre([&] { return la_notice() != nullptr; }));
+    QPointer<QWidget> f(t.notice(la_notice()));
+
+    QTest::mouseClick(t.root->numero_courbe2, Qt::LeftButton);
+    QTest::keyClick(t.root.get(), Qt::Key_2);
+    EXPECT_EQ(activations, 0);
+
+    EXPECT_FALSE(t.root->close());
+    EXPECT_EQ(fermetures, 0) << "asked from the event loop, not under the close handler";
+    ASSERT_TRUE(attendre([&] { return fermetures == 1; }));
+    EXPECT_FALSE(f->close());
+    ASSERT_TRUE(attendre([&] { return fermetures == 2; }));
+    ASSERT_FALSE(f.isNull());
+    EXPECT_TRUE(f->isVisible());
+
+    t.liaison->arreter();
+    t.liaison->fermer_port();
+    ASSERT_TRUE(attendre([&] { return f.isNull(); }));
+    QTest::mouseClick(t.root->numero_courbe2, Qt::LeftButton);
+    EXPECT_EQ(activations, 1) << "input reaches the main window again once the notice is gone";
+    t.ctx.r.fermer_fenetre = nullptr;
+    t.ctx.r.activer_courbe2 = nullptr;
+}
+
+TEST_F(Notices, ReconnectionNoticeHoldsInputButLetsCloseRequestsAsk) { verifier_garde_notice(*this, false); }
+TEST_F(Notices, InitialisationNoticeHoldsInputButLetsCloseRequestsAsk) { verifier_garde_notice(*this, true); }

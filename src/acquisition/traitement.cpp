@@ -38,6 +38,15 @@ void mise_a_jour_graphique(EtatApplication& etat, EffetsMesure& effets) {
 
 void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets) {
     if (!std::isfinite(t) || !std::isfinite(u)) return;
+    if (std::isfinite(e.mesure_date) && t - e.mesure_date > saut_temps_max) {
+        const double attente = e.date_saut_en_attente;
+        const bool confirme = std::isfinite(attente) && t >= attente && t - attente <= saut_temps_max;
+        if (!confirme) {
+            e.date_saut_en_attente = t;
+            return;
+        }
+    }
+    e.date_saut_en_attente = NAN;
 
     effets.afficher_mesure(texte_mesure(u));
 

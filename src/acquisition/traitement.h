@@ -21,6 +21,9 @@ public:
 
 inline constexpr double seuil_declenchement = 0.03;  // V of change from the reference voltage
 inline constexpr long long pas_duree_auto = 10;      // s of growth of the automatic time end
+// The instrument sends several lines a second, so consecutive samples are far closer than this;
+// a sample further ahead of the previous one is taken for a garbled time (see traiter_mesure).
+inline constexpr double saut_temps_max = 10;  // s
 
 // "U = 2.48 V": two decimals rounded from the exact double, point separator, minus kept on -0.00.
 QString texte_mesure(double u);
@@ -31,6 +34,10 @@ QString texte_horloge(double d);
 
 // Processes one sample (instrument time t, voltage u). A sample whose time or voltage is not a
 // finite number is dropped whole: it would poison the reference voltage and the curves.
+// A sample whose time lies more than saut_temps_max ahead of the previous sample's is dropped whole
+// too, unless the sample after it confirms the jump (the instrument really went quiet for a while):
+// a serial glitch turning 125.3 into 925.3 would otherwise become the last recorded point, and every
+// genuine sample after it would be refused as too early, ending the recording without a word.
 void traiter_mesure(EtatApplication& etat, double t, double u, EffetsMesure& effets);
 
 // Replaces the active curve with a copy of the live series.

@@ -33,6 +33,7 @@ struct EtatApplication {
     double mesure_date_init = -1;                       // instrument time of the origin; -1 = no sample yet
     double mesure_date_precedent = 0;                   // instrument time of the last recorded sample
     double mesure_date = NAN;                           // instrument time of the sample being processed
+    double date_saut_en_attente = NAN;                  // time of a sample ignored for jumping ahead; NaN = none
     double date = 0;                                    // elapsed time of the recording (s)
 
     // --- Series: the live one and the two curves (times s, voltages V) ---
@@ -55,6 +56,9 @@ struct EtatApplication {
     double tau = NAN;                                   // fitted time constant (s)
     double temps_maxi_modelisation = NAN;               // last time of the modelled curve (s)
     std::vector<double> x_modelisation, y_modelisation; // the 100 points of the model curve
+    double u_E = NAN;                                   // standard uncertainty of E (V)
+    double u_tau = NAN;                                 // of tau (s); NaN: tau is only an upper bound
+    double residu = NAN;                                // root-mean-square residual of the fit (V)
 
     // --- Instrument link ---
     std::atomic<bool> connexion{false};                 // the instrument's port is open

@@ -245,3 +245,30 @@ TEST(EtatAcquisition, CurveChoiceAndErasure) {
     vider_courbe(e, 2);
     EXPECT_EQ(e.mesure_tension2.size(), 1u);
 }
+
+// A garbled time far ahead (925.3 for 125.3, 1e9) in the middle of a recording is ignored like a
+// garbled line: the recording goes on with the genuine samples. A jump that the next sample
+// confirms (the instrument really went quiet) costs one sample, then recording goes on.
+TEST(TraiterMesure, ATimeFarAheadIsIgnoredUnlessTheNextSampleConfirmsIt) {
+    struct Cas {
+        const char* nom;
+        std::vector<double> temps;     // instrument times, voltage rising with each sample
+        std::vector<double> attendus;  // recorded times
+    };
+    const Cas cas[] = {
+        {"glitch ahead", {120, 121, 122, 922, 123, 124}, {0, 1, 2, 3, 4}},
+        {"1e9", {120, 121, 122, 1e9, 123, 124}, {0, 1, 2, 3, 4}},
+        {"two glitches apart", {120, 121, 1e9, 122, 925, 123}, {0, 1, 2, 3}},
+        {"confirmed pause", {120, 121, 122, 200, 201, 202}, {0, 1, 2, 81, 82}},
+        {"ten seconds is no jump", {120, 121, 131, 132}, {0, 1, 11, 12}},
+    };
+    for (const auto& c : cas) {
+        Banc b;
+        b.e.delta_t = 1;
+        b.mesure(119, 0.0);  // reference voltage
+        double u = 0.1;
+        for (double t : c.temps) b.mesure(t, u += 0.1);
+        EXPECT_EQ(b.e.mesure_temps, c.attendus) << c.nom;
+        EXPECT_EQ(b.e.mesure_temps1, c.attendus) << c.nom;
+    }
+}

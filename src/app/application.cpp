@@ -68,11 +68,14 @@ void preparer_processus() {
 
 void charger_traductions() {
     // The standard buttons ("Oui", "Non") and file dialogs in French; without the translation files
-    // the program still starts, in the toolkit's English.
+    // the program still starts, in the toolkit's English. The files deployed beside the program come
+    // first (Windows: windeployqt's translations folder; the toolkit's own path may then point at
+    // another Qt), then the toolkit's (Linux: the system's qt6-translations-l10n).
     for (const char* nom : {"qtbase_fr", "qt_fr"}) {
         auto* t = new QTranslator(qApp);
-        if (t->load(QString::fromLatin1(nom), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-            t->load(QString::fromLatin1(nom), QCoreApplication::applicationDirPath() + QStringLiteral("/translations")))
+        if (t->load(QString::fromLatin1(nom),
+                    QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
+            t->load(QString::fromLatin1(nom), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(t);
         else
             delete t;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "ui/ressources.h"
+
 namespace {
 
 // libxlsxwriter's default chart size, which the scales below turn into 800 x 500 pixels.
@@ -40,8 +42,9 @@ bool ajouter_feuille(lxw_workbook* classeur, const Formats& f, const char* nom, 
     if (!ok(worksheet_merge_range(feuille, 2, 1, 2, 15, "Tauvolt", f.banniere))) return false;
 
     // A logo that is missing or not a picture leaves the sheet without it: the data matter more.
-    const QByteArray logo = QFile::encodeName(donnees.logo);
-    if (QFileInfo(donnees.logo).isReadable()) {
+    const QString chemin_logo = donnees.logo.isEmpty() ? chemin_image(QStringLiteral("logo.png")) : donnees.logo;
+    const QByteArray logo = QFile::encodeName(chemin_logo);
+    if (QFileInfo(chemin_logo).isReadable()) {
         lxw_image_options image{};
         image.x_offset = 10;
         image.y_offset = 2;

@@ -12,9 +12,9 @@ struct CourbeClasseur {
 };
 
 struct DonneesClasseur {
-    CourbeClasseur courbe1, courbe2;                   // a curve with no point gets no sheet
-    QString titre;                                     // the chart title (titre_graphique)
-    QString logo = QStringLiteral("images/logo.png");  // relative to the working directory
+    CourbeClasseur courbe1, courbe2;  // a curve with no point gets no sheet
+    QString titre;                    // the chart title (titre_graphique)
+    QString logo;                     // empty: the program's logo.png, looked for where every image is (chemin_image)
 };
 
 // Writes the whole file at `chemin`. False when anything failed (building the workbook or

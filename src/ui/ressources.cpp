@@ -3,6 +3,8 @@
 
 #include "ui/ressources.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
@@ -10,19 +12,55 @@
 
 #include "app/geometrie.h"
 
+// The installed data folder relative to the executable's folder; the build passes the one that
+// matches its install layout.
+#ifndef TAUVOLT_DONNEES_RELATIVES
+#define TAUVOLT_DONNEES_RELATIVES "../share/tauvolt"
+#endif
+
+QStringList dossiers_images(const QString& dossier_programme) {
+    QStringList dossiers{QStringLiteral("images")};
+    if (!dossier_programme.isEmpty()) {
+        dossiers << QDir::cleanPath(dossier_programme + QStringLiteral("/images"))
+                 << QDir::cleanPath(dossier_programme + QStringLiteral("/" TAUVOLT_DONNEES_RELATIVES "/images"));
+    }
+    dossiers.removeDuplicates();
+    return dossiers;
+}
+
+QStringList dossiers_images() {
+    return dossiers_images(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+}
+
+QString chemin_image(const QString& fichier, const QStringList& dossiers) {
+    // A file that exists but cannot be read is not skipped: the error then names that file rather
+    // than hiding it behind an older copy found further on.
+    for (const QString& dossier : dossiers) {
+        const QString chemin = dossier + u'/' + fichier;
+        if (QFileInfo::exists(chemin)) return chemin;
+    }
+    return QStringLiteral("images/") + fichier;
+}
+
 namespace {
 
-const QString dossier_images = QStringLiteral("images");
-
-QString chemin_image(const QString& fichier) { return dossier_images + u'/' + fichier; }
+// Where a missing file was also looked for, for the error text.
+QString ailleurs(const QString& chemin) {
+    if (QFileInfo::exists(chemin)) return {};
+    QStringList autres = dossiers_images();
+    autres.removeFirst();
+    if (autres.isEmpty()) return {};
+    return QStringLiteral(" (cherchée aussi dans %1)").arg(autres.join(QStringLiteral(", ")));
+}
 
 QPixmap lire_image(const QString& fichier) {
     const QString chemin = chemin_image(fichier);
     QImageReader lecteur(chemin);
     const QImage image = lecteur.read();
     if (image.isNull())
-        throw ErreurRessource(
-            QStringLiteral("Impossible de lire l'image %1 : %2").arg(chemin, lecteur.errorString()).toStdString());
+        throw ErreurRessource(QStringLiteral("Impossible de lire l'image %1 : %2%3")
+                                  .arg(chemin, lecteur.errorString(), ailleurs(chemin))
+                                  .toStdString());
     return QPixmap::fromImage(image);
 }
 
@@ -79,10 +117,9 @@ QIcon Ressources::icone(const QString& fichier) {
     const QString chemin = chemin_image(fichier);
     // QIcon never fails on its own: check that the file holds at least one readable image.
     QImageReader lecteur(chemin);
-    if (!QFileInfo(chemin).isFile() || !lecteur.canRead())
-        throw ErreurRessource(QStringLiteral("Impossible de lire l'icône %1").arg(chemin).toStdString());
+    const QString erreur = QStringLiteral("Impossible de lire l'icône %1%2").arg(chemin, ailleurs(chemin));
+    if (!QFileInfo(chemin).isFile() || !lecteur.canRead()) throw ErreurRessource(erreur.toStdString());
     QIcon icone(chemin);
-    if (icone.isNull() || icone.availableSizes().isEmpty())
-        throw ErreurRessource(QStringLiteral("Impossible de lire l'icône %1").arg(chemin).toStdString());
+    if (icone.isNull() || icone.availableSizes().isEmpty()) throw ErreurRessource(erreur.toStdString());
     return icone;
 }

@@ -8,7 +8,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
-
+#include <QStringList>
 #include <stdexcept>
 
 // An image or icon file that could not be read; what() names the file.
@@ -19,9 +19,24 @@ public:
 
 inline const QColor couleur_bk{0x81, 0x79, 0x79};  // #817979
 
+// The folders searched for the image files, in this order, so that Tauvolt starts from anywhere:
+//   1. `images` in the working directory (the source tree, scripts/run, a Windows shortcut whose
+//      working folder holds them);
+//   2. `images` next to the executable (an unpacked or installed Windows folder);
+//   3. the installed data folder relative to the executable, `../share/tauvolt/images` (a Debian
+//      package, `cmake --install`, or such a tree unpacked or moved anywhere).
+// The executable's folders are only known once the QCoreApplication exists; before, only the first.
+QStringList dossiers_images();
+// The same list for an executable that lies in `dossier_programme`.
+QStringList dossiers_images(const QString& dossier_programme);
+
+// Path of an image file: in the first of `dossiers` that holds it. When none does, its path under
+// the working directory's `images`, so that the error that follows names it there.
+QString chemin_image(const QString& fichier, const QStringList& dossiers = dossiers_images());
+
 struct Ressources {
-    // Loads every PNG of the images folder (relative to the working directory) and makes the
-    // fonts with their sizes through `scaled`. Throws ErreurRessource naming a missing file.
+    // Loads every PNG of the images folder (found by chemin_image) and makes the fonts with their
+    // sizes through `scaled`. Throws ErreurRessource naming a missing file and the folders searched.
     static Ressources charger(double scale);
 
     // Reads an icon file of the images folder; throws ErreurRessource when it cannot be read.

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 
@@ -127,6 +128,7 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
 
     dialogues.reponse_question = false;
     root().close();
+    ASSERT_TRUE(attendre([&] { return !dialogues.messages.empty(); }));
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
     EXPECT_EQ(dialogues.messages[0].texte, "Souhaitez-vous quitter cette application ?");
@@ -136,8 +138,8 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     dialogues.reponse_question = true;
     const auto debut = std::chrono::steady_clock::now();
     root().close();
+    ASSERT_TRUE(attendre([&] { return app->termine(); }));
     const auto duree = std::chrono::steady_clock::now() - debut;
-    EXPECT_TRUE(app->termine());
     EXPECT_FALSE(ctx().etat.connexion);
     // A silent board must not hold the quit: the waits are sliced.
     EXPECT_LT(duree, 1s);
@@ -178,6 +180,32 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");
     EXPECT_TRUE(QFileInfo(dialogues.fichier_choisi).size() > 0);
     EXPECT_FALSE(ctx().etat.connexion);
+}
+
+// A garbled time far ahead in the middle of a recording (925.3 for 125.3) is ignored: the
+// recording goes on with the genuine lines that follow.
+TEST_F(Programme, AGarbledTimeFarAheadDoesNotEndTheRecording) {
+    ASSERT_TRUE(paire.creer());
+    demarrer();
+    paire.ecrire("Ok\r\n");
+    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    root().btn_acquisition_actif->click();
+    ASSERT_TRUE(ctx().etat.enregistrement);
+    const auto lire = [&](const char* ligne, const char* lecture) {
+        paire.ecrire(ligne);
+        return attendre([&] { return root().valeur_mesure->text() == QString::fromLatin1(lecture); });
+    };
+    ASSERT_TRUE(lire("124.0 0.10\r\n", "U = 0.10 V"));
+    ASSERT_TRUE(lire("124.5 0.50\r\n", "U = 0.50 V"));
+    ASSERT_TRUE(lire("125.5 1.20\r\n", "U = 1.20 V"));
+    paire.ecrire("925.6 1.30\r\n");
+    ASSERT_TRUE(attendre([&] { return std::isfinite(ctx().etat.date_saut_en_attente); }));
+    EXPECT_EQ(root().valeur_mesure->text(), "U = 1.20 V");
+    ASSERT_TRUE(lire("126.5 1.80\r\n", "U = 1.80 V"));
+    ASSERT_TRUE(lire("127.5 2.30\r\n", "U = 2.30 V"));
+    EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
+    EXPECT_EQ(ctx().etat.mesure_temps1, (std::vector<double>{0.0, 1.0, 2.0, 3.0}));
+    EXPECT_TRUE(ctx().etat.enregistrement);
 }
 
 TEST_F(Programme, LostInstrumentWithoutCurvesAsksNothingMore) {

@@ -79,6 +79,6 @@ LigneAnalysee analyser_ligne(QByteArrayView ligne) {
     if (champs.size() < 2) return {GenreLigne::Illisible, {}};
     const auto temps = lire_nombre(champs[0]);
     const auto tension = lire_nombre(champs[1]);
-    if (!temps || !tension) return {GenreLigne::Illisible, {}};
+    if (!temps || !tension || std::abs(*tension) > tension_maxi_plausible) return {GenreLigne::Illisible, {}};
     return {GenreLigne::Echantillon, {*temps, *tension}};
 }

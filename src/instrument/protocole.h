@@ -50,10 +50,16 @@ std::vector<QByteArrayView> decouper_champs(QByteArrayView ligne);
 // ("2,5", "1.2V"), and for values that are not finite (nan, inf, out of range).
 std::optional<double> lire_nombre(QByteArrayView champ);
 
+// The largest voltage magnitude a sample may carry. The instrument reads 0 to 5 V; a value far
+// beyond that (a serial glitch turning 2.48 into 2e48, say) can only be a garbled line, and would
+// otherwise set the voltage axis to an absurd top. Well above any divider a class might add.
+constexpr double tension_maxi_plausible = 1000;
+
 enum class GenreLigne {
     SansChamp,    // empty or only whitespace: the newest line holds no sample
     Echantillon,  // first two fields are numbers: a sample (further fields are ignored)
-    Illisible,    // one field only, or a first or second field that is not a number
+    Illisible,    // one field only, a first or second field that is not a number, or a voltage
+                  // whose magnitude is above tension_maxi_plausible
 };
 
 struct LigneAnalysee {

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "commun/attendre.h"
-
 #include <QCoreApplication>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "app/contexte.h"
+#include "commun/attendre.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"
 
@@ -135,7 +134,7 @@ TEST_F(Banc, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItIs) {
     EXPECT_TRUE(recues.empty()) << "the newest line held no sample";
 
     envoyer("2 0.6\r\n");
-    envoyer("garbage\r\n7\r\n\xff\xfe 1\r\nnan 3\r\n1,5 2\r\n");
+    envoyer("garbage\r\n7\r\n\xff\xfe 1\r\nnan 3\r\n1,5 2\r\n3 1e308\r\n3 -2500\r\n");
     traiter_evenements();
     EXPECT_EQ(recues, (std::vector<Mesure>{{2, 0.6}}));
 

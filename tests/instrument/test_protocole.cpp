@@ -112,6 +112,12 @@ TEST(Protocole, SampleLines) {
         {"+-1 1", G::Illisible},
         {"+ 1", G::Illisible},
         {"\xff\xfe 1", G::Illisible},
+        // A voltage no instrument of the practical reads is a garbled line; the bound itself is kept.
+        {"1 1000", G::Echantillon, 1, 1000},
+        {"1 -1000", G::Echantillon, 1, -1000},
+        {"1 1000.001", G::Illisible},
+        {"1 -2e3", G::Illisible},
+        {"1 1e308", G::Illisible},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.ligne.toHex(' ').constData());

@@ -90,10 +90,14 @@ else()
   configure_file(${CMAKE_SOURCE_DIR}/packaging/tauvolt.rc.in ${CMAKE_BINARY_DIR}/packaging/tauvolt.rc @ONLY)
   target_sources(tauvolt PRIVATE ${CMAKE_BINARY_DIR}/packaging/tauvolt.rc)
 
-  # The DLLs that are not Qt's (QCustomPlot, cminpack, libxlsxwriter, QuaZip: vcpkg copies them
+  # The DLLs that are not Qt's (QCustomPlot, cminpack, libxlsxwriter, minizip: vcpkg copies them
   # next to the built programs), then the Visual C++ runtime, then Qt itself with its plugins and
   # French translations through Qt's deployment script (windeployqt).
   set(_dossiers_dll $<TARGET_FILE_DIR:tauvolt>)
+  get_target_property(_genre_qcp QCustomPlotQt6 TYPE)
+  if(_genre_qcp STREQUAL "SHARED_LIBRARY")
+    list(APPEND _dossiers_dll $<TARGET_FILE_DIR:QCustomPlotQt6>)
+  endif()
   if(DEFINED VCPKG_INSTALLED_DIR AND DEFINED VCPKG_TARGET_TRIPLET)
     list(APPEND _dossiers_dll ${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin)
   endif()

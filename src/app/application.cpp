@@ -5,6 +5,7 @@
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "export/export.h"
+#include "fichiers/ouverture.h"
 #include "instrument/liaison_instrument.h"
 #include "model/modelisation.h"
 #include "ui/dial_option.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cmath>
@@ -34,6 +36,8 @@ OptionsLigneCommande lire_arguments(const QStringList& arguments) {
             o.port = a.mid(7);
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             o.aide = true;
+        } else if (!a.startsWith(u'-')) {
+            o.fichiers.append(a);  // a measurement file to open
         } else {
             o.erreur = a;
             break;
@@ -45,10 +49,13 @@ OptionsLigneCommande lire_arguments(const QStringList& arguments) {
 
 QString texte_aide() {
     return QStringLiteral(
-        "Usage : tauvolt [--simulate | --port PORT]\n"
+        "Usage : tauvolt [--simulate | --port PORT] [FICHIER...]\n"
         "  (sans option)  cherche le voltmètre parmi les ports série USB\n"
         "  --simulate     utilise le voltmètre virtuel (circuit RC simulé)\n"
-        "  --port PORT    utilise ce port série, quelle que soit son identité USB\n");
+        "  --port PORT    utilise ce port série, quelle que soit son identité USB\n"
+        "  FICHIER        mesures à ouvrir (CSV, texte ou classeur Excel) : le premier dans la courbe 1,\n"
+        "                 le second dans la courbe 2 (les feuilles Courbe_1 et Courbe_2 d'un classeur\n"
+        "                 dans leurs courbes)\n");
 }
 
 void preparer_processus() {
@@ -136,6 +143,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     installer_export(ctx_);
     installer_dial_option(ctx_);
     installer_modelisation(ctx_);
+    installer_ouverture(ctx_);
 
     OptionsInstrument oi;
     oi.port = options.port;
@@ -143,6 +151,13 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);
     liaison_->essai_connexion();
     liaison_->demarrer_attente();
+
+    // Files named on the command line open once the event loop runs, over the shown window, so
+    // that a refusal's message box has its window to stand on.
+    if (!options.fichiers.isEmpty())
+        QTimer::singleShot(0, ctx_.root, [this, fichiers = options.fichiers] {
+            if (!termine_) charger_fichiers_demarrage(ctx_, fichiers);
+        });
 }
 
 Application::~Application() {

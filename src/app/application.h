@@ -21,6 +21,7 @@ struct OptionsLigneCommande {
     QString port;          // --port NAME: that device is the only candidate, whatever its USB identity
     bool simuler = false;  // --simulate: the virtual instrument instead of a serial port
     bool aide = false;     // --help
+    QStringList fichiers;  // measurement files to open into the curves
     QString erreur;        // an argument that could not be understood
 };
 

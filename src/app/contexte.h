@@ -40,6 +40,9 @@ struct Routines {
     // export/
     std::function<void(QPoint position_ecran)> menu_context_exporter;
     std::function<void()> exporter_excel;
+    // fichiers/
+    std::function<void(int numero)> ouvrir_fichier;                          // file dialog, then load
+    std::function<bool(const QString& chemin, int numero)> charger_fichier;  // load one file into a curve
     // app/
     std::function<void()> fermer_fenetre;         // the quit question, then the shutdown
     std::function<void()> quitter;                // the shutdown without the question

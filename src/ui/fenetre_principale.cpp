@@ -13,6 +13,8 @@
 #include <algorithm>
 
 #include "app/contexte.h"
+#include "app/differer.h"
+#include "ui/entrees_fenetre.h"
 
 namespace {
 
@@ -257,6 +259,16 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     menu_effacer2 = new QMenu(this);
     menu_effacer2->setObjectName(QStringLiteral("menu_effacer2"));
     menu_effacer2->addAction(QStringLiteral("Effacer la courbe 2"), this, [this] { appeler(ctx_.r.effacer_courbe2); });
+    // Opening a file into the curve is greyed while a recording runs, since it would not load.
+    for (int n : {1, 2}) {
+        QMenu* menu = n == 1 ? menu_effacer1 : menu_effacer2;
+        QAction* ouvrir = menu->addAction(QStringLiteral("Ouvrir un fichier dans la courbe %1…").arg(n), this,
+                                          [this, n] {
+            // The file dialog opens from the event loop, once the menu has handled the click.
+            differer(this, [this, n] { appeler(ctx_.r.ouvrir_fichier, n); });
+        });
+        connect(menu, &QMenu::aboutToShow, this, [this, ouvrir] { ouvrir->setEnabled(!ctx_.etat.enregistrement); });
+    }
 
     label_courbes = texte(frame_boutons_courbes, "label_courbes", QStringLiteral("Courbes"), res.font_Roboto_12_Bold,
                           Qt::black, {10, 88});
@@ -334,6 +346,8 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
         else if (bouton == Qt::RightButton)
             menu_effacer2->popup(position);
     });
+
+    installer_entrees_fenetre(*this, ctx_);
 
     resize(largeur_colonne, hauteur);
 }

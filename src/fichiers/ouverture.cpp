@@ -1,0 +1,122 @@
+#include "fichiers/ouverture.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/contexte.h"
+#include "fichiers/lecture_mesures.h"
+#include "ui/fenetre_principale.h"
+
+namespace {
+
+const QString titre_dialogue = QStringLiteral("Sélectionner un fichier");
+
+// The folder the open dialog starts in: the last one a file was opened from in this run.
+QString& dossier_ouverture() {
+    static QString dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return dossier;
+}
+
+std::vector<double>& temps_courbe(EtatApplication& e, int numero) {
+    return numero == 1 ? e.mesure_temps1 : e.mesure_temps2;
+}
+std::vector<double>& tensions_courbe(EtatApplication& e, int numero) {
+    return numero == 1 ? e.mesure_tension1 : e.mesure_tension2;
+}
+
+// Puts a read curve into curve `numero`, after asking when that curve holds points.
+bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe) {
+    if (ctx.etat.enregistrement) return false;
+    if (!temps_courbe(ctx.etat, numero).empty()) {
+        if (!ctx.dialogues->question(ctx.root, QStringLiteral("Tauvolt"),
+                                     QStringLiteral("Remplacer la courbe %1 ?").arg(numero)))
+            return false;
+        // The question runs its own event loop: a recording may have started meanwhile.
+        if (ctx.etat.enregistrement) return false;
+    }
+    temps_courbe(ctx.etat, numero) = std::move(courbe.temps);
+    tensions_courbe(ctx.etat, numero) = std::move(courbe.tensions);
+    return true;
+}
+
+// What a stop with data does to the window: the loaded curve is shown, Modéliser and Exporter are
+// offered, and the redraw refits both axes (and duree_totale) to the data.
+void apres_chargement(Contexte& ctx, const std::vector<int>& numeros) {
+    for (int numero : numeros) appeler(numero == 1 ? ctx.r.afficher_oeil1 : ctx.r.afficher_oeil2);
+    if (FenetrePrincipale* f = ctx.root) {
+        f->btn_modelisation_actif->move(45, 0);
+        f->btn_modelisation_actif->show();
+        f->btn_modelisation_actif->raise();
+        FenetrePrincipale::colorer_label(f->label_modelisation, true);
+        f->btn_exporter_actif->move(179, 0);
+        f->btn_exporter_actif->show();
+        f->btn_exporter_actif->raise();
+        f->btn_exporter_desactive->hide();
+        FenetrePrincipale::colorer_label(f->label_exporter, true);
+    }
+    appeler(ctx.r.affiche_graphique);
+}
+
+ResultatLecture lire(Contexte& ctx, const QString& chemin) {
+    ResultatLecture r = lire_fichier_mesures(chemin);
+    if (!r.ok()) ctx.dialogues->erreur(ctx.root, QStringLiteral("Ouverture impossible"), r.erreur);
+    return r;
+}
+
+}  // namespace
+
+bool charger_fichier(Contexte& ctx, const QString& chemin, int numero) {
+    if (ctx.etat.enregistrement) return false;
+    ResultatLecture r = lire(ctx, chemin);
+    if (!r.ok()) return false;
+    auto choisie = r.courbes.begin();
+    for (auto it = r.courbes.begin(); it != r.courbes.end(); ++it)
+        if (it->numero == numero) choisie = it;
+    if (!placer_courbe(ctx, numero, *choisie)) return false;
+    apres_chargement(ctx, {numero});
+    return true;
+}
+
+void ouvrir_fichier(Contexte& ctx, int numero) {
+    if (ctx.etat.enregistrement) return;
+    const QString chemin = ctx.dialogues->fichier_ouverture(
+        ctx.root, titre_dialogue, dossier_ouverture(),
+        {QStringLiteral("Mesures (*.csv *.xlsx *.txt)"), QStringLiteral("Tous les fichiers (*.*)")});
+    if (chemin.isEmpty()) return;
+    dossier_ouverture() = QFileInfo(chemin).absolutePath();
+    charger_fichier(ctx, chemin, numero);
+}
+
+void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers) {
+    int prochaine = 1;
+    std::vector<int> chargees;
+    for (const QString& chemin : fichiers) {
+        if (prochaine > 2) {
+            ctx.dialogues->erreur(ctx.root, QStringLiteral("Ouverture impossible"),
+                                  QStringLiteral("Deux courbes au plus : le fichier « %1 » n'est pas ouvert.")
+                                      .arg(QFileInfo(chemin).fileName()));
+            break;
+        }
+        ResultatLecture r = lire(ctx, chemin);
+        if (!r.ok()) continue;
+        int derniere = prochaine;
+        for (CourbeLue& courbe : r.courbes) {
+            // The first file's numbered sheets go back to their own curves; anything else fills the
+            // next curve.
+            const int numero = courbe.numero > 0 && prochaine == 1 ? courbe.numero : derniere;
+            if (numero > 2 || !placer_courbe(ctx, numero, courbe)) continue;
+            chargees.push_back(numero);
+            derniere = numero + 1;
+        }
+        prochaine = std::max(prochaine, derniere);
+    }
+    if (chargees.empty()) return;
+    apres_chargement(ctx, chargees);
+    const EtatApplication& e = ctx.etat;
+    if (e.temps_actifs().empty()) appeler(e.focus_courbe1 ? ctx.r.activer_courbe2 : ctx.r.activer_courbe1);
+}
+
+void installer_ouverture(Contexte& ctx) {
+    ctx.r.ouvrir_fichier = [&ctx](int numero) { ouvrir_fichier(ctx, numero); };
+    ctx.r.charger_fichier = [&ctx](const QString& chemin, int numero) { return charger_fichier(ctx, chemin, numero); };
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Opening measurement files into the curves, from the curve digits' menu, Ctrl+O, a file dropped
+// on the main window and the command line. The file is read first (fichiers/lecture_mesures.h);
+// a curve holding points is replaced only after the user agrees; nothing is loaded during a
+// recording. After a load the curve is shown, Modéliser and Exporter are offered as after a
+// recording, and the chart is redrawn, which refits its axes. UI thread only.
+
+#include <QStringList>
+
+struct Contexte;
+struct ResultatLecture;
+
+// Fills in ctx.r.ouvrir_fichier and ctx.r.charger_fichier.
+void installer_ouverture(Contexte& ctx);
+
+// The open-file dialog, then the chosen file into curve `numero` (1 or 2).
+void ouvrir_fichier(Contexte& ctx, int numero);
+
+// Reads the file at `chemin` into curve `numero`: a workbook gives its sheet of that curve when it
+// has one, else its first. A refused file is reported and changes nothing. True once loaded.
+bool charger_fichier(Contexte& ctx, const QString& chemin, int numero);
+
+// The files named on the command line: the first into curve 1 (a workbook's sheets "Courbe_1" and
+// "Courbe_2" into their own curves), the next into curve 2. When the active curve stays empty and
+// the other holds data, the other becomes active.
+void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers);

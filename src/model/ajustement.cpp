@@ -221,9 +221,82 @@ ResultatAjustement lancer(Probleme& pb, std::array<double, 2> depart) {
 
 }  // namespace
 
+namespace {
+
+// The residual sum of squares and JᵀJ at (a, b), J the Jacobian over (a, b).
+struct Bilan {
+    double rss = 0, saa = 0, sab = 0, sbb = 0;
+};
+
+Bilan bilan(Probleme& pb, double a, double b) {
+    pb.exponentielles(b);
+    const bool charge = pb.loi == Loi::Charge;
+    const double* e = pb.exp_bx.data();
+    Bilan s;
+    for (size_t i = 0; i < pb.x.size(); ++i) {
+        const double g = charge ? 1 - e[i] : e[i];
+        const double h = (charge ? a : -a) * pb.x[i] * e[i];
+        const double r = a * g - pb.y[i];
+        s.rss += r * r;
+        s.saa += g * g;
+        s.sab += g * h;
+        s.sbb += h * h;
+    }
+    return s;
+}
+
+// The limit of the law as b grows without bound: a (charge) or 0 (discharge) after time 0, 0 or
+// a at time 0. It is the best model of a curve that jumped to its level before its first sample
+// after the origin; its level a is then a linear least-squares solution.
+struct Echelon {
+    bool valide = false;
+    double a = 0, rss = 0, sgg = 0;
+    double pas = 0;  // the first sampling interval: the smallest positive time
+};
+
+Echelon echelon(Loi loi, std::span<const double> x, std::span<const double> y) {
+    Echelon s;
+    bool origine = false;
+    double pas = std::numeric_limits<double>::infinity();
+    for (double t : x) {
+        if (t < 0) return s;  // e^(-b t) grows without bound there
+        if (t == 0) origine = true;
+        if (t > 0) pas = std::min(pas, t);
+    }
+    if (!origine || !std::isfinite(pas)) return s;
+    const bool charge = loi == Loi::Charge;
+    double sgy = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double g = (x[i] > 0) == charge ? 1 : 0;
+        sgy += g * y[i];
+        s.sgg += g;
+    }
+    s.a = sgy / s.sgg;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double g = (x[i] > 0) == charge ? 1 : 0;
+        const double r = s.a * g - y[i];
+        s.rss += r * r;
+    }
+    s.pas = pas;
+    s.valide = std::isfinite(s.a) && std::isfinite(s.rss);
+    return s;
+}
+
+// From 5 time constants on, the law is within e^-5 (0.7 %) of its end: a rate that puts them
+// inside the first interval says only that the transient was over before the first sample.
+constexpr double constantes_dans_le_pas = 5;
+
+// "Clearly better than the curve's own spread": the residual sum of squares under this fraction
+// of the sum of squared deviations from the mean. Noise alone, a flat line or a curve the law
+// does not describe stay above it; recorded transients sit orders of magnitude below.
+constexpr double part_residuelle_maxi = 0.1;
+
+}  // namespace
+
 ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const double> y) {
     ResultatAjustement echec;
-    if (x.size() != y.size() || x.size() < 2) return echec;
+    // Two parameters through two points leave nothing to judge the law by and no uncertainty.
+    if (x.size() != y.size() || x.size() < 3) return echec;
     for (size_t i = 0; i < x.size(); ++i)
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) return echec;
 
@@ -259,10 +332,48 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
         if (r.reussi) depart = {r.a, r.b};
     }
 
+    const double y_moyen = moyenne(y);
+    double sst = 0;
+    for (double v : y) sst += (v - y_moyen) * (v - y_moyen);
+    const double rss_maxi = part_residuelle_maxi * sst;
+
     Probleme pb = probleme(x, y);
     ResultatAjustement r = lancer(pb, depart);
-    if (!r.reussi) r = lancer(pb, depart_balayage(loi, x, y));
+    Bilan b_r = r.reussi ? bilan(pb, r.a, r.b) : Bilan{};
+    // A start read off the curve can lead to a poor local minimum (a wrong-signed E on a step,
+    // say): then the rate scan gives another start, and the better of the two solutions stays.
+    if (!r.reussi || !(b_r.rss < rss_maxi)) {
+        const ResultatAjustement r2 = lancer(pb, depart_balayage(loi, x, y));
+        if (r2.reussi) {
+            const Bilan b_r2 = bilan(pb, r2.a, r2.b);
+            if (!r.reussi || b_r2.rss < b_r.rss) {
+                r = r2;
+                b_r = b_r2;
+            }
+        }
+    }
     r.evaluations = evaluations + pb.evaluations;
+
+    const Echelon marche = echelon(loi, x, y);
+    if (marche.valide && (!r.reussi || !(b_r.rss < marche.rss) || r.b * marche.pas >= constantes_dans_le_pas)) {
+        r.reussi = true;
+        r.echelon = true;
+        r.a = marche.a;
+        r.b = constantes_dans_le_pas / marche.pas;
+        r.rss = marche.rss;
+        // Only the level is estimated; the rate is a bound, with no uncertainty.
+        r.u_a = std::sqrt(marche.rss / static_cast<double>(x.size() - 2) / marche.sgg);
+        r.u_b = NAN;
+    } else if (r.reussi) {
+        r.rss = b_r.rss;
+        const double det = b_r.saa * b_r.sbb - b_r.sab * b_r.sab;
+        const double s2 = b_r.rss / static_cast<double>(x.size() - 2);
+        r.u_a = std::sqrt(s2 * b_r.sbb / det);
+        r.u_b = std::sqrt(s2 * b_r.saa / det);
+        // A singular JᵀJ: the data do not fix both parameters (a charge seen only at time 0).
+        if (!(det > 0) || !std::isfinite(r.u_a) || !std::isfinite(r.u_b)) r.reussi = false;
+    }
+    if (r.reussi && !(r.rss < rss_maxi)) r.reussi = false;
     return r;
 }
 
@@ -284,10 +395,11 @@ QString texte_trois_decimales_court(double v) {
     return texte;
 }
 
-std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions) {
+std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions,
+                                      std::optional<Loi> loi) {
     if (temps.empty() || temps.size() != tensions.size()) return std::nullopt;
     Modelisation m;
-    m.charge = est_une_charge(tensions);
+    m.charge = loi ? *loi == Loi::Charge : est_une_charge(tensions);
     const ResultatAjustement r = ajuster(m.charge ? Loi::Charge : Loi::Decharge, temps, tensions);
     if (!r.reussi) return std::nullopt;
     m.E = r.a;
@@ -302,9 +414,41 @@ std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<c
         m.charge ? fonction_charge(m.x_modelisation, m.E, m.b) : fonction_decharge(m.x_modelisation, m.E, m.b);
     for (double v : m.y_modelisation)
         if (!std::isfinite(v)) return std::nullopt;
+    // tau = 1 / b, so to first order u(tau) = u(b) / b²: the covariance of (E, tau) is that of
+    // (a, b) carried through the Jacobian of that change, exactly as a fit in (E, tau) gives it.
+    m.u_E = r.u_a;
+    m.u_tau = r.u_b / (r.b * r.b);
+    m.residu = std::sqrt(r.rss / static_cast<double>(temps.size()));
+    m.points = static_cast<int>(temps.size());
     m.texte_E = QStringLiteral("E = ") + texte_deux_decimales(m.E) + QStringLiteral(" V");
     m.texte_tau = QStringLiteral("τ = ") + texte_deux_decimales(m.tau) + QStringLiteral(" s");
+    m.texte_u_E = texte_u_E(m.u_E);
+    m.texte_u_tau = texte_u_tau(m.tau, m.u_tau);
+    m.texte_residu = texte_residu(m.residu);
     return m;
+}
+
+QString texte_incertitude(double u) {
+    if (!std::isfinite(u)) return QString::number(u);
+    return u >= 0.01 ? QString::number(u, 'f', 2) : QString::number(u, 'g', 2);
+}
+
+QString texte_u_E(double u_E) { return QStringLiteral("u(E) = ") + texte_incertitude(u_E) + QStringLiteral(" V"); }
+
+QString texte_u_tau(double tau, double u_tau) {
+    return std::isnan(u_tau) ? QStringLiteral("τ ≤ ") + texte_deux_decimales(tau) + QStringLiteral(" s")
+                             : QStringLiteral("u(τ) = ") + texte_incertitude(u_tau) + QStringLiteral(" s");
+}
+
+QString texte_residu(double residu) {
+    // In millivolts, with one decimal below 10 mV (quantisation steps are about 5 mV).
+    const double mv = residu * 1000;
+    return QStringLiteral("écart quadratique moyen : ") + QString::number(mv, 'f', std::abs(mv) < 10 ? 1 : 0) +
+           QStringLiteral(" mV");
+}
+
+QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, const QString& separateur) {
+    return texte_u_E(u_E) + separateur + texte_u_tau(tau, u_tau) + separateur + texte_residu(residu);
 }
 
 void appliquer_modelisation(EtatApplication& etat, const Modelisation& m) {
@@ -313,4 +457,7 @@ void appliquer_modelisation(EtatApplication& etat, const Modelisation& m) {
     etat.temps_maxi_modelisation = m.temps_maxi_modelisation;
     etat.x_modelisation = m.x_modelisation;
     etat.y_modelisation = m.y_modelisation;
+    etat.u_E = m.u_E;
+    etat.u_tau = m.u_tau;
+    etat.residu = m.residu;
 }

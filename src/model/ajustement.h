@@ -4,6 +4,7 @@
 // Modelling dialog show. Pure functions, no widgets; any thread may call them on its own data.
 
 #include <QString>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,16 +27,24 @@ enum class Loi { Charge, Decharge };
 
 // Outcome of one least-squares fit of a law to (x, y).
 struct ResultatAjustement {
-    bool reussi = false;  // converged to finite parameters with b != 0
-    double a = 0;         // fitted amplitude (V)
-    double b = 0;         // fitted rate (1/s)
-    int info = 0;         // MINPACK's code of the last run (1 to 4: converged)
-    int evaluations = 0;  // residual evaluations over every run
+    bool reussi = false;   // a model worth showing: see ajuster()
+    double a = 0;          // fitted amplitude (V)
+    double b = 0;          // fitted rate (1/s)
+    double u_a = NAN;      // standard uncertainty of a, from s² (JᵀJ)⁻¹ with s² = rss / (n − 2)
+    double u_b = NAN;      // standard uncertainty of b; NaN when b is only a bound (echelon)
+    double rss = NAN;      // residual sum of squares (V²)
+    bool echelon = false;  // the curve settled within its first sampling interval: b = 5 / that interval
+    int info = 0;          // MINPACK's code of the last run (1 to 4: converged)
+    int evaluations = 0;   // residual evaluations over every run
 };
 
 // Unweighted, unbounded fit of the law to every point. Start values come from the data, so no
-// start is asked of the caller. Fewer than two points, non-finite data, a solver that does not
-// converge, a non-finite result or b == 0 all give reussi == false.
+// start is asked of the caller. A curve that jumps to its level within its first sampling
+// interval (a step) has no finite best rate: it gets the step's level as a and a rate that puts
+// 5 time constants within that interval, flagged by `echelon`. reussi is false for fewer than
+// three points (no residual left to judge the law by), non-finite data, a solver that does not
+// converge, a non-finite result, b == 0, parameters the data do not determine, and a fit whose
+// residual sum of squares is not under a tenth of the curve's own spread around its mean.
 ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const double> y);
 
 // The results that a successful fit writes into the record and the dialog.
@@ -47,15 +56,34 @@ struct Modelisation {
     double temps_maxi_modelisation = 0;  // last time of the curve (s)
     std::vector<double> x_modelisation;  // 100 times from 0 to temps_maxi_modelisation
     std::vector<double> y_modelisation;  // the law at those times, with E and b
+    double u_E = NAN;                    // standard uncertainty of E (V)
+    double u_tau = NAN;                  // standard uncertainty of tau (s); NaN: tau is an upper bound
+    double residu = NAN;                 // root-mean-square residual (V)
+    int points = 0;                      // number of points fitted
     QString texte_E;                     // "E = 5.10 V"
     QString texte_tau;                   // "τ = 4.70 s"
+    QString texte_u_E;                   // "u(E) = 0.01 V"
+    QString texte_u_tau;                 // "u(τ) = 0.03 s", or "τ ≤ 0.20 s" for a step
+    QString texte_residu;                // "écart quadratique moyen : 4.0 mV"
 };
 
-// Fits the curve (times, voltages) with the law its direction selects; nothing on failure.
-std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions);
+// Fits the curve (times, voltages) with the law its direction selects, or with `loi` when given;
+// nothing on failure.
+std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions,
+                                      std::optional<Loi> loi = std::nullopt);
 
 // Writes the results into the record's model fields.
 void appliquer_modelisation(EtatApplication& etat, const Modelisation& m);
+
+// The quality of a fit in French: "u(E) = 0.01 V"; "u(τ) = 0.03 s", or "τ ≤ 0.20 s" when u_tau is
+// NaN (a step, whose tau is only bounded); "écart quadratique moyen : 4.0 mV"; and the three
+// joined by `separateur`.
+QString texte_u_E(double u_E);
+QString texte_u_tau(double tau, double u_tau);
+QString texte_residu(double residu);
+QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, const QString& separateur);
+// An uncertainty: two decimals from 0.01 up, two significant digits below (0.0043).
+QString texte_incertitude(double u);
 
 // Fixed-point with two decimals and a point separator, minus sign kept: 2.10, -3.46.
 QString texte_deux_decimales(double v);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "app/geometrie.h"
 #include "model/ajustement.h"
@@ -73,6 +74,17 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     message_dial_tau = etiquette(contenu, "message_dial_tau", QStringLiteral("τ = "), res.font_Calibri_20_Bold,
                                  {404, 120}, QColor(0x92, 0xD0, 0x50));
 
+    // The quality of the fit in a smaller font, each figure under the value it qualifies and the
+    // residual on the free end of the last check box's line; empty until the first successful fit.
+    QFont police_qualite = res.font_Roboto_14_Normal;
+    police_qualite.setPointSizeF(police_qualite.pointSizeF() * 0.75);
+    message_dial_u_E =
+        etiquette(contenu, "message_dial_u_E", QString(), police_qualite, {406, 101}, QColor(0x00, 0xB0, 0xF0));
+    message_dial_u_tau =
+        etiquette(contenu, "message_dial_u_tau", QString(), police_qualite, {406, 151}, QColor(0x92, 0xD0, 0x50));
+    message_dial_residu =
+        etiquette(contenu, "message_dial_residu", QString(), police_qualite, {0, 0}, QColor(0x40, 0x40, 0x40));
+
     ctx.etat.var_asymptote = 0;
     case_asymptote = case_a_cocher(contenu, "case_asymptote",
                                    QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"),
@@ -86,9 +98,9 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
 
     btn_supprimer_modelisation =
         bouton_dialogue(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
-               res.font_Roboto_14_Normal, {170, 278}, 22);
-    btn_fermer_modelisation =
-        bouton_dialogue(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"), res.font_Roboto_14_Normal, {430, 278}, 8);
+                        res.font_Roboto_14_Normal, {170, 278}, 22);
+    btn_fermer_modelisation = bouton_dialogue(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"),
+                                              res.font_Roboto_14_Normal, {430, 278}, 8);
 
     connect(case_asymptote, &QCheckBox::clicked, this, [this] { fonction_asymptote(); });
     connect(case_cal_tau, &QCheckBox::clicked, this, [this] { fonction_cal_tau(); });
@@ -146,7 +158,21 @@ bool DialModelisation::calcul_modelisation() {
     message_dial_E->adjustSize();
     message_dial_tau->setText(m->texte_tau);
     message_dial_tau->adjustSize();
+    message_dial_u_E->setText(m->texte_u_E);
+    message_dial_u_E->adjustSize();
+    message_dial_u_tau->setText(m->texte_u_tau);
+    message_dial_u_tau->adjustSize();
+    message_dial_residu->setText(m->texte_residu);
+    message_dial_residu->adjustSize();
+    placer_residu();
     return true;
+}
+
+void DialModelisation::placer_residu() {
+    // Right-aligned with the E and tau column's right edge, on the text line of the last check box.
+    const QRect c = case_var_regime->geometry();
+    const int x = std::max(c.right() + 10, contenu->width() - 12 - message_dial_residu->width());
+    message_dial_residu->move(x, c.center().y() - message_dial_residu->height() / 2);
 }
 
 void DialModelisation::fermer_dial_modelisation() { hide(); }

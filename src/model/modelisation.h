@@ -34,6 +34,9 @@ public:
     QWidget* separateur = nullptr;
     QLabel* message_dial_E = nullptr;
     QLabel* message_dial_tau = nullptr;
+    QLabel* message_dial_u_E = nullptr;     // the quality of the last fit: u(E) under E,
+    QLabel* message_dial_u_tau = nullptr;   // u(tau) under tau,
+    QLabel* message_dial_residu = nullptr;  // and the residual beside the last check box
     QCheckBox* case_asymptote = nullptr;
     QCheckBox* case_cal_tau = nullptr;
     QCheckBox* case_var_regime = nullptr;
@@ -46,6 +49,7 @@ protected:
 private:
     void basculer(int& drapeau, QCheckBox* coche);
     void placer_equation(bool charge);
+    void placer_residu();
 
     Contexte& ctx_;
 };

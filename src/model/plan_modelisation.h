@@ -1,7 +1,8 @@
 #pragma once
 // What the model drawing puts on a chart, decided from the state record: the model curve and
 // the items of the three constructions (asymptote and tangent, the reading of tau at 0.63 E or
-// 0.37 E, the two regimes) and, on the detached chart, the E and tau value boxes. Positions are in
+// 0.37 E, the two regimes) and, on the detached chart, the E and tau value boxes with the fit's
+// uncertainties and residual under them. Positions are in
 // data units (seconds, volts), widths and text sizes in points. Pure: no widgets; the chart
 // drawing (trace_modelisation.h) turns the plan into QCustomPlot items. Any thread.
 

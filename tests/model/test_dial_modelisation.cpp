@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "model/ajustement.h"
 #include "model/banc_modelisation.h"
 
 namespace {
@@ -227,6 +228,51 @@ TEST_F(DialModelisationTest, EchecEnChangeantDeCourbeCacheLeDialogue) {
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
     EXPECT_EQ(ctx.etat.E, E);  // the last results stay
     EXPECT_EQ(dial()->message_dial_E->text(), texte_E);
+}
+
+TEST_F(DialModelisationTest, QualiteDeLAjustementSousLesValeurs) {
+    courbe(1, charge(4.9, 4.7));
+    ctx.r.modelisation();
+    ASSERT_TRUE(dial()->isVisible());
+    DialModelisation* d = dial();
+    EXPECT_EQ(d->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
+    EXPECT_EQ(d->message_dial_u_E->text(), texte_u_E(ctx.etat.u_E));
+    EXPECT_EQ(d->message_dial_u_tau->text(), texte_u_tau(ctx.etat.tau, ctx.etat.u_tau));
+    EXPECT_EQ(d->message_dial_residu->text(), texte_residu(ctx.etat.residu));
+    EXPECT_TRUE(d->message_dial_u_tau->text().startsWith(QStringLiteral("u(τ) = ")));
+    EXPECT_GT(ctx.etat.residu, 0.002);
+    EXPECT_LT(ctx.etat.residu, 0.02);
+
+    // Each figure stands under the value it qualifies, and no text covers another or leaves the window.
+    EXPECT_EQ(d->message_dial_u_E->x(), d->message_dial_u_tau->x());
+    EXPECT_GE(d->message_dial_u_E->geometry().top(), d->message_dial_E->geometry().top() + 20);
+    EXPECT_GE(d->message_dial_u_tau->geometry().top(), d->message_dial_tau->geometry().top() + 20);
+    const QList<QWidget*> autres{d->message_dial_E,         d->message_dial_tau, d->case_asymptote,
+                                 d->case_cal_tau,           d->case_var_regime,  d->btn_supprimer_modelisation,
+                                 d->btn_fermer_modelisation};
+    for (QLabel* l : {d->message_dial_u_E, d->message_dial_u_tau, d->message_dial_residu}) {
+        SCOPED_TRACE(l->objectName().toStdString());
+        EXPECT_TRUE(l->isVisible());
+        const QRect g = l->geometry();
+        EXPECT_TRUE(d->contenu->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        for (QWidget* w : autres) {
+            // Labels and check boxes are as tall as their line; compare the text's own box.
+            const QRect texte = l->geometry().adjusted(0, 2, 0, -2);
+            EXPECT_FALSE(texte.intersects(w->geometry())) << w->objectName().toStdString();
+        }
+    }
+
+    // A fit that fails keeps the last figures, like E and tau.
+    const QString u_E = d->message_dial_u_E->text(), residu = d->message_dial_residu->text();
+    const double u_tau = ctx.etat.u_tau;
+    ctx.etat.mesure_tension1.assign(ctx.etat.mesure_tension1.size(), 2.5);
+    ctx.r.affiche_graphique();
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(d->message_dial_u_E->text(), u_E);
+    EXPECT_EQ(d->message_dial_residu->text(), residu);
+    EXPECT_EQ(ctx.etat.u_tau, u_tau);
 }
 
 }  // namespace

@@ -258,6 +258,32 @@ TEST(PlanModelisation, CourbeDeuxSuitSonPropreSens) {
     EXPECT_DOUBLE_EQ(unique(p, "label_transitoire").y1, 0.7 * 6);
 }
 
+TEST(PlanModelisation, QualiteDeLAjustementSousLesBoitesDuGrandGraphique) {
+    auto etat = etat_ajuste(true, 0, 0, 0);
+    EtatApplication& e = *etat;
+    // Before any fit gave them (or for a record written by hand), no block.
+    EXPECT_TRUE(role(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").empty());
+    e.u_E = 0.012;
+    e.u_tau = 0.034;
+    e.residu = 0.0043;
+    EXPECT_TRUE(role(plan_modelisation(e, Vue::Principale, 6, 30), "texte_qualite").empty());
+    const auto p = plan_modelisation(e, Vue::Detachee, 6, 30);
+    const auto& q = unique(p, "texte_qualite");
+    const auto& tau = unique(p, "texte_tau");
+    EXPECT_EQ(q.texte, "u(E) = 0.01 V\nu(τ) = 0.03 s\nécart quadratique moyen : 4.3 mV");
+    // Under the tau line, left-aligned with it, smaller, on the same grey.
+    EXPECT_EQ(q.x1, tau.x1);
+    EXPECT_EQ(q.y1, tau.y1);
+    EXPECT_EQ(q.ancrage, Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(tau.ancrage, Qt::AlignLeft | Qt::AlignBottom);
+    EXPECT_LT(q.taille, tau.taille);
+    EXPECT_EQ(q.fond, tau.fond);
+    // A step: tau is a bound.
+    e.u_tau = NAN;
+    e.tau = 0.2;
+    EXPECT_TRUE(unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte.contains("τ ≤ 0.20 s"));
+}
+
 TEST(PositionDialogue, PlusHautPourUneDecharge) {
     struct Cas {
         int W, H;

@@ -101,15 +101,19 @@ TEST_F(FenetreTest, PointeursEtBullesDAide) {
         const char* bulle;
     };
     const Cas cas[] = {
-        {root->numero_courbe1, Qt::PointingHandCursor, "Activer la courbe 1"},
-        {root->numero_courbe2, Qt::PointingHandCursor, "Activer la courbe 2"},
+        {root->numero_courbe1, Qt::PointingHandCursor,
+         "Activer la courbe 1 (touche 1)\nClic droit : effacer la courbe ou y ouvrir un fichier (Ctrl+O pour la "
+         "courbe active)"},
+        {root->numero_courbe2, Qt::PointingHandCursor,
+         "Activer la courbe 2 (touche 2)\nClic droit : effacer la courbe ou y ouvrir un fichier (Ctrl+O pour la "
+         "courbe active)"},
         {root->btn_oeil1, Qt::PointingHandCursor, "Masquer la courbe 1"},
         {root->btn_oeil2, Qt::PointingHandCursor, "Masquer la courbe 2"},
-        {root->btn_acquisition_actif, Qt::PointingHandCursor, ""},
-        {root->btn_stop_actif, Qt::PointingHandCursor, ""},
+        {root->btn_acquisition_actif, Qt::PointingHandCursor, "Démarrer l'acquisition (Espace)"},
+        {root->btn_stop_actif, Qt::PointingHandCursor, "Arrêter l'acquisition (Espace)"},
         {root->btn_option_actif, Qt::PointingHandCursor, ""},
-        {root->btn_modelisation_actif, Qt::PointingHandCursor, ""},
-        {root->btn_exporter_actif, Qt::PointingHandCursor, ""},
+        {root->btn_modelisation_actif, Qt::PointingHandCursor, "Modéliser la courbe active (Ctrl+M)"},
+        {root->btn_exporter_actif, Qt::PointingHandCursor, "Exporter les mesures (Ctrl+E)"},
         {root->btn_acquisition_desactive, Qt::ArrowCursor, ""},
         {root->btn_option_desactive, Qt::ArrowCursor, ""},
         {root->btn_modelisation_desactive, Qt::ArrowCursor, ""},
@@ -275,7 +279,8 @@ TEST_F(FenetreTest, LesChiffresActiventOuProposentDEffacer) {
     QTest::mousePress(root->numero_courbe1, Qt::RightButton);
     EXPECT_EQ(appels["activer_courbe1"], 0);
     ASSERT_TRUE(root->menu_effacer1->isVisible());
-    ASSERT_EQ(root->menu_effacer1->actions().size(), 1);
+    ASSERT_EQ(root->menu_effacer1->actions().size(), 2);
+    EXPECT_EQ(root->menu_effacer1->actions()[1]->text(), QString::fromUtf8("Ouvrir un fichier dans la courbe 1…"));
     QAction* effacer = root->menu_effacer1->actions().first();
     EXPECT_EQ(effacer->text(), QStringLiteral("Effacer la courbe 1"));
     effacer->trigger();

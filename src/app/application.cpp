@@ -2,6 +2,7 @@
 
 #include "acquisition/acquisition.h"
 #include "app/geometrie.h"
+#include "app/langue.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "export/export.h"
@@ -87,6 +88,9 @@ void charger_traductions() {
         else
             delete t;
     }
+    // Dates and type names of the standard dialogs in French, and one font family throughout.
+    installer_francais();
+    installer_police_application();
 }
 
 namespace {

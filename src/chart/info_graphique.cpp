@@ -48,7 +48,8 @@ public:
             QColor bord(Qt::black);
             bord.setAlphaF(0.7f);
             e->setPen(QPen(bord));
-            QFont police = graphique_->font();
+            // The application's family, as everywhere else, rather than the plot widget's font.
+            QFont police(QStringLiteral("Roboto"));
             police.setPixelSize(13);
             e->setFont(police);
             e->setSelectable(false);

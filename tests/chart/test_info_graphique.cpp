@@ -58,6 +58,7 @@ TEST(InfoGraphique, PicksTheNearestVisiblePointAndHidesAwayFromPoints) {
     EXPECT_EQ(etiquette->text(), texte_info_graphique(2.0, u));
     EXPECT_EQ(etiquette->brush().color().name(), "#ebe838");
     EXPECT_NEAR(etiquette->brush().color().alphaF(), 0.7, 0.01);
+    EXPECT_EQ(QFontInfo(etiquette->font()).family(), "Roboto");  // not the plot widget's default font
 
     // Curve 2 at the same time, far from curve 1.
     EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g2, 2.0, 5 * std::exp(-2.0))));

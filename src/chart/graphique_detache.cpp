@@ -13,11 +13,15 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "chart/axes.h"
 #include "chart/curseurs.h"
@@ -110,10 +114,17 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     setObjectName(QStringLiteral("fig_grand"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Condensateur"));
-    try {
-        setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
-    } catch (const ErreurRessource&) {
-        // The window is usable without its icon.
+    // The main window's icon, shared: a QIcon loaded afresh for each window would leave the
+    // pixmaps that the window system asks of it in Qt's pixmap cache under keys that no later
+    // window reuses, some 270 KB a window.
+    if (ctx.root && !ctx.root->windowIcon().isNull()) {
+        setWindowIcon(ctx.root->windowIcon());
+    } else {
+        try {
+            setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
+        } catch (const ErreurRessource&) {
+            // The window is usable without its icon.
+        }
     }
     // Cover the screen's available area before maximising, so the window fills the screen even
     // where no window manager carries out the maximise request.
@@ -208,7 +219,15 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     clavier("action_curseur_b", {QKeySequence(Qt::Key_B)}, sur_curseurs([](Curseurs& c) { c.selectionner(1); }));
 }
 
-FenetreDetachee::~FenetreDetachee() = default;
+FenetreDetachee::~FenetreDetachee() {
+#if defined(__GLIBC__)
+    // The chart's full-screen paint buffers (a few of 8 MB each) go with the window. glibc keeps
+    // such freed blocks in its heap once it has raised its mmap threshold, so the process would
+    // stay some 30 MB larger after the first chart is closed: give the free pages back once the
+    // children are gone.
+    QTimer::singleShot(0, qApp, [] { malloc_trim(0); });
+#endif
+}
 
 void FenetreDetachee::installer_outils(int courbe_active) {
     curseurs = new Curseurs(graphique, courbe_active, ppp);

@@ -97,8 +97,9 @@ TEST_F(GraphiqueDetache, CourbesMasqueesAvecOuSansModele) {
     ASSERT_TRUE(ctx.etat.affichage_modelisation);
     FenetreDetachee* modele = detacher();
     EXPECT_EQ(modele->graphique->graphCount(), 1);
-    // With no option on, only the model curve and the two value boxes.
-    EXPECT_EQ(elements_modele(modele->graphique), 3);
+    // With no option on, only the model curve and the two value boxes (with the fit's quality
+    // line under them when the fit gives it).
+    EXPECT_EQ(elements_modele(modele->graphique) - elements_modele(modele->graphique, "texte_qualite"), 3);
     EXPECT_EQ(elements_modele(modele->graphique, "modele"), 1);
     EXPECT_EQ(elements_modele(modele->graphique, "texte_E"), 1);
     EXPECT_EQ(elements_modele(modele->graphique, "texte_tau"), 1);

@@ -25,11 +25,11 @@ QString decoder(const QByteArray& contenu) {
 
 // The fields of one line. ';' and tab always separate. A comma separates only when it leaves
 // fields without inner blanks ("0.5,1.2", "0.5, 1.2"); otherwise it is a decimal comma and blanks
-// separate ("0,5 1,2").
-QList<QStringView> champs_de(QStringView ligne) {
+// separate ("0,5 1,2"). `virgule_decimale` settles "1,5" when the header says one column.
+QList<QStringView> champs_de(QStringView ligne, bool virgule_decimale = false) {
     if (ligne.contains(u';')) return ligne.split(u';');
     if (ligne.contains(u'\t')) return ligne.split(u'\t');
-    if (ligne.contains(u',')) {
+    if (ligne.contains(u',') && !virgule_decimale) {
         QList<QStringView> champs = ligne.split(u',');
         bool propres = true;
         for (QStringView c : champs) {
@@ -62,13 +62,25 @@ ResultatLecture lire_texte_mesures(const QByteArray& contenu, const QString& nom
     const QString texte = decoder(contenu);
     fichiers::Collecteur collecteur(nom, QString());
     long long numero = 0;
+    qsizetype champs_entete = 0;  // fields of the last header line before the data
     qsizetype debut = 0;
     while (debut <= texte.size()) {
         // Lines end with LF, CR LF or a lone CR.
         qsizetype fin = debut;
         while (fin < texte.size() && texte[fin] != u'\n' && texte[fin] != u'\r') ++fin;
         ++numero;
-        if (!collecteur.ligne(numero, champs_de(QStringView(texte).sliced(debut, fin - debut)))) break;
+        const QStringView ligne = QStringView(texte).sliced(debut, fin - debut);
+        QList<QStringView> champs = champs_de(ligne);
+        if (collecteur.courbe().temps.empty()) {
+            // "1,5" under a one-column header ("tension") is one number with a decimal comma, not
+            // the two columns 1 and 5: the header tells how many columns the file has.
+            const bool entete = !champs.isEmpty() && fichiers::lire_nombre(champs[0]).genre == fichiers::Champ::Texte;
+            if (entete && !ligne.trimmed().isEmpty())
+                champs_entete = champs.size();
+            else if (!entete && champs_entete == 1 && !ligne.contains(u'.'))
+                champs = champs_de(ligne, true);
+        }
+        if (!collecteur.ligne(numero, champs)) break;
         if (fin < texte.size() && texte[fin] == u'\r' && fin + 1 < texte.size() && texte[fin + 1] == u'\n') ++fin;
         debut = fin + 1;
     }

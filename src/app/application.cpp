@@ -187,11 +187,13 @@ int Application::executer() {
 }
 
 void Application::fermer_fenetre() {
-    if (termine_) return;
-    if (!ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
-                                  QStringLiteral("Souhaitez-vous quitter cette application ?")))
-        return;
-    quitter();
+    // A second close request while the question is up (from a notice, say) asks nothing more.
+    if (termine_ || question_ouverte_) return;
+    question_ouverte_ = true;
+    const bool oui = ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
+                                              QStringLiteral("Souhaitez-vous quitter cette application ?"));
+    question_ouverte_ = false;
+    if (oui) quitter();
 }
 
 void Application::quitter() {

@@ -73,4 +73,5 @@ private:
     std::unique_ptr<Ressources> ressources_;
     std::unique_ptr<LiaisonInstrument> liaison_;
     bool termine_ = false;
+    bool question_ouverte_ = false;  // the quit question is up
 };

@@ -145,12 +145,14 @@ bool DialModelisation::calcul_modelisation() {
     EtatApplication& e = ctx_.etat;
     const std::optional<Modelisation> m = modeliser(e.temps_actifs(), e.tensions_actives());
     if (!m) {
+        // The model is off before the warning opens: redraws run inside its event loop (samples
+        // keep coming) and must neither fit again nor stack a second warning.
+        e.affichage_modelisation = false;
+        hide();
         ctx_.dialogues->avertissement(
             ctx_.root, QStringLiteral("Tauvolt"),
             QStringLiteral("Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du "
                            "modèle théorique."));
-        e.affichage_modelisation = false;
-        hide();
         return false;
     }
     appliquer_modelisation(e, *m);

@@ -357,9 +357,10 @@ void FenetrePrincipale::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // The close box only asks; the shutdown routine decides and destroys the window itself.
+    // The close box only asks; the shutdown routine decides and destroys the window itself. The
+    // question opens from the event loop, not under this handler.
     e->ignore();
-    appeler(ctx_.r.fermer_fenetre);
+    differer(this, [this] { appeler(ctx_.r.fermer_fenetre); });
 }
 
 void FenetrePrincipale::resizeEvent(QResizeEvent* e) {

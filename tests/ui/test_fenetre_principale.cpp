@@ -325,7 +325,9 @@ TEST_F(FenetreTest, LaFermetureDemandeConfirmationSaufApresAutorisation) {
     brancher_routines();
     root->show();
     EXPECT_FALSE(root->close());
-    EXPECT_EQ(appels["fermer_fenetre"], 1);
+    // The question opens from the event loop, once the close handler has returned.
+    EXPECT_EQ(appels["fermer_fenetre"], 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appels["fermer_fenetre"] == 1; }));
     EXPECT_TRUE(root->isVisible());
     root->autoriser_fermeture();
     EXPECT_TRUE(root->close());

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <span>
 #include <vector>
+
+#include "app/differer.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -143,7 +145,9 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     auto* barre = addToolBar(QStringLiteral("Image"));
     barre->setObjectName(QStringLiteral("barre_image"));
     barre->setMovable(false);
-    action_enregistrer = barre->addAction(titre_enregistrer, this, [this] { enregistrer_image(); });
+    // The save dialog opens from the event loop, once the tool button's own handler has returned.
+    action_enregistrer =
+        barre->addAction(titre_enregistrer, this, [this] { differer(this, [this] { enregistrer_image(); }); });
     action_enregistrer->setObjectName(QStringLiteral("action_enregistrer"));
     action_copier = barre->addAction(QStringLiteral("Copier l'image"), this, [this] { copier_image(); });
     action_copier->setObjectName(QStringLiteral("action_copier"));

@@ -182,7 +182,10 @@ TEST_F(GraphiqueDetache, EnregistreEnPngSvgEtPdf) {
     for (const char* nom : {"courbe.png", "courbe.svg", "courbe.pdf"}) {
         SCOPED_TRACE(nom);
         dialogues.fichier_choisi = dossier.filePath(QString::fromLatin1(nom));
+        const auto demandes = dialogues.demandes_fichier.size();
         f->action_enregistrer->trigger();
+        // The dialog opens from the event loop, after the action's handler.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.demandes_fichier.size() > demandes; }));
         QFile fichier(dialogues.fichier_choisi);
         ASSERT_TRUE(fichier.open(QIODevice::ReadOnly));
         const QByteArray contenu = fichier.readAll();

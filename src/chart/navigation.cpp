@@ -29,8 +29,27 @@ Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
         auto* t = qobject_cast<QCPItemText*>(graphique->item(i));
         if (t && t->property("modelisation").toBool() && !t->clipToAxisRect()) textes_.push_back({t, t->visible()});
     }
+    sans_lissage_initial_ = graphique->notAntialiasedElements();
+    repos_ = new QTimer(this);
+    repos_->setSingleShot(true);
+    repos_->setInterval(200);
+    connect(repos_, &QTimer::timeout, this, &Navigation::au_repos);
     graphique->installEventFilter(this);
 }
+
+void Navigation::en_mouvement() {
+    graphique_->setNotAntialiasedElements(sans_lissage_initial_ | QCP::aePlottables);
+    repos_->start();
+}
+
+void Navigation::au_repos() {
+    repos_->stop();
+    if (graphique_->notAntialiasedElements() == sans_lissage_initial_) return;
+    graphique_->setNotAntialiasedElements(sans_lissage_initial_);
+    graphique_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+bool Navigation::lisse() const { return graphique_->notAntialiasedElements() == sans_lissage_initial_; }
 
 bool Navigation::vue_initiale() const {
     return graphique_->xAxis->range() == x_initial_ && graphique_->yAxis->range() == y_initial_;
@@ -67,6 +86,7 @@ void Navigation::zoomer(double facteur, QPointF pixel) {
         x->setRange(xa);
         y->setRange(ya);
     }
+    en_mouvement();
     axes_changes();
 }
 
@@ -87,12 +107,14 @@ void Navigation::deplacer(QPointF de, QPointF a) {
     const double dy = y->pixelToCoord(de.y()) - y->pixelToCoord(a.y());
     x->moveRange(dx);
     y->moveRange(dy);
+    en_mouvement();
     axes_changes();
 }
 
 void Navigation::vue_d_ensemble() {
     graphique_->xAxis->setRange(x_initial_);
     graphique_->yAxis->setRange(y_initial_);
+    au_repos();
     axes_changes();
 }
 

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QTimer>
 #include <vector>
 
 class Curseurs;
@@ -33,6 +34,8 @@ public:
     // Back to the first view.
     void vue_d_ensemble();
     bool vue_initiale() const;
+    // Whether the curves are drawn in full quality (not in the middle of a zoom or a drag).
+    bool lisse() const;
 
     // One wheel notch zooms by this factor.
     static constexpr double facteur_cran = 0.85;
@@ -43,9 +46,16 @@ protected:
 private:
     void axes_changes();
     QPointF centre() const;
+    // While the view moves, the curves are drawn without antialiasing so that each frame of a
+    // zoom or a drag over thousands of points stays short; a moment after the last move the chart
+    // is drawn once more in full quality.
+    void en_mouvement();
+    void au_repos();
 
     QCustomPlot* graphique_;
     QPointer<Curseurs> curseurs_;
+    QTimer* repos_ = nullptr;
+    QCP::AntialiasedElements sans_lissage_initial_;
     QCPRange x_initial_, y_initial_;
     // Unclipped overlay texts and whether the first view shows them.
     struct Texte {

@@ -193,6 +193,9 @@ TEST_F(OutilsDetache, MoletteEtRaccourcisZoomentVueDEnsembleRevientExactement) {
     EXPECT_NEAR(plot->yAxis->range().size(), y0.size() * Navigation::facteur_cran, 1e-12);
     EXPECT_NEAR(plot->xAxis->pixelToCoord(sous.x()), t, 1e-9);
     EXPECT_NEAR(plot->yAxis->pixelToCoord(sous.y()), u, 1e-9);
+    // Curves drawn rough while the view moves, smooth again once it rests.
+    EXPECT_FALSE(f->navigation->lisse());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->navigation->lisse(); }, 5000));
     QTest::keyClick(f, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(plot->xAxis->range(), x0);
     EXPECT_EQ(plot->yAxis->range(), y0);

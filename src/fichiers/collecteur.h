@@ -1,7 +1,7 @@
 #pragma once
 // Builds one curve from rows of fields, whatever the file they come from (text lines or the two
-// columns of a sheet): leading rows that do not start with a number are headers and skipped, blank rows ignored, and from the first
-// row holding a number on, every row must hold exactly a time and a voltage, both finite, times
+// columns of a sheet): leading rows that do not start with a number are headers and skipped, blank rows ignored, and
+// from the first row holding a number on, every row must hold exactly a time and a voltage, both finite, times
 // non-decreasing. The first fault stops the reading with its message. Pure; any thread.
 
 #include <QList>

@@ -1,5 +1,6 @@
 #include "chart/axes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,4 +109,14 @@ AxesGraphique calculer_axes(EtatApplication& e) {
     a.tension = plage_tension_affichee(sommet, tension_min);
     a.xmax_axe = static_cast<double>(e.duree_totale);
     return a;
+}
+
+GraduationsTension graduations_tension(double place, double largeur, double marge, double marge_mini, double taille,
+                                       double taille_mini) {
+    if (largeur + marge <= place) return {marge, taille};
+    if (largeur + marge_mini <= place) return {place - largeur, taille};
+    // A label's width follows its font size.
+    const double reste = place - marge_mini;
+    const double reduite = reste > 0 && largeur > 0 ? std::floor(taille * reste / largeur) : taille_mini;
+    return {marge_mini, std::clamp(reduite, taille_mini, taille)};
 }

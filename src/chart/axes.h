@@ -59,3 +59,15 @@ AxesGraphique calculer_axes(EtatApplication& etat);
 
 // The user maximum of the voltage axis, when tension_maxi_saisie holds a number above 0.
 std::optional<double> tension_maxi_utilisateur(const QString& saisie);
+
+// How the voltage axis's tick labels share the room that the main chart's fixed layout leaves
+// between the axis and the title: `place` holds the widest label and the gap before the title.
+// Wider labels (a user maximum of 10^8 V, say) first narrow the gap down to `marge_mini`, then get
+// a smaller font size, never under `taille_mini`; the title is thus neither pushed out of the chart
+// nor drawn over. Labels that fit keep the nominal gap and size.
+struct GraduationsTension {
+    double marge_titre;    // gap between the labels and the title, in pixels
+    double taille_police;  // pixel size of the labels
+};
+GraduationsTension graduations_tension(double place, double largeur_etiquettes, double marge, double marge_mini,
+                                       double taille, double taille_mini);

@@ -80,6 +80,32 @@ void dessiner_courbe(QCPGraph* g, bool affichee, const std::vector<double>& temp
     }
 }
 
+// The plotting area keeps the first chart's layout, planned for labels like "1.5": wider voltage
+// labels (a user maximum of 10^8 V) take the gap before the axis title, then a smaller size, so
+// the title stays whole inside the chart.
+void placer_graduations_tension(QCustomPlot* plot) {
+    QCPAxis* axe = plot->yAxis;
+    const QFont nominale = police(10, false);
+    QFont f = nominale;
+    double marge = static_cast<double>(std::lround(px(15)));
+    if (plot->axisRect()->autoMargins() == QCP::msNone) {
+        QVector<double> positions;
+        QVector<QString> textes;
+        axe->ticker()->generate(axe->range(), plot->locale(), axe->numberFormat().at(0), axe->numberPrecision(),
+                                positions, nullptr, &textes);
+        const QFontMetricsF mesure(nominale);
+        double largeur = 0;
+        for (const QString& t : textes) largeur = std::max(largeur, mesure.horizontalAdvance(t));
+        const double place = plot->axisRect()->left() - axe->tickLengthOut() - axe->tickLabelPadding() -
+                             QFontMetricsF(axe->labelFont()).height() - 2;
+        const GraduationsTension g = graduations_tension(place, largeur, marge, 3, nominale.pixelSize(), 8);
+        marge = g.marge_titre;
+        f.setPixelSize(static_cast<int>(g.taille_police));
+    }
+    axe->setLabelPadding(static_cast<int>(std::floor(marge)));
+    axe->setTickLabelFont(f);
+}
+
 // Everything a previous redraw added beyond the two curves (the model and its overlays) goes.
 void effacer_ajouts(QCustomPlot* plot, const Graphique& o) {
     for (int i = plot->plottableCount() - 1; i >= 0; --i) {
@@ -111,11 +137,14 @@ void affiche_graphique(Contexte& ctx) {
     dessiner_courbe(o->courbe2, e.affichage_tension2, e.mesure_temps2, e.mesure_tension2, croix);
 
     const AxesGraphique axes = calculer_axes(e);
-    plot->yAxis->setRange(axes.tension.min, axes.tension.max);
+    // QCustomPlot refuses a range that reaches its own bounds and would keep the previous one.
+    const double borne = QCPRange::maxRange / 2;
+    plot->yAxis->setRange(std::max(axes.tension.min, -borne), std::min(axes.tension.max, borne));
     // A time end of 0 or less would be an empty range, which QCustomPlot refuses silently.
     plot->xAxis->setRange(0, axes.xmax_axe > 0 ? axes.xmax_axe : 1);
     plot->xAxis2->setRange(plot->xAxis->range());
     plot->yAxis2->setRange(plot->yAxis->range());
+    placer_graduations_tension(plot);
 
     if (e.affichage_modelisation && appeler(ctx.r.calcul_modelisation))
         appeler(ctx.r.trace_modelisation, plot, Vue::Principale, axes.ymax_axe, axes.xmax_axe);
@@ -171,6 +200,8 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     styler_axe(plot->yAxis, true);
     styler_axe(plot->xAxis2, false);
     styler_axe(plot->yAxis2, false);
+    // Powers of ten written plainly ("1e+08"): their width is then that of their text.
+    plot->yAxis->setNumberFormat(QStringLiteral("g"));
     plot->xAxis2->grid()->setVisible(false);
     plot->yAxis2->grid()->setVisible(false);
     plot->xAxis->grid()->setVisible(true);

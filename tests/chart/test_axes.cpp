@@ -163,3 +163,26 @@ TEST(CalculerAxes, UserMaximumText) {
     EXPECT_FALSE(tension_maxi_utilisateur(QStringLiteral("abc")).has_value());
     EXPECT_FALSE(tension_maxi_utilisateur(QStringLiteral("0")).has_value());
 }
+
+TEST(GraduationsTension, WideLabelsTakeTheGapThenASmallerSize) {
+    struct Cas {
+        double place, largeur;
+        GraduationsTension attendu;
+    };
+    // Room of 50 px, a nominal gap of 21 px (3 at least), a nominal size of 14 px (8 at least).
+    const Cas cas[] = {
+        {50, 20, {21, 14}},  // "1.5": as laid out
+        {50, 29, {21, 14}},  // just fits
+        {50, 35, {15, 14}},  // "1000": the gap narrows
+        {50, 47, {3, 14}},   // the gap at its least
+        {50, 60, {3, 10}},   // "7.5e+07": smaller, in proportion to the room left
+        {50, 1000, {3, 8}},  // never under the least size
+        {-5, 20, {3, 8}},    // no room at all
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.largeur);
+        const GraduationsTension g = graduations_tension(c.place, c.largeur, 21, 3, 14, 8);
+        EXPECT_DOUBLE_EQ(g.marge_titre, c.attendu.marge_titre);
+        EXPECT_DOUBLE_EQ(g.taille_police, c.attendu.taille_police);
+    }
+}

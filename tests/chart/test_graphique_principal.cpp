@@ -131,3 +131,29 @@ TEST_F(GraphiquePrincipal, RendersTwoCurves) {
     EXPECT_EQ(image.size(), QSize(930, 540));
     EXPECT_TRUE(image.save(QStringLiteral(TAUVOLT_BINARY_DIR "/chart-two-curves.png")));
 }
+
+// However large or small the user maximum, the voltage axis title stays whole inside the chart
+// (QCustomPlot sets it beyond the tick labels, so wide labels would push it off the chart's edge):
+// the chart's first pixel columns are blank, and the plotting area keeps its place.
+TEST_F(GraphiquePrincipal, VoltageTitleStaysReadableWhateverTheUserMaximum) {
+    QCustomPlot* g = ctx.legraphique;
+    const QRect zone = g->axisRect()->rect();
+    ctx.etat.enregistrement = true;  // the user maximum shows only during a recording
+    for (const char* maxi : {"2.5", "1000", "123456789", "0.000001", "1e308"}) {
+        SCOPED_TRACE(maxi);
+        ctx.etat.tension_maxi_saisie = QString::fromLatin1(maxi);
+        ctx.r.affiche_graphique();
+        EXPECT_EQ(g->axisRect()->rect(), zone);
+        EXPECT_GE(g->yAxis->range().upper, std::min(std::stod(maxi), QCPRange::maxRange / 2));
+        const QImage image = g->toPixmap(930, 540).toImage();
+        if (qEnvironmentVariableIsSet("TAUVOLT_IMAGES")) image.save(QStringLiteral("/tmp/axe-%1.png").arg(maxi));
+        int premiere_sombre = -1;
+        for (int x = 0; x < zone.left() && premiere_sombre < 0; ++x)
+            for (int y = zone.top(); y <= zone.bottom(); ++y)
+                if (qGray(image.pixel(x, y)) < 140) {
+                    premiere_sombre = x;
+                    break;
+                }
+        EXPECT_GE(premiere_sombre, 2) << "the title is cut at the chart's edge";
+    }
+}

@@ -37,7 +37,8 @@ TEST_F(Enregistrement, AWholeRecordingFromTheButtonToTheRefit) {
     EXPECT_EQ(redessins, 0);
     mesures({{20.8, 0.6}});  // fires
     EXPECT_TRUE(root->btn_rouge->isHidden());
-    mesures({{21.8, 1.5}, {22.8, 2.4}, {23.3, 2.5}, {83.8, 3.1}});
+    // A minute without lines: the first sample after the gap waits for the next one to confirm it.
+    mesures({{21.8, 1.5}, {22.8, 2.4}, {23.3, 2.5}, {83.3, 3.0}, {83.8, 3.1}});
     EXPECT_EQ(root->text_deco_temps->text(), "00:01:03");
     EXPECT_FALSE(root->btn_rouge->isHidden());
     EXPECT_EQ(ctx.etat.mesure_tension1, (std::vector<double>{0.0, 1.5, 2.4, 3.1}));

@@ -25,7 +25,11 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options)
     : LiaisonInstrument(ctx, options, options.simuler ? acces_simules() : acces_reels()) {}
 
 LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, AccesPorts acces)
-    : ctx_(ctx), options_(std::move(options)), acces_(std::move(acces)), file_ui_(std::make_unique<FileUi>()) {
+    : ctx_(ctx),
+      options_(std::move(options)),
+      acces_(std::move(acces)),
+      acces_demonstration_(acces_simules()),
+      file_ui_(std::make_unique<FileUi>()) {
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
 }
@@ -45,12 +49,16 @@ void LiaisonInstrument::essai_connexion() {
         etat.port_serie->fermer();
         etat.port_serie.reset();
     }
+    // Read once: the whole pass looks for one kind of instrument.
+    const bool demonstration = demonstration_;
+    const AccesPorts& acces = demonstration ? acces_demonstration_ : acces_;
+    const QString force = demonstration ? QStringLiteral("simulation") : options_.port;
     const QStringList noms =
-        noms_candidats(options_.port.isEmpty() ? appeler(acces_.enumerer) : std::vector<PortDecrit>{}, options_.port);
+        noms_candidats(force.isEmpty() ? appeler(acces.enumerer) : std::vector<PortDecrit>{}, force);
     // The first port that opens is kept and the pass stops there: opening the port of an
     // Arduino board resets it, so other boards are not opened only to be closed again.
     for (const QString& nom : noms) {
-        std::shared_ptr<LiaisonSerie> port = appeler(acces_.ouvrir, nom, vitesse);
+        std::shared_ptr<LiaisonSerie> port = appeler(acces.ouvrir, nom, vitesse);
         if (!port) continue;
         if (!port->est_ouverte()) {
             port->fermer();
@@ -58,6 +66,7 @@ void LiaisonInstrument::essai_connexion() {
         }
         port->ceder();
         etat.port_serie = std::move(port);
+        instrument_virtuel_ = demonstration || options_.simuler;
         etat.connexion = true;
         return;
     }
@@ -68,6 +77,7 @@ void LiaisonInstrument::demarrer_attente() {
     if (!ctx_.etat.connexion) {
         thread_attendre_connexion = std::thread([this] { attendre_connexion(); });
     } else {
+        if (instrument_virtuel_) montrer_demonstration();
         thread_attendre_initialisation =
             std::thread([this, port = ctx_.etat.port_serie] { attendre_initialisation(port); });
     }
@@ -85,6 +95,7 @@ void LiaisonInstrument::attendre_connexion() {
         essai_connexion();
     }
     poster([this] { detruire_notice(pb_connexion_); });
+    if (etat.connexion && instrument_virtuel_) poster([this] { montrer_demonstration(); });
     if (etat.boucle_lecture_tension && etat.connexion) {
         thread_attendre_initialisation = std::thread([this, port = etat.port_serie] { attendre_initialisation(port); });
     }
@@ -182,13 +193,14 @@ void LiaisonInstrument::prendre_mesure() {
 bool LiaisonInstrument::arret_demande(std::chrono::milliseconds attente) {
     std::unique_lock verrou(mutex_arret_);
     const auto limite = std::chrono::steady_clock::now() + attente;
-    // Slices too, in case the flag is cleared by someone who does not notify.
-    while (ctx_.etat.boucle_lecture_tension) {
+    // Slices too, in case the flag is cleared by someone who does not notify. "Démonstration" ends
+    // the rest at once: the next pass finds the virtual instrument.
+    while (ctx_.etat.boucle_lecture_tension && !demonstration_) {
         const auto maintenant = std::chrono::steady_clock::now();
         if (maintenant >= limite) return false;
         cv_arret_.wait_for(verrou, std::min<std::chrono::steady_clock::duration>(limite - maintenant, tranche));
     }
-    return true;
+    return !ctx_.etat.boucle_lecture_tension;
 }
 
 void LiaisonInstrument::arreter() {
@@ -228,7 +240,20 @@ void LiaisonInstrument::poster(std::function<void()> travail) { file_ui_->poster
 
 void LiaisonInstrument::montrer_pb_connexion() {
     if (!ctx_.root || pb_connexion_) return;
-    pb_connexion_ = construire_pb_connexion(*ctx_.root, [this] { appeler(ctx_.r.quitter); });
+    pb_connexion_ = construire_pb_connexion(
+        *ctx_.root, [this] { appeler(ctx_.r.quitter); }, [this] { passer_en_demonstration(); });
+}
+
+void LiaisonInstrument::passer_en_demonstration() {
+    {
+        std::lock_guard verrou(mutex_arret_);
+        demonstration_ = true;
+    }
+    cv_arret_.notify_all();
+}
+
+void LiaisonInstrument::montrer_demonstration() {
+    if (ctx_.root) afficher_demonstration(*ctx_.root);
 }
 
 void LiaisonInstrument::montrer_dial_init() {

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -73,6 +74,9 @@ public:
     void arreter();
     // Closes `port_serie` when `connexion` is true (stopping the threads first if needed).
     void fermer_port();
+    // The reconnection notice's "Démonstration" (UI thread): the discovery passes take the virtual
+    // instrument from the next one on, without the rest between passes, and go on as with a board.
+    void passer_en_demonstration();
 
     // The notices currently up, null when none (UI thread).
     QObject* pb_connexion() const { return pb_connexion_; }
@@ -95,11 +99,15 @@ private:
     void montrer_dial_init();
     void detruire_notice(QPointer<QObject>& notice);
     void activer_boutons();
+    void montrer_demonstration();
 
     Contexte& ctx_;
     OptionsInstrument options_;
     AccesPorts acces_;
-    std::unique_ptr<FileUi> file_ui_;  // work for the UI thread
+    AccesPorts acces_demonstration_;               // the virtual instrument, once "Démonstration" is pressed
+    std::atomic<bool> demonstration_{false};       // set by the UI thread, read by the discovery passes
+    std::atomic<bool> instrument_virtuel_{false};  // the port kept is the virtual instrument
+    std::unique_ptr<FileUi> file_ui_;              // work for the UI thread
 
     std::mutex mutex_mesure_;
     std::optional<Mesure> derniere_mesure;  // the newest sample not yet taken

@@ -4,9 +4,11 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/differer.h"
 #include "app/geometrie.h"
@@ -122,7 +124,8 @@ QWidget* avec_marges(QWidget* w, int gauche, int haut, int droite, int bas) {
 
 }  // namespace
 
-QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter) {
+QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter,
+                                 std::function<void()> demonstration) {
     const Ressources& res = root.res;
     QFrame* f = fenetre_notice(&root, 700, 200);
     f->setObjectName(QStringLiteral("pb_connexion"));
@@ -148,9 +151,27 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
     QObject::connect(bouton, &QPushButton::clicked, f, [f, quitter = std::move(quitter)] {
         if (quitter) differer(f->parent() ? f->parent() : f, quitter);
     });
-    auto* cellule = avec_marges(bouton, 30, 5, 30, 5);
-    static_cast<QGridLayout*>(cellule->layout())->setAlignment(bouton, Qt::AlignRight);
-    grille->addWidget(cellule, 1, 1);
+    // "Démonstration" goes on with the virtual instrument, for a lesson prepared without the board.
+    // Pressed once: the notice stays until the virtual instrument is found, like a board would be.
+    auto* demo = new QPushButton(QStringLiteral("Démonstration"));
+    demo->setObjectName(QStringLiteral("btn_Demonstration"));
+    demo->setFont(res.font_Roboto_14_Bold);
+    // Some room around the word, as the style gives "Quitter" within its nine characters.
+    demo->setFixedWidth(
+        std::max(demo->sizeHint().width(), QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(demo->text()) + 28));
+    QObject::connect(demo, &QPushButton::clicked, f, [f, demo, demonstration = std::move(demonstration)] {
+        demo->setEnabled(false);
+        if (demonstration) differer(f->parent() ? f->parent() : f, demonstration);
+    });
+    // The button row: "Quitter" keeps its place against the right edge, "Démonstration" before it.
+    auto* rangee = new QWidget;
+    auto* boutons = new QHBoxLayout(rangee);
+    boutons->setContentsMargins(30, 5, 30, 5);
+    boutons->setSpacing(20);
+    boutons->addStretch(1);
+    boutons->addWidget(demo);
+    boutons->addWidget(bouton);
+    grille->addWidget(rangee, 1, 1);
 
     centrefenetre(f);
     f->show();
@@ -182,6 +203,10 @@ QObject* construire_dial_init(FenetrePrincipale& root) {
     centrefenetre(f);
     f->show();
     return f;
+}
+
+void afficher_demonstration(FenetrePrincipale& root) {
+    root.text_deco->setText(QStringLiteral("Démonstration — voltmètre simulé"));
 }
 
 void activer_boutons_tableau_de_bord(FenetrePrincipale& root) {

@@ -11,12 +11,17 @@ class QObject;
 // Builds, centres and shows the reconnection notice, transient for `root` and on top. While it is up
 // the main window takes no input, but its close request still asks the quit question; a close
 // request on the notice itself does the same.
-// Its "Quitter" button runs `quitter`. The caller owns the window (a child of `root`).
-QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter);
+// Its "Quitter" button runs `quitter`; its "Démonstration" button runs `demonstration`, which puts
+// the virtual instrument in the missing board's place. The caller owns the window (a child of `root`).
+QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter,
+                                 std::function<void()> demonstration = {});
 
 // Builds, centres and shows the initialisation notice, transient for `root` and on top, holding the
 // main window's input in the same way.
 QObject* construire_dial_init(FenetrePrincipale& root);
+
+// The status bar says that the virtual instrument stands in for the board, in place of the credit text.
+void afficher_demonstration(FenetrePrincipale& root);
 
 // Acquisition and Options become available: their active buttons are placed, the disabled looks
 // removed and the two labels turn black.

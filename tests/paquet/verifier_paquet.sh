@@ -56,7 +56,7 @@ done
 desktop="$(desktop-file-validate "$racine/usr/share/applications/$id.desktop" 2>&1)" || { echo "$desktop"; echec "desktop-file-validate"; }
 if grep -E "error|warning" <<<"$desktop"; then echec "desktop-file-validate"; fi
 appstreamcli validate --no-net "$racine/usr/share/metainfo/$id.metainfo.xml" || echec "appstreamcli validate"
-grep -q "^Exec=tauvolt\b" "$racine/usr/share/applications/$id.desktop" || echec "Exec"
+grep -q "^Exec=tauvolt %F$" "$racine/usr/share/applications/$id.desktop" || echec "Exec"
 grep -q "^Icon=$id$" "$racine/usr/share/applications/$id.desktop" || echec "Icon"
 
 # The unpacked program, started from /, on the offscreen platform. TAUVOLT_TRACES makes it print one

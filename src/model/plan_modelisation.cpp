@@ -135,10 +135,13 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
                            QStringLiteral("τ = ") + texte_deux_decimales(tau) + QStringLiteral(" s"), x, y,
                            Qt::AlignLeft | Qt::AlignBottom, vert_tau, 16, fond_valeurs));
         // The quality of the fit in a smaller block just under the tau line, when the fit gave it.
-        if (std::isfinite(etat.residu))
+        // It is wider than the boxes above: on a narrow chart it moves left rather than leave it.
+        if (std::isfinite(etat.residu)) {
             el.push_back(texte(QStringLiteral("texte_qualite"),
                                texte_incertitudes(etat.u_E, tau, etat.u_tau, etat.residu, QStringLiteral("\n")), x, y,
                                Qt::AlignLeft | Qt::AlignTop, gris_texte, 10, fond_valeurs));
+            el.back().dans_le_cadre = true;
+        }
     }
     return plan;
 }

@@ -34,6 +34,7 @@ struct ElementModele {
     Qt::Alignment ancrage = Qt::AlignLeft | Qt::AlignBottom;  // side of the text box on its point
     double taille = 16;                                       // text size (points); every text is bold
     QColor fond;                                              // text background; invalid: none
+    bool dans_le_cadre = false;                               // a text moved left to end inside the area
 };
 
 struct PlanModelisation {

@@ -63,6 +63,38 @@ void FlecheDonnees::draw(QCPPainter* painter) {
     painter->drawConvexPolygon(tete, 3);
 }
 
+TexteDansLeCadre::TexteDansLeCadre(QCustomPlot* plot) : QCPItemText(plot) {}
+
+double TexteDansLeCadre::decalage() const {
+    QCPAxis* axe_x = position->keyAxis();
+    if (!axe_x || !axe_x->axisRect()) return 0;
+    // The text's box as QCPItemText lays it out: the widest line plus the padding.
+    const QRectF texte =
+        QFontMetricsF(mainFont()).boundingRect(QRectF(0, 0, 0, 0), Qt::TextDontClip | textAlignment(), text());
+    const double largeur = texte.width() + padding().left() + padding().right();
+    double gauche = position->pixelPosition().x();
+    if (positionAlignment() & Qt::AlignRight)
+        gauche -= largeur;
+    else if (positionAlignment() & Qt::AlignHCenter)
+        gauche -= largeur / 2;
+    const QRect cadre = axe_x->axisRect()->rect();
+    const double depassement = gauche + largeur - cadre.right();
+    return depassement > 0 ? -std::min(depassement, std::max(0.0, gauche - cadre.left())) : 0;
+}
+
+void TexteDansLeCadre::draw(QCPPainter* painter) {
+    const double dx = decalage();
+    if (dx == 0) {
+        QCPItemText::draw(painter);
+        return;
+    }
+    // Drawn from a pixel position moved left, then put back: the item keeps its data coordinates.
+    const QPointF coords = position->coords();
+    position->setPixelPosition(position->pixelPosition() + QPointF(dx, 0));
+    QCPItemText::draw(painter);
+    position->setCoords(coords);
+}
+
 void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue, double ymax_axe, double xmax_axe) {
     if (!plot) return;
     const double dpi = pixels_par_pouce(vue);
@@ -122,7 +154,7 @@ void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue,
                 break;
             }
             case Genre::Texte: {
-                auto* t = new QCPItemText(plot);
+                auto* t = e.dans_le_cadre ? new TexteDansLeCadre(plot) : new QCPItemText(plot);
                 marquer(t, e.role);
                 t->setLayer(couche(plot, couche_textes, "axes", QCustomPlot::limAbove));
                 t->position->setCoords(e.x1, e.y1);

@@ -31,6 +31,18 @@ private:
     double tete_largeur_, tete_longueur_;
 };
 
+// A text drawn where it is placed unless its box would pass the plotting area's right edge: it
+// then moves left just enough (never past the area's left edge). Its data coordinates stay.
+class TexteDansLeCadre : public QCPItemText {
+    Q_OBJECT
+public:
+    explicit TexteDansLeCadre(QCustomPlot* plot);
+    double decalage() const;  // the move in pixels (0 or negative) for the current layout
+
+protected:
+    void draw(QCPPainter* painter) override;
+};
+
 // A line clipped by the plotting area across, but not within half its width of the area's
 // upper and lower edges: a horizontal line on an edge shows its full width, not half of it.
 class LigneBordee : public QCPItemLine {

@@ -187,6 +187,44 @@ TEST_F(TraceModelisation, BoitesDeValeursEnUnBloc) {
     EXPECT_NEAR(hauteur_E - hauteur_tau, 2 * ligne, 3);
 }
 
+TEST_F(TraceModelisation, QualiteSousLesBoitesSansSortirDuCadre) {
+    options(0, 0, 0);
+    etat.u_E = 0.05;
+    etat.u_tau = 0.17;
+    etat.residu = 0.153;
+    for (int largeur : {3000, 700}) {
+        SCOPED_TRACE(largeur);
+        plot.clearItems();
+        plot.clearGraphs();
+        plot.resize(largeur, 540);
+        trace_modelisation(&plot, etat, Vue::Detachee, 6, 30);
+        plot.replot();
+        auto* qualite = item<QCPItemText>("texte_qualite");
+        auto* tau = item<QCPItemText>("texte_tau");
+        ASSERT_TRUE(qualite && tau);
+        EXPECT_EQ(qualite->text(), QStringLiteral("u(E) = 0.05 V\nu(τ) = 0.17 s\nécart quadratique moyen : 153 mV"));
+        EXPECT_EQ(qualite->position->coords(), tau->position->coords());
+        // Where the grey block is painted under the tau line: inside the plotting area across, and
+        // on the boxes' left edge when there is room.
+        const QImage image = plot.toPixmap(largeur, 540).toImage();
+        const int haut = static_cast<int>(std::ceil(tau->bottomLeft->pixelPosition().y())) + 2;
+        int gauche = largeur, droite = -1;
+        for (int y = haut; y < haut + 30; ++y)
+            for (int x = 0; x < largeur; ++x)
+                if (image.pixelColor(x, y) == QColor(0xE7, 0xE9, 0xEC)) {
+                    gauche = std::min(gauche, x);
+                    droite = std::max(droite, x);
+                }
+        ASSERT_GE(droite, 0) << "no block under the tau line";
+        EXPECT_LE(droite, plot.axisRect()->rect().right() + 1);
+        if (largeur == 3000) {
+            EXPECT_NEAR(gauche, tau->bottomLeft->pixelPosition().x(), 2);  // edge pixels are blended
+        } else {
+            EXPECT_LT(gauche, tau->bottomLeft->pixelPosition().x() - 10);
+        }
+    }
+}
+
 TEST_F(TraceModelisation, DechargeAvecLaLectureDeTau) {
     etat.mesure_tension1 = {4.9, 2, 0.1};
     options(1, 1, 0);

@@ -230,18 +230,27 @@ struct Bilan {
 
 Bilan bilan(Probleme& pb, double a, double b) {
     pb.exponentielles(b);
-    const bool charge = pb.loi == Loi::Charge;
     const double* e = pb.exp_bx.data();
+    const double* x = pb.x.data();
+    const double* y = pb.y.data();
+    const size_t n = pb.x.size();
     Bilan s;
-    for (size_t i = 0; i < pb.x.size(); ++i) {
-        const double g = charge ? 1 - e[i] : e[i];
-        const double h = (charge ? a : -a) * pb.x[i] * e[i];
-        const double r = a * g - pb.y[i];
-        s.rss += r * r;
-        s.saa += g * g;
-        s.sab += g * h;
-        s.sbb += h * h;
-    }
+    // One loop per law, without a per-point branch: g = dmodel/da, h = dmodel/db.
+    auto cumuler = [&](auto derivee_a, double signe) {
+        for (size_t i = 0; i < n; ++i) {
+            const double g = derivee_a(e[i]);
+            const double h = signe * a * x[i] * e[i];
+            const double r = a * g - y[i];
+            s.rss += r * r;
+            s.saa += g * g;
+            s.sab += g * h;
+            s.sbb += h * h;
+        }
+    };
+    if (pb.loi == Loi::Charge)
+        cumuler([](double v) { return 1 - v; }, 1);
+    else
+        cumuler([](double v) { return v; }, -1);
     return s;
 }
 
@@ -332,9 +341,14 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
         if (r.reussi) depart = {r.a, r.b};
     }
 
-    const double y_moyen = moyenne(y);
-    double sst = 0;
-    for (double v : y) sst += (v - y_moyen) * (v - y_moyen);
+    // The curve's own spread: the sum of squared deviations from its mean, in one pass (the
+    // cancellation is far below the threshold's needs for voltages of a few volts).
+    double somme = 0, somme_carres = 0;
+    for (double v : y) {
+        somme += v;
+        somme_carres += v * v;
+    }
+    const double sst = std::max(0.0, somme_carres - somme * somme / static_cast<double>(y.size()));
     const double rss_maxi = part_residuelle_maxi * sst;
 
     Probleme pb = probleme(x, y);
@@ -354,7 +368,13 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
     }
     r.evaluations = evaluations + pb.evaluations;
 
-    const Echelon marche = echelon(loi, x, y);
+    // The step is weighed only against a fit that failed, is poor, or is itself a step in all but
+    // name; a good fit with a resolved tau does not pay for it.
+    double premier_pas = std::numeric_limits<double>::infinity();
+    for (double t : x)
+        if (t > 0) premier_pas = std::min(premier_pas, t);
+    const bool douteux = !r.reussi || !(b_r.rss < rss_maxi) || r.b * premier_pas >= constantes_dans_le_pas;
+    const Echelon marche = douteux ? echelon(loi, x, y) : Echelon{};
     if (marche.valide && (!r.reussi || !(b_r.rss < marche.rss) || r.b * marche.pas >= constantes_dans_le_pas)) {
         r.reussi = true;
         r.echelon = true;

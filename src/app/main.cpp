@@ -15,15 +15,20 @@
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    const OptionsLigneCommande options = lire_arguments(arguments);
-    if (options.aide || !options.erreur.isEmpty()) {
-        if (!options.erreur.isEmpty()) fprintf(stderr, "tauvolt : option inconnue : %s\n", qPrintable(options.erreur));
-        fputs(qPrintable(texte_aide()), options.aide ? stdout : stderr);
-        return options.aide ? 0 : 2;
+    // Help and refused options are answered before any window system is needed.
+    const OptionsLigneCommande premiere_lecture = lire_arguments(arguments);
+    if (premiere_lecture.aide || !premiere_lecture.erreur.isEmpty()) {
+        if (!premiere_lecture.erreur.isEmpty())
+            fprintf(stderr, "tauvolt : option inconnue : %s\n", qPrintable(premiere_lecture.erreur));
+        fputs(qPrintable(texte_aide()), premiere_lecture.aide ? stdout : stderr);
+        return premiere_lecture.aide ? 0 : 2;
     }
 
     preparer_processus();
     QApplication qapp(argc, argv);
+    // The toolkit's own reading of the command line keeps every character of a file name: on
+    // Windows argv holds only the ANSI code page's rendering of an accented path.
+    const OptionsLigneCommande options = lire_arguments(QCoreApplication::arguments());
     // The names the desktop knows the program by: the window manager groups its windows under the
     // installed desktop entry and its icon (Wayland app id, X11 WM_CLASS "Tauvolt").
     QApplication::setApplicationName(QStringLiteral("Tauvolt"));

@@ -61,7 +61,7 @@ class Export(x.ProgrammeX11):
             self.assertIn(b"\r\n", octets)
         else:
             import openpyxl
-            classeur = openpyxl.load_workbook(chemin, read_only=True)
+            classeur = openpyxl.load_workbook(chemin)
             feuille = classeur.worksheets[0]
             self.assertEqual(feuille.cell(6, 3).value, "Tension (V)")
             self.assertEqual([feuille.cell(7 + i, 3).value for i in range(len(TENSIONS))], TENSIONS)

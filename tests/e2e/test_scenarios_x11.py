@@ -95,7 +95,7 @@ class CarteDebranchee(x.ProgrammeX11):
         self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
         if courbes and enregistrer:
             import openpyxl
-            classeur = openpyxl.load_workbook(chemin, read_only=True)
+            classeur = openpyxl.load_workbook(chemin)
             valeurs = [classeur.worksheets[0].cell(7 + i, 3).value for i in range(3)]
             classeur.close()
             self.assertEqual(valeurs[0], 0.10)
@@ -146,9 +146,19 @@ class CarteDefaillante(x.ProgrammeX11):
             self.verifier_vivant("under the stream")
 
     def verifier_lecture_vivante(self):
+        # Samples every half second, as a sound board sends them: the readout must show them. A
+        # jump ahead in time counts only once a later line confirms it, so the first ones may
+        # pass unseen.
         self.carte.ecrire("\r\n")
-        self.ecrire_et_attendre_lecture("100.0 3.21\r\n")
-        self.ecrire_et_attendre_lecture("101.0 1.23\r\n")
+        avant = self.image(self.principale, self.lecture)
+        temps = iter(range(10**6))
+
+        def lecture_nouvelle():
+            self.carte.ecrire(f"{1000 + next(temps) / 2:.1f} 3.21\r\n")
+            return x.attendre(lambda: self.image(self.principale, self.lecture) != avant, 0.5)
+
+        self.assertTrue(x.attendre(lecture_nouvelle), "the readout did not follow the board")
+        self.ecrire_et_attendre_lecture(f"{1000.5 + next(temps) / 2:.1f} 1.23\r\n")
         self.quitter_oui()
 
     def test_random_bytes(self):

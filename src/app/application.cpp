@@ -1,6 +1,14 @@
 #include "app/application.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+#include <cmath>
+
 #include "acquisition/acquisition.h"
+#include "app/fermeture_sous_modale.h"
 #include "app/geometrie.h"
 #include "app/langue.h"
 #include "chart/graphique_detache.h"
@@ -12,14 +20,6 @@
 #include "ui/dial_option.h"
 #include "ui/fenetre_principale.h"
 #include "ui/ressources.h"
-
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QScreen>
-#include <QTimer>
-#include <QTranslator>
-
-#include <cmath>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -138,6 +138,8 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     if (!qEnvironmentVariableIsSet("TAUVOLT_TRACES")) qInstallMessageHandler(filtre_messages);
 
     ctx_.r.fermer_fenetre = [this] { fermer_fenetre(); };
+    fermeture_sous_modale_ = std::make_unique<FermetureSousModale>(root, [this] { fermer_fenetre(); });
+    qApp->installNativeEventFilter(fermeture_sous_modale_.get());
     ctx_.r.quitter = [this] { quitter(); };
     ctx_.r.echec_lecture = [this] { echec_lecture(); };
 
@@ -165,6 +167,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
 }
 
 Application::~Application() {
+    if (fermeture_sous_modale_) qApp->removeNativeEventFilter(fermeture_sous_modale_.get());
     if (liaison_) {
         liaison_->arreter();
         liaison_->fermer_port();

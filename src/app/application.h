@@ -4,15 +4,15 @@
 // on every quit path (the quit question, the "Quitter" button of the reconnection notice, a lost
 // instrument) without leaving a thread running or a port open. Lives on the UI thread.
 
-#include "app/contexte.h"
-
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 
+#include "app/contexte.h"
+
+class FermetureSousModale;
 class LiaisonInstrument;
 struct Ressources;
 
@@ -72,6 +72,7 @@ private:
     std::unique_ptr<Dialogues> dialogues_par_defaut_;
     std::unique_ptr<Ressources> ressources_;
     std::unique_ptr<LiaisonInstrument> liaison_;
+    std::unique_ptr<FermetureSousModale> fermeture_sous_modale_;  // close requests under a modal box
     bool termine_ = false;
     bool question_ouverte_ = false;  // the quit question is up
 };

@@ -7,6 +7,9 @@
 
 #if defined(TAUVOLT_XCB)
 #include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 #endif
 #if defined(Q_OS_WIN)
 #include <windows.h>
@@ -28,9 +31,13 @@ std::uint32_t atome(xcb_connection_t* c, const char* nom) {
 FermetureSousModale::FermetureSousModale(QWidget* fenetre, std::function<void()> demander)
     : fenetre_(fenetre), demander_(std::move(demander)) {
 #if defined(TAUVOLT_XCB)
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        wm_protocols_ = atome(x11->connection(), "WM_PROTOCOLS");
-        wm_delete_window_ = atome(x11->connection(), "WM_DELETE_WINDOW");
+    // Only on the xcb platform: others (offscreen) may answer the X11 interface without a connection.
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) {
+        wm_protocols_ = atome(c, "WM_PROTOCOLS");
+        wm_delete_window_ = atome(c, "WM_DELETE_WINDOW");
     }
 #endif
 }

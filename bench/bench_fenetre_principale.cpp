@@ -1,8 +1,8 @@
 // Start-up cost of the main window: reading every image and making the fonts, then building
 // the whole widget tree. Run from the repository root so that images/ resolves.
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
+#include "core/contexte.h"
+#include "core/geometrie.h"
 #include "qt_bench_main.h"
 #include "ui/fenetre_principale.h"
 

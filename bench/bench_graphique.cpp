@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "chart/graphique_principal.h"
 #include "qt_bench_main.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "chart/curseurs.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"

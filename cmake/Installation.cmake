@@ -5,7 +5,7 @@
 # Linux follows GNUInstallDirs (bin/, share/tauvolt/images, share/applications...). Windows gets
 # one flat folder: the programs, the toolkit's DLLs and `images` side by side, which is where the
 # program looks when started from a shortcut.
-if(NOT TARGET tauvolt OR TAUVOLT_SANITIZE)
+if(TAUVOLT_SANITIZE)
   return()
 endif()
 

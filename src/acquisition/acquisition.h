@@ -5,7 +5,7 @@
 // and connects the eye buttons. It needs the main window (ctx.root); the chart may come later.
 // UI thread only.
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 
 void installer_acquisition(Contexte& ctx);
 

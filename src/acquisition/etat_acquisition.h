@@ -3,7 +3,7 @@
 // recording, choosing a curve and erasing one do to EtatApplication, free of widgets so that they
 // can be tested with tables. The widget side is in enregistrement.h and courbes.h. UI thread only.
 
-#include "app/etat.h"
+#include "core/etat.h"
 
 // Prepares the record for a new recording into the active curve. Returns whether the model was
 // shown (it is turned off: the caller hides the modelling dialog).

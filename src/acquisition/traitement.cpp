@@ -5,6 +5,7 @@
 
 #include "chart/axes.h"
 #include "chart/info_graphique.h"
+#include "core/texte_nombre.h"
 
 QString texte_mesure(double u) { return QStringLiteral("U = ") + texte_decimales(u, 2) + QStringLiteral(" V"); }
 

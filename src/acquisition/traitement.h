@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "app/etat.h"
+#include "core/etat.h"
 
 // What a processed sample asks of the window and of the other subsystems.
 class EffetsMesure {

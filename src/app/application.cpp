@@ -9,7 +9,7 @@
 
 #include "acquisition/acquisition.h"
 #include "app/fermeture_sous_modale.h"
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 #include "app/langue.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 
 class FermetureSousModale;
 class LiaisonInstrument;

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
-#include "app/differer.h"
+#include "core/differer.h"
 
 #if defined(TAUVOLT_XCB)
 #include <xcb/xcb.h>

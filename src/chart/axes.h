@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "app/etat.h"
+#include "core/etat.h"
 
 struct PlageAxe {
     double min = 0;

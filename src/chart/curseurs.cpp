@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "chart/info_graphique.h"
+#include "core/texte_nombre.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "app/differer.h"
+#include "core/differer.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 
 class Curseurs;
 class Navigation;

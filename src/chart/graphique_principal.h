@@ -4,7 +4,7 @@
 // between recordings, the model drawn through the model subsystem, the hover read-out and the
 // click connection `cid` that opens the detached chart. UI thread only.
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 
 // Creates the chart (dim_grap_X × dim_grap_Y inches at 100 pixels per inch) as a child of
 // ctx.root->canvas_medias at (2, 8), stores it in ctx.legraphique, installs

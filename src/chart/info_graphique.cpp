@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/texte_nombre.h"
+
 namespace {
 
 const QString nom_calque = QStringLiteral("info_graphique");
@@ -162,16 +164,6 @@ Survol* survol(QCustomPlot* graphique) {
 }
 
 }  // namespace
-
-QString texte_decimales(double v, int decimales) {
-    if (!std::isfinite(v))
-        return std::isnan(v) ? QStringLiteral("nan") : (v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
-    std::array<char, 400> tampon{};
-    auto [fin, erreur] =
-        std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, decimales);
-    if (erreur != std::errc()) return QString::number(v, 'f', decimales);
-    return QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
-}
 
 QString texte_info_graphique(double t, double u) {
     return QStringLiteral("Temps : ") + texte_decimales(t, 1) + QStringLiteral(" s\nTension : ") +

@@ -13,10 +13,6 @@
 class QCustomPlot;
 class QCPItemText;
 
-// v written with exactly `decimales` decimals and a decimal point, whatever the locale, rounded
-// from the exact binary value; a negative value that rounds to zero keeps its minus sign.
-QString texte_decimales(double v, int decimales);
-
 // "Temps : 8.5 s\nTension : 3.20 V" for t = 8.46 s and u = 3.2 V.
 QString texte_info_graphique(double t, double u);
 

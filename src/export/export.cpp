@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QMenu>
 
-#include "app/contexte.h"
-#include "app/differer.h"
+#include "core/contexte.h"
+#include "core/differer.h"
 #include "export/classeur.h"
 #include "export/texte_export.h"
 #include "ui/fenetre_principale.h"

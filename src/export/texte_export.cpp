@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "export/texte_nombre.h"
+#include "core/texte_nombre.h"
 
 namespace {
 

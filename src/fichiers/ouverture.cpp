@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "fichiers/lecture_mesures.h"
 #include "ui/fenetre_principale.h"
 

@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QObject>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "instrument/file_ui.h"
 #include "instrument/liaison_simulee.h"
 #include "instrument/notices.h"

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/differer.h"
-#include "app/geometrie.h"
+#include "core/differer.h"
+#include "core/geometrie.h"
 #include "ui/fenetre_principale.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/texte_nombre.h"
+
 double fonction_charge(double x, double a, double b) { return a * (1 - std::exp(-b * x)); }
 double fonction_decharge(double x, double a, double b) { return a * std::exp(-b * x); }
 
@@ -397,24 +399,6 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
     return r;
 }
 
-QString texte_deux_decimales(double v) { return QString::number(v, 'f', 2); }
-
-QString texte_trois_decimales_court(double v) {
-    // The fixed-precision conversion rounds the exact binary value (ties to even); reading it
-    // back and printing the shortest form that reads back the same drops trailing zeros.
-    if (!std::isfinite(v)) return QString::number(v);
-    std::array<char, 400> tampon{};
-    auto [fin3, ec3] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, 3);
-    if (ec3 != std::errc{}) return QString::number(v);
-    double arrondi = 0;
-    std::from_chars(tampon.data(), fin3, arrondi);
-    auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), arrondi, std::chars_format::fixed);
-    if (ec != std::errc{}) return QString::number(arrondi);
-    QString texte = QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
-    if (!texte.contains(u'.')) texte += QStringLiteral(".0");
-    return texte;
-}
-
 std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions,
                                       std::optional<Loi> loi) {
     if (temps.empty() || temps.size() != tensions.size()) return std::nullopt;
@@ -446,11 +430,6 @@ std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<c
     m.texte_u_tau = texte_u_tau(m.tau, m.u_tau);
     m.texte_residu = texte_residu(m.residu);
     return m;
-}
-
-QString texte_incertitude(double u) {
-    if (!std::isfinite(u)) return QString::number(u);
-    return u >= 0.01 ? QString::number(u, 'f', 2) : QString::number(u, 'g', 2);
 }
 
 QString texte_u_E(double u_E) { return QStringLiteral("u(E) = ") + texte_incertitude(u_E) + QStringLiteral(" V"); }

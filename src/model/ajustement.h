@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "app/etat.h"
+#include "core/etat.h"
 
 // a (1 - e^(-b x)) and a e^(-b x), for one time or element by element.
 double fonction_charge(double x, double a, double b);
@@ -82,11 +82,3 @@ QString texte_u_E(double u_E);
 QString texte_u_tau(double tau, double u_tau);
 QString texte_residu(double residu);
 QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, const QString& separateur);
-// An uncertainty: two decimals from 0.01 up, two significant digits below (0.0043).
-QString texte_incertitude(double u);
-
-// Fixed-point with two decimals and a point separator, minus sign kept: 2.10, -3.46.
-QString texte_deux_decimales(double v);
-// Rounded to three decimals (ties to even), then its shortest form with at least one
-// decimal: 2.1, 3.0, 1.575.
-QString texte_trois_decimales_court(double v);

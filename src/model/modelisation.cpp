@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 #include "model/ajustement.h"
 #include "model/plan_modelisation.h"
 #include "model/trace_modelisation.h"

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 
 class QCheckBox;
 class QFrame;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/texte_nombre.h"
 #include "model/ajustement.h"
 
 namespace {

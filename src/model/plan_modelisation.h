@@ -11,8 +11,8 @@
 #include <array>
 #include <vector>
 
-#include "app/contexte.h"
-#include "app/etat.h"
+#include "core/contexte.h"
+#include "core/etat.h"
 
 struct ElementModele {
     enum class Genre {

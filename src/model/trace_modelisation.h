@@ -9,7 +9,7 @@
 
 #include <qcustomplot.h>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 
 // Pixels per inch of each chart: points become pixels as points × dpi / 72.
 double pixels_par_pouce(Vue vue);

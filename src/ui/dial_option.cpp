@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
+#include "core/contexte.h"
+#include "core/geometrie.h"
 #include "ui/fenetre_principale.h"
 #include "ui/elements_dialogue.h"
 #include "ui/validation_options.h"

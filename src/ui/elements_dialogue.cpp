@@ -1,6 +1,6 @@
 #include "ui/elements_dialogue.h"
 
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 #include "ui/ressources.h"
 
 #include <QFontMetrics>

@@ -12,7 +12,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "ui/fenetre_principale.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <QResizeEvent>
 #include <algorithm>
 
-#include "app/contexte.h"
-#include "app/differer.h"
+#include "core/contexte.h"
+#include "core/differer.h"
 #include "ui/entrees_fenetre.h"
 
 namespace {

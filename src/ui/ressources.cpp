@@ -10,7 +10,7 @@
 #include <QImageReader>
 #include <algorithm>
 
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 
 // The installed data folder relative to the executable's folder; the build passes the one that
 // matches its install layout.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "export/texte_nombre.h"
+#include "core/texte_nombre.h"
 
 namespace {
 

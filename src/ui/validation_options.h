@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/etat.h"
+#include "core/etat.h"
 
 // The dialog's inputs as the user left them.
 struct OptionsInput {

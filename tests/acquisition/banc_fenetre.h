@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
-#include "app/contexte.h"
-#include "app/geometrie.h"
+#include "core/contexte.h"
+#include "core/geometrie.h"
 #include "chart/graphique_principal.h"
 #include "commun/faux_dialogues.h"
 #include "ui/fenetre_principale.h"

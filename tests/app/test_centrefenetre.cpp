@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 
 namespace {
 

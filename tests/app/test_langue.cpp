@@ -18,7 +18,7 @@
 #include "app/langue.h"
 #include "chart/graphique_principal.h"
 #include "chart/info_graphique.h"
-#include "export/texte_nombre.h"
+#include "core/texte_nombre.h"
 #include "model/ajustement.h"
 #include "ui/validation_options.h"
 

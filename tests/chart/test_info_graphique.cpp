@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "chart/info_graphique.h"
+#include "core/texte_nombre.h"
 
 TEST(TexteInfoGraphique, PointDecimalsWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));

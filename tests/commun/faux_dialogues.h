@@ -3,7 +3,7 @@
 // and dialogs, each one answers from a nested event loop, in which queued work, timers and deferred
 // deletions run: code that is not re-entrant fails here as it would in front of a user.
 
-#include "app/dialogues.h"
+#include "core/dialogues.h"
 
 #include <QEventLoop>
 #include <QImage>

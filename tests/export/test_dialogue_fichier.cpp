@@ -11,7 +11,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "commun/repondre_dialogue.h"
 #include "export/export.h"
 #include "ui/fenetre_principale.h"

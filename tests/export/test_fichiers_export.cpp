@@ -10,7 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "commun/faux_dialogues.h"
 #include "export/classeur.h"
 #include "export/export.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "commun/faux_dialogues.h"
 #include "export/export.h"
 #include "ui/fenetre_principale.h"

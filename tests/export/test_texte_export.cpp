@@ -8,7 +8,7 @@
 #include <random>
 
 #include "export/texte_export.h"
-#include "export/texte_nombre.h"
+#include "core/texte_nombre.h"
 
 namespace {
 

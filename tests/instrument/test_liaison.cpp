@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "commun/attendre.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"

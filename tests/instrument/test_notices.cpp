@@ -14,8 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
+#include "core/contexte.h"
+#include "core/geometrie.h"
 #include "commun/attendre.h"
 #include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"

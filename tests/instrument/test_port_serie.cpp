@@ -15,7 +15,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "instrument/liaison_instrument.h"
 
 using namespace std::chrono_literals;

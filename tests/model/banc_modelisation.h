@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "acquisition/acquisition.h"
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "commun/faux_dialogues.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/texte_nombre.h"
 #include "model/ajustement.h"
 #include "model/enregistrement_synthetique.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "app/contexte.h"
-#include "app/geometrie.h"
+#include "core/contexte.h"
+#include "core/geometrie.h"
 #include "commun/faux_dialogues.h"
 #include "ui/fenetre_principale.h"
 

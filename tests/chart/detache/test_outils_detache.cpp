@@ -12,6 +12,7 @@
 #include "chart/curseurs.h"
 #include "chart/info_graphique.h"
 #include "chart/navigation.h"
+#include "core/texte_nombre.h"
 #include "model/banc_modelisation.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "acquisition/acquisition.h"
-#include "app/contexte.h"
+#include "core/contexte.h"
 #include "commun/faux_dialogues.h"
 #include "ui/dial_option.h"
 #include "ui/fenetre_principale.h"

@@ -1,4 +1,4 @@
-#include "app/dialogues.h"
+#include "core/dialogues.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // Screen tiers, geometry texts and font scaling. Everything but `centrefenetre` is a pure
 // function, safe on any thread; `centrefenetre` moves a window and belongs to the UI thread.
 
-#include "app/geometrie.h"
+#include "core/geometrie.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,6 @@
-#include "export/texte_nombre.h"
+#include "core/texte_nombre.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -58,4 +59,37 @@ std::string texte_nombre(double x) {
         p += n - exposant - 1;
     }
     return std::string(sortie, p);
+}
+
+QString texte_decimales(double v, int decimales) {
+    if (!std::isfinite(v))
+        return std::isnan(v) ? QStringLiteral("nan") : (v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf"));
+    std::array<char, 400> tampon{};
+    auto [fin, erreur] =
+        std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, decimales);
+    if (erreur != std::errc()) return QString::number(v, 'f', decimales);
+    return QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
+}
+
+QString texte_deux_decimales(double v) { return QString::number(v, 'f', 2); }
+
+QString texte_trois_decimales_court(double v) {
+    // The fixed-precision conversion rounds the exact binary value (ties to even); reading it
+    // back and printing the shortest form that reads back the same drops trailing zeros.
+    if (!std::isfinite(v)) return QString::number(v);
+    std::array<char, 400> tampon{};
+    auto [fin3, ec3] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), v, std::chars_format::fixed, 3);
+    if (ec3 != std::errc{}) return QString::number(v);
+    double arrondi = 0;
+    std::from_chars(tampon.data(), fin3, arrondi);
+    auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), arrondi, std::chars_format::fixed);
+    if (ec != std::errc{}) return QString::number(arrondi);
+    QString texte = QString::fromLatin1(tampon.data(), static_cast<int>(fin - tampon.data()));
+    if (!texte.contains(u'.')) texte += QStringLiteral(".0");
+    return texte;
+}
+
+QString texte_incertitude(double u) {
+    if (!std::isfinite(u)) return QString::number(u);
+    return u >= 0.01 ? QString::number(u, 'f', 2) : QString::number(u, 'g', 2);
 }

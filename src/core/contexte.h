@@ -4,8 +4,8 @@
 // empty routine is a no-op, so a test can build one subsystem alone and plug fakes into the rest.
 // Everything here belongs to the UI thread.
 
-#include "app/dialogues.h"
-#include "app/etat.h"
+#include "core/dialogues.h"
+#include "core/etat.h"
 
 #include <QPoint>
 

@@ -1,0 +1,26 @@
+#pragma once
+// Every way the application writes a number as text, in one place. All use a decimal point
+// whatever the locale and round from the exact binary value. Pure; any thread.
+
+#include <QString>
+#include <string>
+
+// The number text form of the text exports and the Options dialog's rewritten interval: the
+// shortest decimal text that reads back to the same double, a whole value keeping one decimal
+// ("2.0"), exponent form below 1e-4 and from 1e16 on with a signed exponent of at least two digits
+// ("1e-05", "1.5e+16").
+std::string texte_nombre(double x);
+
+// v written with exactly `decimales` decimals; a negative value that rounds to zero keeps its
+// minus sign (readouts, hover read-out, cursors).
+QString texte_decimales(double v, int decimales);
+
+// Fixed-point with two decimals, minus sign kept: 2.10, -3.46 (E and tau).
+QString texte_deux_decimales(double v);
+
+// Rounded to three decimals (ties to even), then its shortest form with at least one decimal:
+// 2.1, 3.0, 1.575 (values written on the detached chart).
+QString texte_trois_decimales_court(double v);
+
+// An uncertainty: two decimals from 0.01 up, two significant digits below (0.0043).
+QString texte_incertitude(double u);

@@ -2,31 +2,28 @@
 // the notices, the ready line, a recording, the quit paths and the lost instrument. The message
 // boxes and the save dialog are answered by FauxDialogues.
 
-#include "app/application.h"
-#include "commun/faux_dialogues.h"
-#include "instrument/liaison_instrument.h"
-#include "ui/fenetre_principale.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include "commun/attendre.h"
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
+
+#include "app/application.h"
+#include "commun/faux_dialogues.h"
+#include "instrument/liaison_instrument.h"
+#include "ui/fenetre_principale.h"
 
 using namespace std::chrono_literals;
 
@@ -42,10 +39,11 @@ struct PaireSerie {
     int instrument = -1;
 
     bool creer() {
-        socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme,
-                              "pty,raw,echo=0,link=" + cote_instrument});
+        socat.start("socat",
+                    {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme, "pty,raw,echo=0,link=" + cote_instrument});
         if (!socat.waitForStarted(5000)) return false;
-        if (!attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }))
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); },
+                             10000))
             return false;
         instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         return instrument >= 0;
@@ -88,31 +86,31 @@ struct Programme : ::testing::Test {
 
 TEST_F(Programme, MissingDeviceShowsTheReconnectionNoticeUntilItAppears) {
     demarrer();  // the pseudo-terminal does not exist yet
-    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() != nullptr; }, 10000));
     EXPECT_FALSE(ctx().etat.connexion);
     EXPECT_FALSE(boutons_actifs());
 
     ASSERT_TRUE(paire.creer());
-    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() == nullptr; }));
-    ASSERT_TRUE(attendre([&] { return app->liaison().dial_init() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr; }, 10000));
     EXPECT_TRUE(ctx().etat.connexion);
 
     paire.ecrire("Arduino voltmetre\r\nOk\r\n");
-    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     EXPECT_EQ(app->liaison().dial_init(), nullptr);
     EXPECT_TRUE(root().btn_acquisition_desactive->isHidden());
 }
 
 TEST_F(Programme, QuitterOnTheNoticeEndsWithoutQuestionNorThreadNorPort) {
     demarrer();
-    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() != nullptr; }, 10000));
     auto* notice = qobject_cast<QWidget*>(app->liaison().pb_connexion());
     ASSERT_NE(notice, nullptr);
     auto* quitter = notice->findChild<QPushButton*>("btn_Quitter");
     ASSERT_NE(quitter, nullptr);
     EXPECT_EQ(quitter->text(), "Quitter");
     quitter->click();  // the shutdown runs once the click has been handled
-    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_FALSE(ctx().etat.boucle_lecture_tension);
     EXPECT_FALSE(ctx().etat.connexion);
@@ -123,12 +121,12 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     ASSERT_TRUE(ctx().etat.connexion);  // the first attempt, on the UI thread, found it
-    ASSERT_TRUE(attendre([&] { return app->liaison().dial_init() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr; }, 10000));
     EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
 
     dialogues.reponse_question = false;
     root().close();
-    ASSERT_TRUE(attendre([&] { return !dialogues.messages.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogues.messages.empty(); }, 10000));
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
     EXPECT_EQ(dialogues.messages[0].texte, "Souhaitez-vous quitter cette application ?");
@@ -138,7 +136,7 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     dialogues.reponse_question = true;
     const auto debut = std::chrono::steady_clock::now();
     root().close();
-    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     const auto duree = std::chrono::steady_clock::now() - debut;
     EXPECT_FALSE(ctx().etat.connexion);
     // A silent board must not hold the quit: the waits are sliced.
@@ -149,17 +147,19 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     paire.ecrire("Ok\r\n");
-    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
 
     // A short recording into curve 1: reference, trigger, then points one second apart.
     root().btn_acquisition_actif->click();
     ASSERT_TRUE(ctx().etat.enregistrement);
-    const char* lignes[][2] = {{"10.0 0.10\r\n", "U = 0.10 V"}, {"10.5 0.50\r\n", "U = 0.50 V"},
-                               {"11.5 1.20\r\n", "U = 1.20 V"}, {"12.5 1.80\r\n", "U = 1.80 V"},
+    const char* lignes[][2] = {{"10.0 0.10\r\n", "U = 0.10 V"},
+                               {"10.5 0.50\r\n", "U = 0.50 V"},
+                               {"11.5 1.20\r\n", "U = 1.20 V"},
+                               {"12.5 1.80\r\n", "U = 1.80 V"},
                                {"13.5 2.30\r\n", "U = 2.30 V"}};
     for (const auto& [ligne, lecture] : lignes) {
         paire.ecrire(ligne);
-        ASSERT_TRUE(attendre([&] { return root().valeur_mesure->text() == lecture; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root().valeur_mesure->text() == lecture; }, 10000));
     }
     EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
     EXPECT_EQ(root().valeur_mesure->text(), "U = 2.30 V");
@@ -167,7 +167,7 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     QTemporaryDir sortie;
     dialogues.fichier_choisi = sortie.filePath("tp.xlsx");
     paire.debrancher();
-    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(compte("avertissement", "Problème de connexion"), 1);
@@ -188,18 +188,18 @@ TEST_F(Programme, AGarbledTimeFarAheadDoesNotEndTheRecording) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     paire.ecrire("Ok\r\n");
-    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     root().btn_acquisition_actif->click();
     ASSERT_TRUE(ctx().etat.enregistrement);
     const auto lire = [&](const char* ligne, const char* lecture) {
         paire.ecrire(ligne);
-        return attendre([&] { return root().valeur_mesure->text() == QString::fromLatin1(lecture); });
+        return QTest::qWaitFor([&] { return root().valeur_mesure->text() == QString::fromLatin1(lecture); }, 10000);
     };
     ASSERT_TRUE(lire("124.0 0.10\r\n", "U = 0.10 V"));
     ASSERT_TRUE(lire("124.5 0.50\r\n", "U = 0.50 V"));
     ASSERT_TRUE(lire("125.5 1.20\r\n", "U = 1.20 V"));
     paire.ecrire("925.6 1.30\r\n");
-    ASSERT_TRUE(attendre([&] { return std::isfinite(ctx().etat.date_saut_en_attente); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::isfinite(ctx().etat.date_saut_en_attente); }, 10000));
     EXPECT_EQ(root().valeur_mesure->text(), "U = 1.20 V");
     ASSERT_TRUE(lire("126.5 1.80\r\n", "U = 1.80 V"));
     ASSERT_TRUE(lire("127.5 2.30\r\n", "U = 2.30 V"));
@@ -212,9 +212,9 @@ TEST_F(Programme, LostInstrumentWithoutCurvesAsksNothingMore) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     paire.ecrire("Ok\r\n1.0 0.5\r\n");
-    ASSERT_TRUE(attendre([&] { return root().valeur_mesure->text() == "U = 0.50 V"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root().valeur_mesure->text() == "U = 0.50 V"; }, 10000));
     paire.debrancher();
-    ASSERT_TRUE(attendre([&] { return app->termine(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].titre, "Problème de connexion");
 }
@@ -226,8 +226,8 @@ TEST(ProgrammeSimule, VirtualInstrumentReachesTheReadout) {
     Application app(o, &dialogues, QSize(1366, 768));
     auto& root = *app.contexte().root;
     EXPECT_EQ(app.geometrie, "1024x768+171+0");
-    ASSERT_TRUE(attendre([&] { return !root.btn_acquisition_actif->isHidden(); }));
-    ASSERT_TRUE(attendre([&] { return root.valeur_mesure->text() != "U = .... V"; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !root.btn_acquisition_actif->isHidden(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.valeur_mesure->text() != "U = .... V"; }, 10000));
     EXPECT_TRUE(root.valeur_mesure->text().startsWith("U = "));
     app.quitter();
     EXPECT_TRUE(app.termine());

@@ -14,7 +14,6 @@
 
 #include "acquisition/banc_fenetre.h"
 #include "chart/axes.h"
-#include "commun/attendre.h"
 #include "export/export.h"
 #include "fichiers/ouverture.h"
 
@@ -65,7 +64,7 @@ TEST_F(Ouverture, LeMenuDuChiffreOuvreUnFichierDansSaCourbe) {
     const long long duree_avant = ctx.etat.duree_totale;
     // The entry's work runs from the event loop once the menu's handler is over.
     entree(2, 1)->trigger();
-    ASSERT_TRUE(attendre([&] { return dialogues.demandes_ouverture.size() == 1u; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.demandes_ouverture.size() == 1u; }, 10000));
     EXPECT_EQ(dialogues.demandes_ouverture[0].titre, QString::fromUtf8("Sélectionner un fichier"));
     EXPECT_EQ(dialogues.demandes_ouverture[0].filtres,
               (QStringList{"Mesures (*.csv *.xlsx *.txt)", "Tous les fichiers (*.*)"}));
@@ -87,7 +86,7 @@ TEST_F(Ouverture, LeMenuDuChiffreOuvreUnFichierDansSaCourbe) {
     // Cancelling the dialog changes nothing.
     dialogues.fichier_a_ouvrir.clear();
     entree(2, 1)->trigger();
-    ASSERT_TRUE(attendre([&] { return dialogues.demandes_ouverture.size() == 2u; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.demandes_ouverture.size() == 2u; }, 10000));
     EXPECT_EQ(ctx.etat.mesure_temps2.size(), 3u);
 }
 
@@ -194,7 +193,7 @@ TEST_F(Ouverture, UnFichierDeposeVaDansLaCourbeActive) {
     QDropEvent depot(QPointF(100, 100), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(root.get(), &depot);
     EXPECT_TRUE(depot.isAccepted());
-    ASSERT_TRUE(attendre([&] { return !ctx.etat.mesure_temps2.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ctx.etat.mesure_temps2.empty(); }, 10000));
     EXPECT_EQ(ctx.etat.mesure_tension2, std::vector<double>{1.5});
 
     // No drop while recording.
@@ -252,7 +251,7 @@ TEST_F(Raccourcis, RienPendantUnDialogueNiDansUnChampDeTexte) {
     auto* champ = new QLineEdit(root.get());
     champ->show();
     champ->setFocus();
-    ASSERT_TRUE(attendre([&] { return QApplication::focusWidget() == champ; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == champ; }, 10000));
     QTest::keyClick(champ, Qt::Key_Space);
     QTest::keyClick(champ, Qt::Key_2);
     QTest::keyClick(champ, Qt::Key_O, Qt::ControlModifier);

@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/application.h"
-#include "commun/attendre.h"
 #include "commun/faux_dialogues.h"
 #include "export/export.h"
 #include "ui/fenetre_principale.h"
@@ -25,7 +25,8 @@ TEST(ProgrammeFichier, LeFichierDeLaLigneDeCommandeVaAuPressePapiers) {
     socat.start("socat",
                 {"-d", "-d", "pty,raw,echo=0,link=" + cote_programme, "pty,raw,echo=0,link=" + cote_instrument});
     ASSERT_TRUE(socat.waitForStarted(5000));
-    ASSERT_TRUE(attendre([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(cote_programme) && QFileInfo::exists(cote_instrument); },
+                                10000));
     const int instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     ASSERT_GE(instrument, 0);
 
@@ -42,16 +43,16 @@ TEST(ProgrammeFichier, LeFichierDeLaLigneDeCommandeVaAuPressePapiers) {
         Application app(o, &dialogues, QSize(1920, 1080));
         Contexte& ctx = app.contexte();
         ctx.root->show();
-        ASSERT_TRUE(attendre([&] { return !ctx.etat.mesure_temps1.empty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ctx.etat.mesure_temps1.empty(); }, 10000));
         EXPECT_TRUE(ctx.root->btn_exporter_actif->isVisible());
 
         const QByteArray pret = "Arduino voltmetre\r\nOk\r\n";
         ASSERT_EQ(::write(instrument, pret.constData(), size_t(pret.size())), pret.size());
-        ASSERT_TRUE(attendre([&] { return ctx.root->btn_acquisition_actif->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.root->btn_acquisition_actif->isVisible(); }, 10000));
 
         QMenu* menu = menu_context_exporter(ctx, ctx.root->btn_exporter_actif->mapToGlobal(QPoint(5, 5)));
         menu->actions().at(0)->trigger();  // "Vers le presse-papiers", run from the event loop
-        ASSERT_TRUE(attendre([&] { return !dialogues.texte_presse_papiers.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogues.texte_presse_papiers.isEmpty(); }, 10000));
         EXPECT_EQ(dialogues.texte_presse_papiers, "temps\tTension\n0,0\t0,12\n1,5\t4,98\n3,0000000000000004\t1e-05\n");
         EXPECT_TRUE(dialogues.messages.empty());
         app.quitter();

@@ -11,7 +11,6 @@
 #include <chrono>
 
 #include "app/application.h"
-#include "commun/attendre.h"
 #include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"
 #include "ui/fenetre_principale.h"
@@ -42,7 +41,7 @@ TEST_F(Demonstration, SansCarteLeBoutonDemarreLeVoltmetreSimuleEtUnEnregistremen
     OptionsLigneCommande o;
     o.port = dossier.filePath(QStringLiteral("pas_de_carte"));  // a board that never appears
     demarrer(o);
-    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() != nullptr; }, 10000));
     auto* notice = qobject_cast<QWidget*>(app->liaison().pb_connexion());
     ASSERT_NE(notice, nullptr);
     auto* demo = notice->findChild<QPushButton*>(QStringLiteral("btn_Demonstration"));
@@ -61,10 +60,10 @@ TEST_F(Demonstration, SansCarteLeBoutonDemarreLeVoltmetreSimuleEtUnEnregistremen
     EXPECT_NE(root().text_deco->text(), texte_demonstration);
 
     QTest::mouseClick(demo, Qt::LeftButton);
-    ASSERT_TRUE(attendre([&] { return app->liaison().pb_connexion() == nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() == nullptr; }, 10000));
     // As with a board: the initialisation notice until the ready line, then the two buttons.
-    ASSERT_TRUE(attendre([&] { return app->liaison().dial_init() != nullptr || boutons_actifs(); }));
-    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr || boutons_actifs(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     EXPECT_TRUE(app->contexte().etat.connexion);
     EXPECT_EQ(root().text_deco->text(), texte_demonstration);
     EXPECT_TRUE(dialogues.messages.empty());
@@ -74,7 +73,7 @@ TEST_F(Demonstration, SansCarteLeBoutonDemarreLeVoltmetreSimuleEtUnEnregistremen
     root().btn_acquisition_actif->click();
     ASSERT_TRUE(app->contexte().etat.enregistrement);
     const auto& e = app->contexte().etat;
-    ASSERT_TRUE(attendre([&] { return e.mesure_temps1.size() >= 3; }, 30s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.mesure_temps1.size() >= 3; }, 30000));
     for (std::size_t i = 1; i < e.mesure_temps1.size(); ++i) {
         EXPECT_GE(e.mesure_temps1[i] - e.mesure_temps1[i - 1], 1.0 - 1e-9);
         EXPECT_GT(e.mesure_tension1[i], e.mesure_tension1[i - 1]);
@@ -91,7 +90,7 @@ TEST_F(Demonstration, LOptionSimulateMontreAussiLeVoltmetreSimule) {
     o.simuler = true;
     demarrer(o);
     EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
-    ASSERT_TRUE(attendre([&] { return boutons_actifs(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     EXPECT_EQ(root().text_deco->text(), texte_demonstration);
 }
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "core/contexte.h"
-#include "commun/attendre.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"
 
@@ -106,10 +106,10 @@ TEST_F(Banc, LinesBeforeTheReadyLineAreDroppedAndOnlyTheExactReadyLineCounts) {
     liaison->essai_connexion();
     liaison->demarrer_attente();
     port->envoyer("Voltmetre\r\n1.0 2.0\r\n\xff\xfe\xfd\r\nOK\r\nok\nOk!\n O k\n");
-    ASSERT_TRUE(attendre([&] { return port->au_repos(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port->au_repos(); }, 10000));
     EXPECT_EQ(port->vidages(), 0) << "still waiting for the ready line";
     port->envoyer(" \tOk\r\n3.0 4.0\r\n");
-    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     EXPECT_EQ(recues, (std::vector<Mesure>{{3.0, 4.0}}));
     EXPECT_EQ(port->vidages(), 1);
 }
@@ -185,7 +185,7 @@ TEST_F(Banc, PortFailureWhileReadingClearsBothFlagsAndReportsOnce) {
     envoyer("1 0.5\r\n");
     traiter_evenements();
     port->provoquer_erreur();
-    ASSERT_TRUE(attendre([&] { return echecs > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
     EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
     EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
     traiter_evenements();
@@ -202,7 +202,7 @@ TEST_F(Banc, PortFailureDuringTheReadyWaitTakesTheSamePath) {
     liaison->demarrer_attente();
     port->envoyer("boot\r\n");
     port->provoquer_erreur();
-    ASSERT_TRUE(attendre([&] { return echecs > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
     traiter_evenements();
     EXPECT_EQ(echecs, 1);
     EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
@@ -251,13 +251,15 @@ TEST_F(Banc, ReconnectionWaitOpensTheInstrumentOncePluggedAndHandsOverToTheReade
     ASSERT_FALSE(ctx.etat.connexion);
     liaison->demarrer_attente();
     // Several empty passes go by; then the instrument is plugged in.
-    ASSERT_TRUE(attendre([&] {
-        std::lock_guard v(ports.mutex);
-        return ports.enumerations >= 3;
-    }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::lock_guard v(ports.mutex);
+            return ports.enumerations >= 3;
+        },
+        10000));
     ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
     port->envoyer("Ok\r\n1.5 2.5\r\n");
-    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     EXPECT_TRUE(ctx.etat.connexion);
     EXPECT_EQ(recues, (std::vector<Mesure>{{1.5, 2.5}}));
 }
@@ -267,7 +269,7 @@ TEST_F(Banc, QuittingDuringTheReconnectionWaitLeavesNoThreadAndNoPort) {
     creer();
     liaison->essai_connexion();
     liaison->demarrer_attente();
-    ASSERT_TRUE(attendre([&] { return ports.noms_ouverts().size() >= 2; }));  // a pass on the thread
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.noms_ouverts().size() >= 2; }, 10000));  // a pass on the thread
     liaison->arreter();
     liaison->fermer_port();
     EXPECT_FALSE(ctx.etat.connexion);

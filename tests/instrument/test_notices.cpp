@@ -16,7 +16,6 @@
 
 #include "core/contexte.h"
 #include "core/geometrie.h"
-#include "commun/attendre.h"
 #include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"
@@ -91,7 +90,7 @@ struct Notices : ::testing::Test {
 TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButtons) {
     liaison->essai_connexion();
     liaison->demarrer_attente();
-    ASSERT_TRUE(attendre([&] { return liaison->pb_connexion() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->pb_connexion() != nullptr; }, 10000));
     QWidget* pb = notice(liaison->pb_connexion());
     ASSERT_TRUE(pb);
     verifier_fenetre_notice(pb, {700, 200});
@@ -111,8 +110,8 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
 
     QPointer<QWidget> ancien(pb);
     brancher();
-    ASSERT_TRUE(attendre([&] { return liaison->dial_init() != nullptr; }));
-    EXPECT_TRUE(attendre([&] { return ancien.isNull(); })) << "the reconnection notice is destroyed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->dial_init() != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ancien.isNull(); }, 10000)) << "the reconnection notice is destroyed";
     QWidget* init = notice(liaison->dial_init());
     verifier_fenetre_notice(init, {500, 110});
     EXPECT_EQ(init->windowTitle(), "Initialisation...");
@@ -124,7 +123,7 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
 
     QPointer<QWidget> init_ptr(init);
     port->envoyer("Ok\r\n");
-    ASSERT_TRUE(attendre([&] { return root->btn_acquisition_actif->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->btn_acquisition_actif->isVisible(); }, 10000));
     EXPECT_TRUE(init_ptr.isNull());
     EXPECT_EQ(root->btn_acquisition_actif->pos(), QPoint(44, 0));
     EXPECT_FALSE(root->btn_acquisition_desactive->isVisible());
@@ -139,11 +138,11 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
 TEST_F(Notices, QuitterEndsTheWaitWithoutQuestionAndLeavesNoPortOpen) {
     liaison->essai_connexion();
     liaison->demarrer_attente();
-    ASSERT_TRUE(attendre([&] { return liaison->pb_connexion() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->pb_connexion() != nullptr; }, 10000));
     auto* bouton = notice(liaison->pb_connexion())->findChild<QPushButton*>("btn_Quitter");
     QPointer<QWidget> pb(notice(liaison->pb_connexion()));
     QTest::mouseClick(bouton, Qt::LeftButton);
-    ASSERT_TRUE(attendre([&] { return quitter == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quitter == 1; }, 10000));
     EXPECT_TRUE(pb.isNull());
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_FALSE(ctx.etat.connexion);
@@ -155,7 +154,7 @@ TEST_F(Notices, InstrumentPresentAtStartGoesStraightToTheInitialisationNotice) {
     liaison->essai_connexion();
     ASSERT_TRUE(ctx.etat.connexion);
     liaison->demarrer_attente();
-    ASSERT_TRUE(attendre([&] { return liaison->dial_init() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->dial_init() != nullptr; }, 10000));
     EXPECT_FALSE(root->findChild<QWidget*>("pb_connexion"));
     liaison->arreter();
     liaison->fermer_port();
@@ -172,7 +171,7 @@ void verifier_garde_notice(Notices& t, bool init) {
     t.liaison->essai_connexion();
     t.liaison->demarrer_attente();
     auto la_notice = [&] { return init ? t.liaison->dial_init() : t.liaison->pb_connexion(); };
-    ASSERT_TRUE(attendre([&] { return la_notice() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return la_notice() != nullptr; }, 10000));
     QPointer<QWidget> f(t.notice(la_notice()));
 
     QTest::mouseClick(t.root->numero_courbe2, Qt::LeftButton);
@@ -181,15 +180,15 @@ void verifier_garde_notice(Notices& t, bool init) {
 
     EXPECT_FALSE(t.root->close());
     EXPECT_EQ(fermetures, 0) << "asked from the event loop, not under the close handler";
-    ASSERT_TRUE(attendre([&] { return fermetures == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fermetures == 1; }, 10000));
     EXPECT_FALSE(f->close());
-    ASSERT_TRUE(attendre([&] { return fermetures == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fermetures == 2; }, 10000));
     ASSERT_FALSE(f.isNull());
     EXPECT_TRUE(f->isVisible());
 
     t.liaison->arreter();
     t.liaison->fermer_port();
-    ASSERT_TRUE(attendre([&] { return f.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 10000));
     QTest::mouseClick(t.root->numero_courbe2, Qt::LeftButton);
     EXPECT_EQ(activations, 1) << "input reaches the main window again once the notice is gone";
     t.ctx.r.fermer_fenetre = nullptr;

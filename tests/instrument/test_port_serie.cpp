@@ -3,14 +3,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include "commun/attendre.h"
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <chrono>
 #include <thread>
@@ -55,7 +54,8 @@ struct PortSerie : ::testing::Test {
     void brancher(const QString& lien) {
         socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + lien, "pty,raw,echo=0,link=" + cote_instrument});
         if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
-        ASSERT_TRUE(attendre([&] { return QFileInfo::exists(lien) && QFileInfo::exists(cote_instrument); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFileInfo::exists(lien) && QFileInfo::exists(cote_instrument); }, 10000));
         instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         ASSERT_GE(instrument, 0);
     }
@@ -91,7 +91,7 @@ TEST_F(PortSerie, ReadyLineThenSamplesReachTheUiThread) {
     ecrire("demarrage 1.0 2.0\r\nOk\r\n");
     ecrire("1.25 2.");
     ecrire("5\r\n");
-    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     EXPECT_EQ(recues.front(), (Mesure{1.25, 2.5}));
     EXPECT_FALSE(hors_thread_ui);
 }
@@ -100,7 +100,7 @@ TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
     demarrer_branche();
     if (IsSkipped() || HasFatalFailure()) return;
     ecrire("Ok\r\n");
-    ASSERT_TRUE(attendre([&] { return ctx.etat.boucle_lecture_arduino.load(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.etat.boucle_lecture_arduino.load(); }, 10000));
     liaison->arreter();  // returns only once every thread has ended
     EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
     liaison->fermer_port();
@@ -111,11 +111,11 @@ TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
     demarrer_branche();
     if (IsSkipped() || HasFatalFailure()) return;
     ecrire("Ok\r\n1 2\r\n");
-    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     ::close(instrument);
     instrument = -1;
     socat.terminate();
-    ASSERT_TRUE(attendre([&] { return echecs > 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
     // The handler joined every thread, so anything they posted is already queued.
     QCoreApplication::processEvents();
     EXPECT_EQ(echecs, 1);
@@ -132,9 +132,9 @@ TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {
     liaison->demarrer_attente();  // the passes now run on their own thread
     // The device shows up under the name the program looks for.
     ASSERT_TRUE(QFile::link(QFileInfo(peripherique).symLinkTarget(), cote_programme));
-    ASSERT_TRUE(attendre([&] { return ctx.etat.connexion.load(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.etat.connexion.load(); }, 10000));
     ecrire("Ok\r\n2 3\r\n");
-    ASSERT_TRUE(attendre([&] { return !recues.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     EXPECT_EQ(recues.front(), (Mesure{2, 3}));
     liaison->arreter();
     liaison->fermer_port();

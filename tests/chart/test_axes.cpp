@@ -24,7 +24,7 @@ TEST(RegleAxeTension, RaisesOnlyWhenTheVoltageNearsTheTop) {
     for (const Cas& c : cas) EXPECT_EQ(regle_axe_tension(c.top, c.u), c.attendu) << c.top << " " << c.u;
 }
 
-TEST(RefitAxes, VoltageTopAndTimeEnd) {
+TEST(RefitAxes, RefitGivesTheVoltageTopAndTheTimeEnd) {
     struct Top {
         double max;
         long long attendu;
@@ -157,7 +157,7 @@ TEST(CalculerAxes, UserMaximumHoldsUntilTheRefitAfterARecording) {
     EXPECT_LT(a.tension.min, -3.5);
 }
 
-TEST(CalculerAxes, UserMaximumText) {
+TEST(CalculerAxes, UserMaximumTextIsAPositiveNumberOrNothing) {
     EXPECT_EQ(tension_maxi_utilisateur(QStringLiteral("7.5")), 7.5);
     EXPECT_FALSE(tension_maxi_utilisateur(QString()).has_value());
     EXPECT_FALSE(tension_maxi_utilisateur(QStringLiteral("abc")).has_value());

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(Ajustement, RetrouveEetTauSurDesEnregistrementsRealistes) {
+TEST(Ajustement, FindsEAndTauOnRealisticRecordings) {
     for (bool charge : {true, false})
         for (double E : {1.0, 5.0, 9.0, 12.0})
             for (double tau : {0.5, 2.0, 5.0, 20.0, 60.0, 200.0, 600.0})
@@ -30,7 +30,7 @@ TEST(Ajustement, RetrouveEetTauSurDesEnregistrementsRealistes) {
                 }
 }
 
-TEST(Ajustement, InstantsIrreguliers) {
+TEST(Ajustement, IrregularSampleTimesKeepTheAccuracy) {
     // Real samples are at least the interval apart, a little more at times: the same accuracy.
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> retard(0.0, 0.08);
@@ -50,7 +50,7 @@ TEST(Ajustement, InstantsIrreguliers) {
         }
 }
 
-TEST(Ajustement, EchantillonnageGrossierDonneDesValeursFinies) {
+TEST(Ajustement, CoarseSamplingGivesFiniteValues) {
     // tau between one and two sampling intervals: few points on the slope, but still a model.
     for (bool charge : {true, false})
         for (double intervalle : {1.0, 2.0, 5.0})
@@ -64,7 +64,7 @@ TEST(Ajustement, EchantillonnageGrossierDonneDesValeursFinies) {
             }
 }
 
-TEST(Ajustement, CourbesDegenereesNePlantentPas) {
+TEST(Ajustement, DegenerateCurvesDoNotCrash) {
     struct Cas {
         const char* nom;
         std::vector<double> t, u;
@@ -95,7 +95,7 @@ TEST(Ajustement, CourbesDegenereesNePlantentPas) {
     EXPECT_FALSE(ajuster(Loi::Charge, std::vector<double>{}, std::vector<double>{}).reussi);
 }
 
-TEST(Ajustement, SensDeLaCourbe) {
+TEST(Ajustement, CurveEndsDecideChargeOrDischarge) {
     struct Cas {
         std::vector<double> u;
         bool charge;
@@ -123,7 +123,7 @@ TEST(Ajustement, SensDeLaCourbe) {
     EXPECT_TRUE(est_une_charge(etat));
 }
 
-TEST(Ajustement, CourbeDuModele) {
+TEST(Ajustement, ModelCurveHasAHundredPointsUpToTheLastTime) {
     for (bool charge : {true, false}) {
         auto c = enregistrement_synthetique(charge, 5, 4.7, 0.5, 37.3);
         c.t.back() = 37.3;  // a last time that i/99 does not hit by itself
@@ -143,7 +143,7 @@ TEST(Ajustement, CourbeDuModele) {
     }
 }
 
-TEST(Ajustement, TauNegatifGardeSonSigne) {
+TEST(Ajustement, NegativeTauKeepsItsSign) {
     // A curve that grows faster and faster: the charge law fits it with a < 0 and b < 0.
     std::vector<double> t, u;
     for (int i = 0; i <= 20; ++i) {
@@ -158,7 +158,7 @@ TEST(Ajustement, TauNegatifGardeSonSigne) {
     EXPECT_EQ(m->texte_E, QStringLiteral("E = -0.50 V"));
 }
 
-TEST(Ajustement, TextesAvecUnPointQuelleQueSoitLaLangue) {
+TEST(Ajustement, TextsHaveAPointWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const auto c = enregistrement_synthetique(true, 5.1, 4.7, 0.5);
     const auto m = modeliser(c.t, c.u);
@@ -173,7 +173,7 @@ TEST(Ajustement, TextesAvecUnPointQuelleQueSoitLaLangue) {
     QLocale::setDefault(QLocale::c());
 }
 
-TEST(Ajustement, TexteTroisDecimalesLePlusCourt) {
+TEST(Ajustement, ThreeDecimalTextIsTheShortest) {
     struct Cas {
         double v;
         const char* texte;

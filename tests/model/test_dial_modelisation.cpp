@@ -15,9 +15,9 @@ namespace {
 const QString texte_echec = QStringLiteral(
     "Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du modèle théorique.");
 
-using DialModelisationTest = BancModelisation;
+using BancDialModelisation = BancModelisation;
 
-TEST_F(DialModelisationTest, ConstruitCacheAvecSesWidgets) {
+TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
     DialModelisation* d = dial();
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
@@ -56,7 +56,7 @@ TEST_F(DialModelisationTest, ConstruitCacheAvecSesWidgets) {
     EXPECT_EQ(image.topLeft(), QPoint(178 - image.width() / 2, 63 - image.height() / 2));
 }
 
-TEST_F(DialModelisationTest, CourbeActiveVideRienNeSePasse) {
+TEST_F(BancDialModelisation, EmptyActiveCurveDoesNothing) {
     courbe(2, charge());  // only the inactive curve holds data
     ctx.r.modelisation();
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
@@ -65,7 +65,7 @@ TEST_F(DialModelisationTest, CourbeActiveVideRienNeSePasse) {
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
 }
 
-TEST_F(DialModelisationTest, OuvrirMasqueLAutreCourbeEtPlaceLeDialogue) {
+TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     courbe(1, charge(4.9, 4.7));
     courbe(2, decharge());
     ctx.etat.affichage_tension2 = true;
@@ -93,7 +93,7 @@ TEST_F(DialModelisationTest, OuvrirMasqueLAutreCourbeEtPlaceLeDialogue) {
     EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
 }
 
-TEST_F(DialModelisationTest, CourbeActiveMasqueeResteMasquee) {
+TEST_F(BancDialModelisation, AHiddenActiveCurveStaysHidden) {
     courbe(1, charge());
     ctx.r.activer_courbe1();  // places the Modéliser button
     ctx.r.masquer_oeil1();
@@ -106,7 +106,7 @@ TEST_F(DialModelisationTest, CourbeActiveMasqueeResteMasquee) {
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
 }
 
-TEST_F(DialModelisationTest, FermerGardeLeModele) {
+TEST_F(BancDialModelisation, ClosingKeepsTheModel) {
     courbe(1, charge());
     ctx.r.modelisation();
     QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
@@ -130,7 +130,7 @@ TEST_F(DialModelisationTest, FermerGardeLeModele) {
     EXPECT_NE(ctx.dial_modelisation, nullptr);
 }
 
-TEST_F(DialModelisationTest, CasesEtSuppressionGardentLesCoches) {
+TEST_F(BancDialModelisation, CheckBoxesAndRemovalKeepTheTicks) {
     courbe(1, charge());
     courbe(2, decharge());
     ctx.r.modelisation();
@@ -160,7 +160,7 @@ TEST_F(DialModelisationTest, CasesEtSuppressionGardentLesCoches) {
     EXPECT_EQ(elements_modele(ctx.legraphique, "asymptote"), 1);
 }
 
-TEST_F(DialModelisationTest, RegimesPlacesDepuisLeSommetAvantRecadrage) {
+TEST_F(BancDialModelisation, RegimesArePlacedFromTheTopBeforeTheRefit) {
     // User maximum 10 V, a discharge from 4.9 V: the axis shows the refitted 6 V, the regime
     // labels stand at 70 % of 10 V, above the plotting area.
     ctx.etat.tension_maxi_saisie = QStringLiteral("10");
@@ -174,7 +174,7 @@ TEST_F(DialModelisationTest, RegimesPlacesDepuisLeSommetAvantRecadrage) {
     EXPECT_DOUBLE_EQ(element<QCPItemText>(ctx.legraphique, "label_stationnaire")->position->coords().y(), 7);
 }
 
-TEST_F(DialModelisationTest, ActiverLAutreCourbeRefaitLeModele) {
+TEST_F(BancDialModelisation, ActivatingTheOtherCurveRedoesTheModel) {
     courbe(1, charge());
     courbe(2, decharge(3.3, 2.5));
     ctx.r.modelisation();
@@ -194,7 +194,7 @@ TEST_F(DialModelisationTest, ActiverLAutreCourbeRefaitLeModele) {
     EXPECT_TRUE(dialogues.messages.empty());
 }
 
-TEST_F(DialModelisationTest, EchecDAjustementUnSeulAvertissementEtPasDeDialogue) {
+TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {
     // One point: nothing can be fitted.
     ctx.etat.mesure_temps1 = {0};
     ctx.etat.mesure_tension1 = {2.5};
@@ -212,7 +212,7 @@ TEST_F(DialModelisationTest, EchecDAjustementUnSeulAvertissementEtPasDeDialogue)
     EXPECT_EQ(dialogues.messages.size(), 1u);  // later redraws draw no model and warn no more
 }
 
-TEST_F(DialModelisationTest, EchecEnChangeantDeCourbeCacheLeDialogue) {
+TEST_F(BancDialModelisation, AFailureOnChangingCurveHidesTheDialog) {
     courbe(1, charge());
     ctx.etat.mesure_temps2 = {0};
     ctx.etat.mesure_tension2 = {1};
@@ -230,7 +230,7 @@ TEST_F(DialModelisationTest, EchecEnChangeantDeCourbeCacheLeDialogue) {
     EXPECT_EQ(dial()->message_dial_E->text(), texte_E);
 }
 
-TEST_F(DialModelisationTest, QualiteDeLAjustementSousLesValeurs) {
+TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     courbe(1, charge(4.9, 4.7));
     ctx.r.modelisation();
     ASSERT_TRUE(dial()->isVisible());

@@ -65,7 +65,7 @@ void segment_attendu(const ElementModele& e, double x1, double y1, double x2, do
 
 const QColor bleu(0x00, 0xB0, 0xF0), vert(0x92, 0xD0, 0x50), rouge(0xEB, 0x25, 0x20);
 
-TEST(PlanModelisation, SansOptionSeuleLaCourbeEtLesValeursDetachees) {
+TEST(PlanModelisation, WithoutOptionsOnlyTheCurveAndTheDetachedValues) {
     for (bool charge : {true, false}) {
         const auto etat = etat_ajuste(charge, 0, 0, 0);
         const EtatApplication& e = *etat;
@@ -80,7 +80,7 @@ TEST(PlanModelisation, SansOptionSeuleLaCourbeEtLesValeursDetachees) {
     }
 }
 
-TEST(PlanModelisation, AsymptoteCharge) {
+TEST(PlanModelisation, ChargeAsymptoteDrawsTangentAndTauVertical) {
     const auto p = plan_modelisation(*etat_ajuste(true, 1, 0, 0), Vue::Principale, 6, 30);
     EXPECT_EQ(roles(p), (std::multiset<QString>{"asymptote", "label_E", "tangente", "verticale_tau", "label_tau"}));
     segment_attendu(unique(p, "asymptote"), 0, 5, 30, 5, bleu, 2, false);
@@ -101,7 +101,7 @@ TEST(PlanModelisation, AsymptoteCharge) {
     EXPECT_EQ(t.couleur, vert);
 }
 
-TEST(PlanModelisation, AsymptoteDecharge) {
+TEST(PlanModelisation, DischargeAsymptoteDrawsTheBaselineAndNoVertical) {
     for (Vue vue : {Vue::Principale, Vue::Detachee}) {
         const auto p = plan_modelisation(*etat_ajuste(false, 1, 0, 0), vue, 6, 30);
         // The baseline at 0 V, as wide as the view says; no dashed vertical.
@@ -113,7 +113,7 @@ TEST(PlanModelisation, AsymptoteDecharge) {
     }
 }
 
-TEST(PlanModelisation, LectureDeTau) {
+TEST(PlanModelisation, TauReadingDrawsDashedLinesAtKTimesEAndItsValue) {
     struct Cas {
         bool charge;
         int asymptote;
@@ -139,7 +139,7 @@ TEST(PlanModelisation, LectureDeTau) {
     }
 }
 
-TEST(PlanModelisation, TexteDeLaValeurSelonLaVue) {
+TEST(PlanModelisation, ValueTextDependsOnTheView) {
     struct Cas {
         double E;
         bool charge;
@@ -157,7 +157,7 @@ TEST(PlanModelisation, TexteDeLaValeurSelonLaVue) {
     }
 }
 
-TEST(PlanModelisation, Regimes) {
+TEST(PlanModelisation, RegimesDrawBandsArrowsAndLabels) {
     for (bool charge : {true, false})
         for (Vue vue : {Vue::Principale, Vue::Detachee}) {
             SCOPED_TRACE(testing::Message() << charge << " " << (vue == Vue::Principale ? "principale" : "detachee"));
@@ -206,7 +206,7 @@ TEST(PlanModelisation, Regimes) {
         }
 }
 
-TEST(PlanModelisation, CinqTauAuDelaDeLaFinDeLAxe) {
+TEST(PlanModelisation, FiveTauMayLieBeyondTheAxisEnd) {
     // tau = 10 s on an axis ending at 30 s: 5 tau = 50 s lies beyond it.
     const auto p = plan_modelisation(*etat_ajuste(true, 0, 0, 1, 5, 10), Vue::Principale, 6, 30);
     EXPECT_EQ(unique(p, "bande_transitoire").x2, 50);
@@ -216,7 +216,7 @@ TEST(PlanModelisation, CinqTauAuDelaDeLaFinDeLAxe) {
     EXPECT_EQ(unique(p, "label_stationnaire").x1, 40);  // halfway between the axis end and 5 tau
 }
 
-TEST(PlanModelisation, ToutesLesOptionsDansLOrdre) {
+TEST(PlanModelisation, AllOptionsComeInOrder) {
     const auto p = plan_modelisation(*etat_ajuste(true, 1, 1, 1), Vue::Detachee, 6, 30);
     std::vector<QString> ordre;
     for (const auto& e : p.elements) ordre.push_back(e.role);
@@ -228,7 +228,7 @@ TEST(PlanModelisation, ToutesLesOptionsDansLOrdre) {
     EXPECT_EQ(ordre, attendu);
 }
 
-TEST(PlanModelisation, BoitesDeValeursDetachees) {
+TEST(PlanModelisation, DetachedValueBoxesArePlacedFromTheGivenTopAndEnd) {
     // Placed from the reference top and end that the caller gives (the main chart's), not from
     // the detached chart's own axes.
     const auto p = plan_modelisation(*etat_ajuste(true, 0, 0, 0, 5.1, 4.7), Vue::Detachee, 6, 40);
@@ -247,7 +247,7 @@ TEST(PlanModelisation, BoitesDeValeursDetachees) {
     EXPECT_EQ(t.couleur, vert);
 }
 
-TEST(PlanModelisation, CourbeDeuxSuitSonPropreSens) {
+TEST(PlanModelisation, CurveTwoFollowsItsOwnDirection) {
     auto etat = etat_ajuste(true, 0, 0, 1);
     EtatApplication& e = *etat;
     e.focus_courbe1 = false;
@@ -258,7 +258,7 @@ TEST(PlanModelisation, CourbeDeuxSuitSonPropreSens) {
     EXPECT_DOUBLE_EQ(unique(p, "label_transitoire").y1, 0.7 * 6);
 }
 
-TEST(PlanModelisation, QualiteDeLAjustementSousLesBoitesDuGrandGraphique) {
+TEST(PlanModelisation, FitQualityStandsUnderTheBoxesOfTheLargeChart) {
     auto etat = etat_ajuste(true, 0, 0, 0);
     EtatApplication& e = *etat;
     // Before any fit gave them (or for a record written by hand), no block.
@@ -284,7 +284,7 @@ TEST(PlanModelisation, QualiteDeLAjustementSousLesBoitesDuGrandGraphique) {
     EXPECT_TRUE(unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte.contains("τ ≤ 0.20 s"));
 }
 
-TEST(PositionDialogue, PlusHautPourUneDecharge) {
+TEST(PositionDialModelisation, HigherForADischarge) {
     struct Cas {
         int W, H;
         bool charge;

@@ -23,7 +23,7 @@ constexpr double b1 = 2.3894212918E+02, sd_b1 = 2.7070075241E+00;
 constexpr double b2 = 5.5015643181E-04, sd_b2 = 7.2668688436E-06;
 constexpr double rss_certifiee = 1.2455138894E-01;
 
-TEST(QualiteAjustement, ValeursCertifieesMisra1a) {
+TEST(QualiteAjustement, MatchesTheCertifiedMisra1aValues) {
     const ResultatAjustement r = ajuster(Loi::Charge, misra1a_x, misra1a_y);
     ASSERT_TRUE(r.reussi);
     EXPECT_FALSE(r.echelon);
@@ -47,7 +47,7 @@ TEST(QualiteAjustement, ValeursCertifieesMisra1a) {
     EXPECT_EQ(m->points, 14);
 }
 
-TEST(QualiteAjustement, IncertitudeEgaleALaDispersionDesTirages) {
+TEST(QualiteAjustement, UncertaintyEqualsTheSpreadOfTheDraws) {
     // Many draws of the same curve with fresh Gaussian noise: the standard deviation of the fitted
     // E and tau over the draws is what the reported uncertainties claim, within 20 %.
     struct Cas {
@@ -82,7 +82,7 @@ TEST(QualiteAjustement, IncertitudeEgaleALaDispersionDesTirages) {
     }
 }
 
-TEST(QualiteAjustement, CourbesDegenerees) {
+TEST(QualiteAjustement, DegenerateCurvesGiveAModelOnlyWhenItMeansSomething) {
     std::mt19937 gen(5);
     std::normal_distribution<double> bruit(0.0, 0.01);
     auto bruitee = [&](std::vector<double> u) {
@@ -169,7 +169,7 @@ TEST(QualiteAjustement, CourbesDegenerees) {
     }
 }
 
-TEST(QualiteAjustement, TauNegatifResteUnModele) {
+TEST(QualiteAjustement, NegativeTauStaysAModel) {
     // A voltage that grows faster and faster is fitted with b < 0, as before, with its uncertainties.
     std::vector<double> t, u;
     for (int i = 0; i <= 20; ++i) {
@@ -182,7 +182,7 @@ TEST(QualiteAjustement, TauNegatifResteUnModele) {
     EXPECT_TRUE(std::isfinite(m->u_tau) && m->u_tau > 0);
 }
 
-TEST(QualiteAjustement, TexteDesIncertitudes) {
+TEST(QualiteAjustement, UncertaintyTextsRoundEachFigure) {
     EXPECT_EQ(texte_incertitudes(0.012, 2, 0.034, 0.0043, QStringLiteral("   ")),
               QStringLiteral("u(E) = 0.01 V   u(τ) = 0.03 s   écart quadratique moyen : 4.3 mV"));
     EXPECT_EQ(texte_incertitudes(0.0043, 0.2, NAN, 0.0126, QStringLiteral("\n")),

@@ -60,7 +60,7 @@ struct TraceModelisation : testing::Test {
     }
 };
 
-TEST_F(TraceModelisation, LargeursEtTaillesEnPointsSelonLaVue) {
+TEST_F(TraceModelisation, WidthsAndSizesInPointsFollowTheView) {
     options(1, 1, 1);
     for (Vue vue : {Vue::Principale, Vue::Detachee}) {
         plot.clearItems();
@@ -122,7 +122,7 @@ TEST_F(TraceModelisation, LargeursEtTaillesEnPointsSelonLaVue) {
     }
 }
 
-TEST_F(TraceModelisation, LesAxesNeBougentPas) {
+TEST_F(TraceModelisation, TheAxesDoNotMove) {
     options(1, 1, 1);
     etat.tau = 10;  // 5 tau = 50 s, beyond the axis end at 30 s
     etat.E = 9;     // the asymptote above the top of 6 V
@@ -141,7 +141,7 @@ TEST_F(TraceModelisation, LesAxesNeBougentPas) {
     EXPECT_EQ(item<QCPItemText>("label_stationnaire")->position->coords(), QPointF(40, 1.8));
 }
 
-TEST_F(TraceModelisation, FlecheAvecSaTetePleine) {
+TEST_F(TraceModelisation, ArrowHasItsFilledHead) {
     options(0, 0, 1);
     plot.xAxis->setRange(0, 30);
     plot.yAxis->setRange(0, 1);  // 0.1 V across is a tall head: easy to hit
@@ -163,7 +163,7 @@ TEST_F(TraceModelisation, FlecheAvecSaTetePleine) {
     EXPECT_TRUE(rouge(0.2, 0.5 + 0.015));
 }
 
-TEST_F(TraceModelisation, BoitesDeValeursEnUnBloc) {
+TEST_F(TraceModelisation, ValueBoxesFormOneBlock) {
     options(0, 0, 0);
     trace_modelisation(&plot, etat, Vue::Detachee, 6, 30);
     EXPECT_EQ(plot.itemCount(), 2);  // of the model, only its curve and the two boxes
@@ -187,7 +187,7 @@ TEST_F(TraceModelisation, BoitesDeValeursEnUnBloc) {
     EXPECT_NEAR(hauteur_E - hauteur_tau, 2 * ligne, 3);
 }
 
-TEST_F(TraceModelisation, QualiteSousLesBoitesSansSortirDuCadre) {
+TEST_F(TraceModelisation, QualityUnderTheBoxesStaysInsideTheFrame) {
     options(0, 0, 0);
     etat.u_E = 0.05;
     etat.u_tau = 0.17;
@@ -225,7 +225,7 @@ TEST_F(TraceModelisation, QualiteSousLesBoitesSansSortirDuCadre) {
     }
 }
 
-TEST_F(TraceModelisation, DechargeAvecLaLectureDeTau) {
+TEST_F(TraceModelisation, DischargeDrawsTheTauReading) {
     etat.mesure_tension1 = {4.9, 2, 0.1};
     options(1, 1, 0);
     trace_modelisation(&plot, etat, Vue::Detachee, 6, 30);
@@ -241,7 +241,7 @@ TEST_F(TraceModelisation, DechargeAvecLaLectureDeTau) {
 
 // The discharge's asymptote lies on 0 V, that is on the time axis: drawn over the axis line and
 // not cut in half by the plotting area's edge, it shows blue along the axis in both views.
-TEST_F(TraceModelisation, AsymptoteDeDechargeVisibleSurLAxeDesTemps) {
+TEST_F(TraceModelisation, DischargeAsymptoteIsVisibleOnTheTimeAxis) {
     etat.mesure_tension1 = {4.9, 2, 0.1};
     options(1, 0, 0);
     for (Vue vue : {Vue::Principale, Vue::Detachee}) {

@@ -28,7 +28,7 @@ struct GraphiqueDetache : BancModelisation {
     static QCPRange x(FenetreDetachee* f) { return f->graphique->xAxis->range(); }
 };
 
-TEST_F(GraphiqueDetache, SommetAutomatiqueOuMaximumUtilisateur) {
+TEST_F(GraphiqueDetache, TopIsAutomaticOrTheUserMaximum) {
     courbe(1, charge(4.9));
     // Main chart: refitted top trunc(max + 0.25) + 1.
     const double sommet_principal = ctx.legraphique->yAxis->range().upper;
@@ -52,7 +52,7 @@ TEST_F(GraphiqueDetache, SommetAutomatiqueOuMaximumUtilisateur) {
     EXPECT_TRUE(automatique->testAttribute(Qt::WA_DeleteOnClose));
 }
 
-TEST_F(GraphiqueDetache, FinDuTempsEtCourbes) {
+TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
     courbe(1, charge());
     courbe(2, decharge());
     ctx.etat.affichage_tension2 = true;
@@ -84,7 +84,7 @@ TEST_F(GraphiqueDetache, FinDuTempsEtCourbes) {
     EXPECT_EQ(lignes->graphique->graph(0)->lineStyle(), QCPGraph::lsLine);
 }
 
-TEST_F(GraphiqueDetache, CourbesMasqueesAvecOuSansModele) {
+TEST_F(GraphiqueDetache, HiddenCurvesAreLeftOutWithOrWithoutTheModel) {
     courbe(1, charge());
     ctx.etat.affichage_tension1 = false;
     ctx.r.affiche_graphique();
@@ -105,7 +105,7 @@ TEST_F(GraphiqueDetache, CourbesMasqueesAvecOuSansModele) {
     EXPECT_EQ(elements_modele(modele->graphique, "texte_tau"), 1);
 }
 
-TEST_F(GraphiqueDetache, PlaceLesBoitesDepuisLesAxesDuGraphiquePrincipal) {
+TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
     // A user maximum of 10 V after a recording that peaked at 4.9 V: the detached axis runs to
     // 10 V, the boxes stand at half the main chart's refitted top of 6 V.
     ctx.etat.tension_maxi_saisie = QStringLiteral("10");
@@ -123,7 +123,7 @@ TEST_F(GraphiqueDetache, PlaceLesBoitesDepuisLesAxesDuGraphiquePrincipal) {
     EXPECT_DOUBLE_EQ(regime->position->coords().y(), 0.3 * 6);
 }
 
-TEST_F(GraphiqueDetache, NeChangePlusApresSonOuverture) {
+TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
     courbe(1, charge());
     ctx.r.modelisation();
     FenetreDetachee* f = detacher();
@@ -144,7 +144,7 @@ TEST_F(GraphiqueDetache, NeChangePlusApresSonOuverture) {
     EXPECT_EQ(x(f), xa);
 }
 
-TEST_F(GraphiqueDetache, FermerLaLibere) {
+TEST_F(GraphiqueDetache, ClosingReleasesIt) {
     courbe(1, charge());
     ctx.r.modelisation();
     QPointer<FenetreDetachee> f = detacher();
@@ -156,7 +156,7 @@ TEST_F(GraphiqueDetache, FermerLaLibere) {
     EXPECT_TRUE(autre->isVisible());
 }
 
-TEST_F(GraphiqueDetache, UnClicSurLeGraphiquePrincipalLOuvre) {
+TEST_F(GraphiqueDetache, AClickOnTheMainChartOpensIt) {
     courbe(1, charge());
     auto detachees = [] {
         int n = 0;
@@ -171,7 +171,7 @@ TEST_F(GraphiqueDetache, UnClicSurLeGraphiquePrincipalLOuvre) {
         if (auto* f = qobject_cast<FenetreDetachee*>(w)) ouvertes.emplace_back(f);
 }
 
-TEST_F(GraphiqueDetache, EnregistreEnPngSvgEtPdf) {
+TEST_F(GraphiqueDetache, SavesAsPngSvgAndPdf) {
     courbe(1, charge());
     ctx.r.modelisation();
     dial()->fonction_regimes();
@@ -213,7 +213,7 @@ TEST_F(GraphiqueDetache, EnregistreEnPngSvgEtPdf) {
     EXPECT_FALSE(demande.dossier.isEmpty());
 }
 
-TEST_F(GraphiqueDetache, EchecDEnregistrementEtAnnulation) {
+TEST_F(GraphiqueDetache, SaveFailureShowsTheErrorAndCancelShowsNothing) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();
     dialogues.fichier_choisi.clear();  // cancelled
@@ -235,7 +235,7 @@ TEST_F(GraphiqueDetache, EchecDEnregistrementEtAnnulation) {
     }
 }
 
-TEST_F(GraphiqueDetache, CopieLImage) {
+TEST_F(GraphiqueDetache, CopiesTheImage) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();
     f->action_copier->trigger();

@@ -47,7 +47,7 @@ struct MemoireDetache : BancModelisation {
     }
 };
 
-TEST_F(MemoireDetache, QuaranteFenetresFermeesNeGardentRien) {
+TEST_F(MemoireDetache, FortyClosedWindowsKeepNothing) {
     if (sous_sanitizer) GTEST_SKIP() << "a sanitizer keeps freed memory";
     courbe(1, charge());
     courbe(2, decharge());

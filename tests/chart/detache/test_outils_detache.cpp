@@ -45,7 +45,7 @@ struct OutilsDetache : BancModelisation {
     static QPoint entier(QPointF p) { return p.toPoint(); }
 };
 
-TEST_F(OutilsDetache, CurseursAuTiersEtAuxDeuxTiersAvecLeursEcarts) {
+TEST_F(OutilsDetache, CursorsAtOneThirdAndTwoThirdsWithTheirDifferences) {
     deux_courbes();
     FenetreDetachee* f = detacher();
     ASSERT_EQ(f->graphique->xAxis->range(), QCPRange(0, 6));
@@ -69,7 +69,7 @@ struct CasAccroche {
     double t_attendu, u_attendu;
 };
 
-TEST_F(OutilsDetache, AccrocheAuPointLePlusProcheDeLaCourbeActiveOuDeLAutre) {
+TEST_F(OutilsDetache, SnapsToTheNearestPointOfTheActiveCurveOrTheOther) {
     const CasAccroche cas[] = {
         {"courbe active", true, true, true, 1, 1.2, 1.4, 1, 1, 1.5},
         {"autre courbe plus proche", true, true, true, 1, 1.4, 3.0, 2, 1, 3.0},
@@ -99,7 +99,7 @@ TEST_F(OutilsDetache, AccrocheAuPointLePlusProcheDeLaCourbeActiveOuDeLAutre) {
     }
 }
 
-TEST_F(OutilsDetache, CourbeDUnSeulPointEtAucuneCourbe) {
+TEST_F(OutilsDetache, CursorsOnASinglePointCurveAndOnNoCurve) {
     courbe(1, {{5}, {2.5}});
     FenetreDetachee* f = detacher();
     f->action_curseurs->setChecked(true);
@@ -121,7 +121,7 @@ TEST_F(OutilsDetache, CourbeDUnSeulPointEtAucuneCourbe) {
     EXPECT_FALSE(vide->curseurs->position(0).u.has_value());
 }
 
-TEST_F(OutilsDetache, FlechesDeplacentLeCurseurChoisiDUnPoint) {
+TEST_F(OutilsDetache, ArrowsMoveTheChosenCursorByOnePoint) {
     deux_courbes();
     FenetreDetachee* f = detacher();
     QTest::keyClick(f, Qt::Key_Right);  // cursors off: nothing to move
@@ -141,7 +141,7 @@ TEST_F(OutilsDetache, FlechesDeplacentLeCurseurChoisiDUnPoint) {
     EXPECT_EQ(f->curseurs->position(0).t, 2);
 }
 
-TEST_F(OutilsDetache, GlisserUnCurseurLeDeplaceGlisserAilleursDeplaceLaVue) {
+TEST_F(OutilsDetache, DraggingACursorMovesItDraggingElsewhereMovesTheView) {
     deux_courbes();
     FenetreDetachee* f = detacher();
     f->action_curseurs->setChecked(true);
@@ -178,7 +178,7 @@ TEST_F(OutilsDetache, GlisserUnCurseurLeDeplaceGlisserAilleursDeplaceLaVue) {
     EXPECT_EQ(plot->yAxis2->range(), y0);
 }
 
-TEST_F(OutilsDetache, MoletteEtRaccourcisZoomentVueDEnsembleRevientExactement) {
+TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     deux_courbes();
     FenetreDetachee* f = detacher();
     QCustomPlot* plot = f->graphique;
@@ -232,7 +232,7 @@ TEST_F(OutilsDetache, MoletteEtRaccourcisZoomentVueDEnsembleRevientExactement) {
     EXPECT_EQ(plot->yAxis->range(), y0);
 }
 
-TEST_F(OutilsDetache, LesTextesDuModeleHorsDeLaVueSeCachentPuisReviennent) {
+TEST_F(OutilsDetache, ModelTextsOutsideTheViewHideThenComeBack) {
     courbe(1, charge());
     ctx.r.modelisation();
     dial()->fonction_asymptote();
@@ -281,7 +281,7 @@ InfoPdf lire_pdf(const QString& fichier) {
     return info;
 }
 
-TEST_F(OutilsDetache, ImprimeUnePagePaysageEnPdf) {
+TEST_F(OutilsDetache, PrintsOneLandscapePageToPdf) {
     courbe(1, charge());
     ctx.r.modelisation();
     dial()->fonction_regimes();
@@ -300,7 +300,7 @@ TEST_F(OutilsDetache, ImprimeUnePagePaysageEnPdf) {
     EXPECT_GT(info.largeur, info.hauteur);
 }
 
-TEST_F(OutilsDetache, LeBoutonImprimerOuvreLeDialogueSansBloquer) {
+TEST_F(OutilsDetache, ThePrintButtonOpensTheDialogWithoutBlocking) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();
     auto dialogue = [f] { return f->findChild<QPrintDialog*>(); };
@@ -329,7 +329,7 @@ TEST_F(OutilsDetache, LeBoutonImprimerOuvreLeDialogueSansBloquer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fenetre.isNull() && ouvert.isNull(); }, 5000));
 }
 
-TEST_F(OutilsDetache, LesBullesDonnentLesRaccourcis) {
+TEST_F(OutilsDetache, TooltipsGiveTheShortcuts) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();
     const std::pair<QAction*, const char*> cas[] = {

@@ -225,7 +225,7 @@ TEST(TraiterMesure, ASampleThatIsNotANumberIsDropped) {
     EXPECT_EQ(b.e.mesure_temps, (std::vector<double>{0, 1}));
 }
 
-TEST(EtatAcquisition, CurveChoiceAndErasure) {
+TEST(EtatAcquisition, CurveChoiceAndErasureFollowTheModelAndAreRefusedDuringARecording) {
     EtatApplication e;
     e.mesure_tension2 = {1};
     e.mesure_temps2 = {0};

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(Centrefenetre, CentreSurLEcranSansChangerLaTaille) {
+TEST(Centrefenetre, CentresOnTheScreenWithoutChangingTheSize) {
     const QRect ecran = QGuiApplication::primaryScreen()->geometry();
     for (const QSize taille : {QSize(700, 410), QSize(301, 201), QSize(ecran.width() + 101, 50)}) {
         QWidget fenetre;

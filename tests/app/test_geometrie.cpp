@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(Palier, LesBornesChoisissentUneSeuleLigne) {
+TEST(Palier, EachBoundPicksASingleRow) {
     struct Cas {
         int hauteur_ecran, h, h_frame_centre, pad_y, margey;
         double dim_grap_Y;
@@ -28,7 +28,7 @@ TEST(Palier, LesBornesChoisissentUneSeuleLigne) {
     }
 }
 
-TEST(TexteGeometrie, DecalagesCoupesVersZeroEtSigneNegatifApresLePlus) {
+TEST(TexteGeometrie, OffsetsTruncateTowardZeroAndANegativeSignFollowsThePlus) {
     struct Cas {
         int largeur, hauteur;
         const char* attendu;
@@ -48,7 +48,7 @@ TEST(TexteGeometrie, DecalagesCoupesVersZeroEtSigneNegatifApresLePlus) {
     }
 }
 
-TEST(Scaled, ArrondiAuPairSelonLaDensite) {
+TEST(Scaled, RoundsToEvenForTheDensity) {
     struct Cas {
         double ppp;
         int taille, attendu;
@@ -64,7 +64,7 @@ TEST(Scaled, ArrondiAuPairSelonLaDensite) {
     }
 }
 
-TEST(Geoliste, LitLesQuatreNombres) {
+TEST(Geoliste, ReadsTheFourNumbers) {
     EXPECT_EQ(geoliste(QStringLiteral("700x410+0+0")), (std::array<int, 4>{700, 410, 0, 0}));
     EXPECT_EQ(geoliste(QStringLiteral("1024x890+448+95")), (std::array<int, 4>{1024, 890, 448, 95}));
     // Negative offsets, in both the "+-18" form of the main window and the plain "-5" form.
@@ -75,7 +75,7 @@ TEST(Geoliste, LitLesQuatreNombres) {
     EXPECT_EQ(geoliste(QStringLiteral("abc")), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
-TEST(PositionCentree, DivisionVersLeBas) {
+TEST(PositionCentree, DividesRoundingDown) {
     EXPECT_EQ(position_centree(1920, 1080, 700, 410), (std::array<int, 2>{610, 335}));
     EXPECT_EQ(position_centree(1920, 1080, 700, 200), (std::array<int, 2>{610, 440}));
     EXPECT_EQ(position_centree(1920, 1080, 701, 411), (std::array<int, 2>{609, 334}));

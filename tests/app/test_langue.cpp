@@ -35,7 +35,7 @@ struct Langue : testing::Test {
     }
 };
 
-TEST_F(Langue, DialoguesEnFrancaisEtNombresAvecUnPoint) {
+TEST_F(Langue, DialogsSpeakFrenchAndNumbersKeepAPoint) {
     EXPECT_EQ(QLocale().language(), QLocale::French);
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), "Dossier");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Enregistrer sous");  // Qt's own, still reached
@@ -61,7 +61,7 @@ TEST_F(Langue, DialoguesEnFrancaisEtNombresAvecUnPoint) {
         << graphique->yAxis->tickVectorLabels().join(' ').toStdString();
 }
 
-TEST_F(Langue, DialogueDeFichiersDatesTaillesEtTypesEnFrancais) {
+TEST_F(Langue, FileDialogShowsDatesSizesAndTypesInFrench) {
     QTemporaryDir dossier;
     ASSERT_TRUE(dossier.isValid());
     ASSERT_TRUE(QDir(dossier.path()).mkdir("courbes"));
@@ -102,7 +102,7 @@ TEST_F(Langue, DialogueDeFichiersDatesTaillesEtTypesEnFrancais) {
     EXPECT_EQ(modele->headerData(3, Qt::Horizontal).toString(), "Dernière modification");
 }
 
-TEST_F(Langue, MenusEtBoitesDeMessageEnRobotoASaTaille) {
+TEST_F(Langue, MenusAndMessageBoxesUseRobotoAtItsSize) {
     QMenu menu;
     QMessageBox boite(QMessageBox::Warning, "Problème de connexion", "Impossible de lire la tension.");
     EXPECT_EQ(QFontInfo(menu.font()).family(), "Roboto");

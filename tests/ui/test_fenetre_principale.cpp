@@ -28,7 +28,7 @@ const QColor gris_inactif{0x52, 0x52, 0x52};
 const QColor orange{0xED, 0x7D, 0x31};
 const QColor gris_clair{0xD9, 0xD9, 0xD9};
 
-struct FenetreTest : testing::Test {
+struct BancFenetrePrincipale : testing::Test {
     Contexte ctx;
     FauxDialogues dialogues;
     Ressources res = Ressources::charger(1.0);
@@ -63,7 +63,7 @@ struct FenetreTest : testing::Test {
     void SetUp() override { construire(1080); }
 };
 
-TEST_F(FenetreTest, EtatInitial) {
+TEST_F(BancFenetrePrincipale, OpensInItsInitialState) {
     EXPECT_EQ(root->windowTitle(), QStringLiteral("Tauvolt"));
     EXPECT_FALSE(root->windowIcon().isNull());
     EXPECT_EQ(root->label_titre->text(), QStringLiteral("Tauvolt"));
@@ -94,7 +94,7 @@ TEST_F(FenetreTest, EtatInitial) {
     EXPECT_EQ(root->btn_oeil1->iconSize(), res.icone_oeil.size());
 }
 
-TEST_F(FenetreTest, PointeursEtBullesDAide) {
+TEST_F(BancFenetrePrincipale, EachControlHasItsPointerAndTooltip) {
     struct Cas {
         QWidget* w;
         Qt::CursorShape pointeur;
@@ -128,7 +128,7 @@ TEST_F(FenetreTest, PointeursEtBullesDAide) {
 
 // Rows 0 to 6 for each screen tier: where the chart frame begins, where the status bar ends,
 // and the logo lying over the title band.
-TEST_F(FenetreTest, RangeesSelonLePalier) {
+TEST_F(BancFenetrePrincipale, RowsFollowTheScreenTier) {
     struct Cas {
         int hauteur_ecran, debut_graphique, fin;
     };
@@ -153,7 +153,7 @@ TEST_F(FenetreTest, RangeesSelonLePalier) {
     }
 }
 
-TEST_F(FenetreTest, AuPlusBasPalierLeGraphiqueCouvreLeBasDuLogo) {
+TEST_F(BancFenetrePrincipale, AtTheLowestTierTheChartCoversTheBottomOfTheLogo) {
     construire(768);
     // The logo spans y = 3 to 117 and the chart frame starts at 115: on the logo's last lines
     // the chart frame, built later, lies on top.
@@ -165,7 +165,7 @@ TEST_F(FenetreTest, AuPlusBasPalierLeGraphiqueCouvreLeBasDuLogo) {
     EXPECT_EQ(root->fenetre->childAt(60, 114), root->canvas_image_logo_app);
 }
 
-TEST_F(FenetreTest, PositionsDuTableauDeBord) {
+TEST_F(BancFenetrePrincipale, DashboardWidgetsStandInTheirPlaces) {
     struct Cas {
         QWidget* w;
         QRect attendu;
@@ -219,7 +219,7 @@ TEST_F(FenetreTest, PositionsDuTableauDeBord) {
     EXPECT_GE(root->valeur_mesure->width(), fm.horizontalAdvance(QStringLiteral("U = 4.98 V")));
 }
 
-TEST_F(FenetreTest, UnBoutonPlaceCouvreLImageDesactivee) {
+TEST_F(BancFenetrePrincipale, APlacedButtonCoversTheDisabledImage) {
     root->show();
     root->btn_modelisation_actif->show();
     EXPECT_EQ(root->canvas_bouton_droit->childAt(60, 30), root->btn_modelisation_actif);
@@ -227,7 +227,7 @@ TEST_F(FenetreTest, UnBoutonPlaceCouvreLImageDesactivee) {
     EXPECT_EQ(root->canvas_bouton_droit->childAt(60, 30), root->btn_modelisation_desactive);
 }
 
-TEST_F(FenetreTest, LesBoutonsActifsAppellentLeursRoutines) {
+TEST_F(BancFenetrePrincipale, ActiveButtonsCallTheirRoutines) {
     brancher_routines();
     root->show();
     struct Cas {
@@ -254,7 +254,7 @@ TEST_F(FenetreTest, LesBoutonsActifsAppellentLeursRoutines) {
     EXPECT_EQ(appels["masquer_oeil1"], 0);
 }
 
-TEST_F(FenetreTest, ExporterOuvreSonMenuALaPressionGauche) {
+TEST_F(BancFenetrePrincipale, ExporterOpensItsMenuOnALeftPress) {
     brancher_routines();
     root->show();
     root->btn_exporter_actif->show();
@@ -269,7 +269,7 @@ TEST_F(FenetreTest, ExporterOuvreSonMenuALaPressionGauche) {
     EXPECT_EQ(appels["menu_context_exporter"], 1);  // the release is no second action
 }
 
-TEST_F(FenetreTest, LesChiffresActiventOuProposentDEffacer) {
+TEST_F(BancFenetrePrincipale, TheDigitsActivateOrOfferToErase) {
     brancher_routines();
     root->show();
     QTest::mousePress(root->numero_courbe2, Qt::LeftButton);
@@ -300,7 +300,7 @@ TEST_F(FenetreTest, LesChiffresActiventOuProposentDEffacer) {
 
 // While disabled (during a recording) each digit stays readable on its box: some of its pixels
 // differ from the box's background, whether the box is the active orange or the idle grey.
-TEST_F(FenetreTest, UnChiffreDesactiveResteLisible) {
+TEST_F(BancFenetrePrincipale, ADisabledDigitStaysReadable) {
     for (LabelCliquable* chiffre : {root->numero_courbe1, root->numero_courbe2}) {
         chiffre->setEnabled(false);
         const QImage rendu = chiffre->grab().toImage();
@@ -312,7 +312,7 @@ TEST_F(FenetreTest, UnChiffreDesactiveResteLisible) {
     }
 }
 
-TEST_F(FenetreTest, LesAspectsDesactivesNeFontRien) {
+TEST_F(BancFenetrePrincipale, DisabledLooksDoNothing) {
     brancher_routines();
     root->show();
     for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_desactive, root->btn_option_desactive,
@@ -321,7 +321,7 @@ TEST_F(FenetreTest, LesAspectsDesactivesNeFontRien) {
     EXPECT_TRUE(appels.empty());
 }
 
-TEST_F(FenetreTest, LaFermetureDemandeConfirmationSaufApresAutorisation) {
+TEST_F(BancFenetrePrincipale, ClosingAsksForConfirmationUnlessAllowed) {
     brancher_routines();
     root->show();
     EXPECT_FALSE(root->close());
@@ -334,7 +334,7 @@ TEST_F(FenetreTest, LaFermetureDemandeConfirmationSaufApresAutorisation) {
     EXPECT_EQ(appels["fermer_fenetre"], 1);
 }
 
-TEST_F(FenetreTest, AgrandirGardeLeContenuCentreEnHaut) {
+TEST_F(BancFenetrePrincipale, EnlargingKeepsTheContentCentredAtTheTop) {
     root->show();
     root->resize(1400, 1000);
     EXPECT_EQ(root->fenetre->geometry(), QRect(188, 0, 1024, 890));
@@ -349,7 +349,7 @@ TEST_F(FenetreTest, AgrandirGardeLeContenuCentreEnHaut) {
 
 // Renders the window as the user sees it and checks the colours of frames, bands and boxes.
 // The picture is left in the build folder for a look.
-TEST_F(FenetreTest, RenduDesCadresEtDesBandes) {
+TEST_F(BancFenetrePrincipale, FramesAndBandsRenderInTheirColours) {
     root->show();
     const QImage rendu = root->grab().toImage();
     rendu.save(QStringLiteral(TAUVOLT_BINARY_DIR "/main-window.png"));
@@ -392,7 +392,7 @@ TEST_F(FenetreTest, RenduDesCadresEtDesBandes) {
 }
 
 // Copies the images folder into a scratch working directory, so that a file can go missing.
-struct ImagesManquantes : testing::Test {
+struct BancRessources : testing::Test {
     QTemporaryDir dossier;
     QString ancien = QDir::currentPath();
     void SetUp() override {
@@ -415,7 +415,7 @@ std::string message_pour(const std::function<void()>& f) {
     return "(no error)";
 }
 
-TEST_F(ImagesManquantes, ChaqueImageManquanteEstNommee) {
+TEST_F(BancRessources, EachMissingImageIsNamed) {
     const char* fichiers[] = {
         "logo_cadre.png",
         "btn_acquisition_actif.png",
@@ -445,7 +445,7 @@ TEST_F(ImagesManquantes, ChaqueImageManquanteEstNommee) {
     EXPECT_NO_THROW(Ressources::charger(1.0));
 }
 
-TEST_F(ImagesManquantes, UnFichierIllisibleOuUneIconeAbsenteArretent) {
+TEST_F(BancRessources, AnUnreadableFileOrAMissingIconStops) {
     {
         QFile f(QStringLiteral("images/oeil.png"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -461,7 +461,7 @@ TEST_F(ImagesManquantes, UnFichierIllisibleOuUneIconeAbsenteArretent) {
               std::string::npos);
 }
 
-TEST(Polices, TaillesMisesALEchelleEtCalibriRemplace) {
+TEST(Ressources, FontSizesAreScaledAndCalibriIsReplaced) {
     const Ressources r = Ressources::charger(0.8);  // 120 pixels per inch
     EXPECT_EQ(r.font_Roboto_32_Bold.pointSize(), 26);
     EXPECT_EQ(r.font_Roboto_14_Normal.pointSize(), 11);

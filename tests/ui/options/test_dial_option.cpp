@@ -36,7 +36,7 @@ struct DialoguesOptions : FauxDialogues {
     }
 };
 
-struct Options : testing::Test {
+struct BancDialOption : testing::Test {
     Contexte ctx;
     DialoguesOptions dialogues;
     Ressources res = Ressources::charger(1.0);
@@ -74,7 +74,7 @@ struct Options : testing::Test {
     void valider() { QTest::mouseClick(dial->btn_valider_option, Qt::LeftButton); }
 };
 
-TEST_F(Options, BuiltHiddenWithItsWidgetsInPlace) {
+TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
     EXPECT_TRUE(dial->isHidden());
     EXPECT_EQ(dial->windowTitle(), QStringLiteral("Options"));
     EXPECT_EQ(dial->size(), QSize(700, 410));
@@ -156,7 +156,7 @@ TEST_F(Options, BuiltHiddenWithItsWidgetsInPlace) {
     }
 }
 
-TEST_F(Options, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {
+TEST_F(BancDialOption, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {
     root->btn_option_desactive->hide();
     root->btn_option_actif->show();
     QTest::mouseClick(root->btn_option_actif, Qt::LeftButton);
@@ -165,7 +165,7 @@ TEST_F(Options, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {
     EXPECT_TRUE(root->isEnabled());
 }
 
-TEST_F(Options, DurationFieldTakesDigitsOnly) {
+TEST_F(BancDialOption, DurationFieldTakesDigitsOnly) {
     montrer();
     QLineEdit* duree = dial->saisie_duree;
     duree->setFocus();
@@ -187,7 +187,7 @@ TEST_F(Options, DurationFieldTakesDigitsOnly) {
     EXPECT_EQ(duree->text(), QStringLiteral("007"));
 }
 
-TEST_F(Options, EnterMovesRoundTheFieldsAndNeverValidates) {
+TEST_F(BancDialOption, EnterMovesRoundTheFieldsAndNeverValidates) {
     montrer();
     EXPECT_EQ(QApplication::focusWidget(), dial->saisie_titre);  // the first showing
     dial->saisie_dt->setText(QStringLiteral("5"));
@@ -209,7 +209,7 @@ TEST_F(Options, EnterMovesRoundTheFieldsAndNeverValidates) {
     EXPECT_TRUE(dialogues.messages.empty());
 }
 
-TEST_F(Options, ValidationThroughTheDialog) {
+TEST_F(BancDialOption, ValidationThroughTheDialog) {
     const struct {
         const char* dt;
         const char* tension;
@@ -264,7 +264,7 @@ TEST_F(Options, ValidationThroughTheDialog) {
     EXPECT_EQ(ctx.etat.tension_maxi_saisie, QString());
 }
 
-TEST_F(Options, RefusedFieldStaysRedUntilAccepted) {
+TEST_F(BancDialOption, RefusedFieldStaysRedUntilAccepted) {
     montrer();
     taper(dial->entry_tension_maxi, QStringLiteral("-3"));
     valider();
@@ -279,7 +279,7 @@ TEST_F(Options, RefusedFieldStaysRedUntilAccepted) {
     EXPECT_TRUE(dial->isHidden());
 }
 
-TEST_F(Options, CancelKeepsTheTypedTextsForTheNextValidation) {
+TEST_F(BancDialOption, CancelKeepsTheTypedTextsForTheNextValidation) {
     montrer();
     dial->move(dial->pos() + QPoint(40, 25));
     const QPoint position = dial->pos();
@@ -319,7 +319,7 @@ TEST_F(Options, CancelKeepsTheTypedTextsForTheNextValidation) {
     EXPECT_EQ(dial->saisie_duree->text(), QStringLiteral("007"));  // not rewritten
 }
 
-TEST_F(Options, ZeroDurationKeepsTheLastTotal) {
+TEST_F(BancDialOption, ZeroDurationKeepsTheLastTotal) {
     montrer();
     taper(dial->saisie_duree, QStringLiteral("20"));
     valider();
@@ -332,7 +332,7 @@ TEST_F(Options, ZeroDurationKeepsTheLastTotal) {
     EXPECT_EQ(dial->saisie_duree->text(), QStringLiteral("0"));
 }
 
-TEST_F(Options, NewIntervalAppliesFromTheNextSampleOfARecording) {
+TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
     ctx.r.debut_enregistrement();
     ASSERT_TRUE(ctx.etat.enregistrement);
     ctx.r.traiter_mesure(100.0, 1.0);

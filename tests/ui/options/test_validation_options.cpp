@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LireNombre, Table) {
+TEST(LireNombre, ReadsSignedDecimalsWithExponentsAndRefusesTheRest) {
     const struct {
         const char* texte;
         std::optional<double> valeur;
@@ -74,7 +74,7 @@ OptionsInput saisie(const char* dt, const char* tension = "") {
     return s;
 }
 
-TEST(ValiderOptions, Interval) {
+TEST(ValiderOptions, ChecksAndRewritesTheInterval) {
     const struct {
         const char* dt;
         double delta_t;       // after the validation (the former value is 3)
@@ -120,7 +120,7 @@ TEST(ValiderOptions, Interval) {
     }
 }
 
-TEST(ValiderOptions, MaximumVoltage) {
+TEST(ValiderOptions, ChecksTheMaximumVoltage) {
     const struct {
         const char* tension;
         const char* stockee;  // tension_maxi_saisie after (the former value is "9")
@@ -165,7 +165,7 @@ TEST(ValiderOptions, RefusedVoltageKeepsTheIntervalAndSkipsTheLaterSteps) {
     EXPECT_EQ(etat.graphique_croix, defaut.graphique_croix);
 }
 
-TEST(ValiderOptions, TitleAndPointStyle) {
+TEST(ValiderOptions, TakesTheTitleAndPointStyle) {
     EtatApplication etat;
     OptionsInput s = saisie("1");
     s.titre = QString();
@@ -180,7 +180,7 @@ TEST(ValiderOptions, TitleAndPointStyle) {
     EXPECT_EQ(etat.graphique_croix, 1);
 }
 
-TEST(ValiderOptions, Duration) {
+TEST(ValiderOptions, ChecksTheDuration) {
     const struct {
         const char* duree;
         long long valeur_duree_saisie, duree_totale;  // after (former: 40 and 40)

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct MenuExport : testing::Test {
+struct MenuContextExporter : testing::Test {
     Contexte ctx;
     FauxDialogues dialogues;
     Ressources res = Ressources::charger(1.0);
@@ -36,7 +36,7 @@ struct MenuExport : testing::Test {
     static QMenu* menu_ouvert() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 };
 
-TEST_F(MenuExport, PressOnTheExporterButtonPostsTheThreeEntries) {
+TEST_F(MenuContextExporter, PressOnTheExporterButtonPostsTheThreeEntries) {
     root->btn_exporter_desactive->hide();
     root->btn_exporter_actif->show();
     QTest::mousePress(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(10, 10));
@@ -54,7 +54,7 @@ TEST_F(MenuExport, PressOnTheExporterButtonPostsTheThreeEntries) {
 // Each entry, chosen with the mouse and with the keyboard, runs its export once the menu has
 // finished with the event; the file dialog's nested event loop never runs under the menu's handler,
 // and the menu itself lives until the next one is built.
-TEST_F(MenuExport, EachEntryRunsItsExportOutsideTheMenusHandler) {
+TEST_F(MenuContextExporter, EachEntryRunsItsExportOutsideTheMenusHandler) {
     const struct {
         int entree;
         const char* filtre;  // the first file type asked for; nullptr: no file dialog

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(TexteNombre, Table) {
+TEST(TexteNombre, WritesPositionalOrExponentFormsWithAPoint) {
     const struct {
         double x;
         const char* texte;

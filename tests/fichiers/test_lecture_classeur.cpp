@@ -64,7 +64,7 @@ protected:
 
 // Both sheets of Tauvolt's export come back into the curves they came from; the values are those
 // the workbook holds (libxlsxwriter writes 16 significant digits, so a 17-digit tail is rounded).
-TEST_F(LectureClasseur, ExportTauvoltDeuxFeuilles) {
+TEST_F(LectureClasseur, BothSheetsOfATauvoltExportComeBack) {
     const std::vector<double> t1{0.0, 0.5, 1.0000000000000002, 2.5}, u1{0.12, 1.5, 4.98, 5.0};
     const std::vector<double> t2{0.0, 1.0, 2.0}, u2{5.0, 1e-05, -0.25};
     DonneesClasseur donnees;
@@ -104,7 +104,7 @@ TEST_F(LectureClasseur, ExportTauvoltDeuxFeuilles) {
 
 // Any other workbook: its first sheet, from its first two filled columns, header rows skipped,
 // whether the header texts are shared strings (rich runs included) or inline strings.
-TEST_F(LectureClasseur, PremiereFeuilleChainesPartageesOuEnLigne) {
+TEST_F(LectureClasseur, ReadsTheFirstSheetWithSharedOrInlineStrings) {
     const QByteArray partagees =
         R"(<row r="2"><c r="C2" t="s"><v>0</v></c><c r="D2" t="s"><v>1</v></c></row>)"
         R"(<row r="3"><c r="C3"><v>0</v></c><c r="D3"><v>1.25</v></c></row>)"
@@ -128,7 +128,7 @@ TEST_F(LectureClasseur, PremiereFeuilleChainesPartageesOuEnLigne) {
     EXPECT_EQ(l.courbes[0].tensions, (std::vector<double>{2.0}));
 }
 
-TEST_F(LectureClasseur, Refus) {
+TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
     struct Cas {
         const char* nom;
         std::map<QString, QByteArray> parties;
@@ -167,7 +167,7 @@ TEST_F(LectureClasseur, Refus) {
 }
 
 // A download cut short, and a file named .xlsx that is no archive at all.
-TEST_F(LectureClasseur, ArchiveTronqueeOuAbsente) {
+TEST_F(LectureClasseur, TruncatedOrMissingArchiveIsRefused) {
     ecrire_zip(chemin("entier.xlsx"),
                classeur({{"Courbe_1", R"(<row r="7"><c r="B7"><v>0</v></c><c r="C7"><v>1</v></c></row>)"}}));
     QFile entier(chemin("entier.xlsx"));

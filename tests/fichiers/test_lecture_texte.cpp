@@ -18,7 +18,7 @@ struct CasAccepte {
 
 class TexteAccepte : public ::testing::TestWithParam<CasAccepte> {};
 
-TEST_P(TexteAccepte, LitLesDeuxColonnes) {
+TEST_P(TexteAccepte, ReadsTheTwoColumns) {
     const CasAccepte& cas = GetParam();
     const ResultatLecture r = lire_texte_mesures(cas.contenu, QStringLiteral("m.csv"));
     ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
@@ -55,7 +55,7 @@ struct CasRefuse {
 
 class TexteRefuse : public ::testing::TestWithParam<CasRefuse> {};
 
-TEST_P(TexteRefuse, MessageAvecFichierEtLigne) {
+TEST_P(TexteRefuse, MessageNamesTheFileAndTheLine) {
     const ResultatLecture r = lire_texte_mesures(GetParam().contenu, QStringLiteral("essai.csv"));
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.courbes.empty());
@@ -64,7 +64,7 @@ TEST_P(TexteRefuse, MessageAvecFichierEtLigne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Refus, TexteRefuse,
+    Refused, TexteRefuse,
     ::testing::Values(CasRefuse{"vide", "", "vide"}, CasRefuse{"blancs", " \r\n\t\n", "vide"},
                       CasRefuse{"entetes_seuls", "temps;Tension\r\ns;V\r\n", "aucune mesure"},
                       CasRefuse{"une_colonne", "tension\n1.5\n2.5\n", "ligne 2 : une seule colonne"},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What the CSV export writes reads back to the very same doubles, so a second export gives the
 // same bytes: values with rounding tails, exponent forms and negative numbers included.
-TEST(TexteAller, ExportCsvRelu) {
+TEST(LireTexteMesures, ReadsTheCsvExportBackToTheSameDoubles) {
     const std::vector<double> temps{0.0, 1e-05, 0.1 + 0.2, 2.3 - 1.3, 7200.5, 1.5e16};
     const std::vector<double> tensions{
         4.98, -0.0, 1.0 / 3.0, std::numeric_limits<double>::denorm_min(), std::nextafter(5.0, 6.0), -2.5e-07};

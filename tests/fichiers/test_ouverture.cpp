@@ -54,7 +54,7 @@ struct Ouverture : BancFenetre {
     }
 };
 
-TEST_F(Ouverture, LeMenuDuChiffreOuvreUnFichierDansSaCourbe) {
+TEST_F(Ouverture, TheDigitMenuOpensAFileIntoItsCurve) {
     QMenu* menu = root->menu_effacer2;
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Effacer la courbe 2");
@@ -90,7 +90,7 @@ TEST_F(Ouverture, LeMenuDuChiffreOuvreUnFichierDansSaCourbe) {
     EXPECT_EQ(ctx.etat.mesure_temps2.size(), 3u);
 }
 
-TEST_F(Ouverture, UneCourbeQuiTientDesPointsNestRemplaceeQuApresAccord) {
+TEST_F(Ouverture, ACurveHoldingPointsIsReplacedOnlyAfterConsent) {
     enregistrer({1.0, 2.0, 3.0});
     const auto temps = ctx.etat.mesure_temps1;
     const QString chemin = fichier("m.txt", "0 5\n1 4\n");
@@ -109,7 +109,7 @@ TEST_F(Ouverture, UneCourbeQuiTientDesPointsNestRemplaceeQuApresAccord) {
 
 // Every refused file leaves both curves, the buttons and the chart as they were, asks nothing and
 // says why, naming the file.
-TEST_F(Ouverture, UnFichierRefuseNeChangeRien) {
+TEST_F(Ouverture, ARefusedFileChangesNothing) {
     enregistrer({1.0, 2.0, 3.0});
     const auto t1 = ctx.etat.mesure_temps1, u1 = ctx.etat.mesure_tension1;
     const std::vector<std::pair<QString, QByteArray>> refus{
@@ -136,7 +136,7 @@ TEST_F(Ouverture, UnFichierRefuseNeChangeRien) {
     }
 }
 
-TEST_F(Ouverture, RienNeSeChargePendantUnEnregistrement) {
+TEST_F(Ouverture, NothingLoadsDuringARecording) {
     const QString chemin = fichier("m.csv", "0;1\n1;2\n");
     dialogues.fichier_a_ouvrir = chemin;
     ctx.r.debut_enregistrement();
@@ -151,7 +151,7 @@ TEST_F(Ouverture, RienNeSeChargePendantUnEnregistrement) {
 
 // Record, export, load back, export again: the CSV bytes are the same; the workbook gives both
 // curves back with their values.
-TEST_F(Ouverture, AllerRetourParLesExports) {
+TEST_F(Ouverture, RoundTripsThroughTheExportsGiveTheSameCurves) {
     enregistrer({0.12, 1.37, 2.301, 3.0000000000000004, 4.98});
     const QByteArray csv = exporter_csv_actif("a.csv");
     ctx.r.activer_courbe2();
@@ -183,7 +183,7 @@ TEST_F(Ouverture, AllerRetourParLesExports) {
     EXPECT_TRUE(ctx.etat.affichage_tension1 && ctx.etat.affichage_tension2);
 }
 
-TEST_F(Ouverture, UnFichierDeposeVaDansLaCourbeActive) {
+TEST_F(Ouverture, ADroppedFileGoesIntoTheActiveCurve) {
     ctx.r.activer_courbe2();
     QMimeData donnees;
     donnees.setUrls({QUrl::fromLocalFile(fichier("d.csv", "t\tu\n0\t1,5\n"))});
@@ -215,7 +215,7 @@ struct Raccourcis : Ouverture {
     void touche(QKeyCombination c) { QTest::keyClick(root.get(), c.key(), c.keyboardModifiers()); }
 };
 
-TEST_F(Raccourcis, ChaqueToucheFaitCeQueFeraitSonControle) {
+TEST_F(Raccourcis, EachKeyDoesWhatItsControlWould) {
     touche(Qt::Key_Space);
     EXPECT_TRUE(ctx.etat.enregistrement);
     touche(Qt::Key_2);  // no curve change while recording
@@ -246,7 +246,7 @@ TEST_F(Raccourcis, ChaqueToucheFaitCeQueFeraitSonControle) {
     EXPECT_TRUE(root->btn_acquisition_actif->toolTip().contains("Espace"));
 }
 
-TEST_F(Raccourcis, RienPendantUnDialogueNiDansUnChampDeTexte) {
+TEST_F(Raccourcis, NothingDuringADialogOrInATextField) {
     // A text field of the window being edited keeps its keys.
     auto* champ = new QLineEdit(root.get());
     champ->show();

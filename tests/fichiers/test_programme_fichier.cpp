@@ -18,7 +18,7 @@
 
 namespace {
 
-TEST(ProgrammeFichier, LeFichierDeLaLigneDeCommandeVaAuPressePapiers) {
+TEST(ProgrammeFichier, TheCommandLineFileGoesToTheClipboard) {
     QTemporaryDir dossier;
     const QString cote_programme = dossier.filePath("programme"), cote_instrument = dossier.filePath("instrument");
     QProcess socat;

@@ -37,7 +37,7 @@ struct Demonstration : ::testing::Test {
     }
 };
 
-TEST_F(Demonstration, SansCarteLeBoutonDemarreLeVoltmetreSimuleEtUnEnregistrement) {
+TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecording) {
     OptionsLigneCommande o;
     o.port = dossier.filePath(QStringLiteral("pas_de_carte"));  // a board that never appears
     demarrer(o);
@@ -85,7 +85,7 @@ TEST_F(Demonstration, SansCarteLeBoutonDemarreLeVoltmetreSimuleEtUnEnregistremen
     EXPECT_FALSE(app->contexte().etat.connexion);
 }
 
-TEST_F(Demonstration, LOptionSimulateMontreAussiLeVoltmetreSimule) {
+TEST_F(Demonstration, TheSimulateOptionAlsoShowsTheSimulatedVoltmeter) {
     OptionsLigneCommande o;
     o.simuler = true;
     demarrer(o);

@@ -61,7 +61,7 @@ struct FauxPorts {
     }
 };
 
-struct Banc : ::testing::Test {
+struct BancLiaisonInstrument : ::testing::Test {
     Contexte ctx;
     FauxPorts ports;
     std::shared_ptr<LiaisonMemoire> port = std::make_shared<LiaisonMemoire>();
@@ -100,7 +100,7 @@ struct Banc : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Banc, LinesBeforeTheReadyLineAreDroppedAndOnlyTheExactReadyLineCounts) {
+TEST_F(BancLiaisonInstrument, LinesBeforeTheReadyLineAreDroppedAndOnlyTheExactReadyLineCounts) {
     ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
     creer();
     liaison->essai_connexion();
@@ -114,7 +114,7 @@ TEST_F(Banc, LinesBeforeTheReadyLineAreDroppedAndOnlyTheExactReadyLineCounts) {
     EXPECT_EQ(port->vidages(), 1);
 }
 
-TEST_F(Banc, BurstWhileTheUiThreadIsBusyGivesOnlyTheNewestSample) {
+TEST_F(BancLiaisonInstrument, BurstWhileTheUiThreadIsBusyGivesOnlyTheNewestSample) {
     demarrer_pret();
     envoyer("1 0.5\r\n2 0.6\r\n");
     envoyer("3 0.7 extra fields\r\n");
@@ -127,7 +127,7 @@ TEST_F(Banc, BurstWhileTheUiThreadIsBusyGivesOnlyTheNewestSample) {
     EXPECT_EQ(recues.size(), 2u);
 }
 
-TEST_F(Banc, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItIs) {
+TEST_F(BancLiaisonInstrument, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItIs) {
     demarrer_pret();
     envoyer("1 0.5\r\n\r\n");
     traiter_evenements();
@@ -147,7 +147,7 @@ TEST_F(Banc, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItIs) {
     EXPECT_EQ(echecs, 0);
 }
 
-TEST_F(Banc, NothingIsDeliveredAfterTheStopRequest) {
+TEST_F(BancLiaisonInstrument, NothingIsDeliveredAfterTheStopRequest) {
     demarrer_pret();
     envoyer("1 0.5\r\n");  // its wake-up is queued, not yet handled
     liaison->arreter();
@@ -159,7 +159,7 @@ TEST_F(Banc, NothingIsDeliveredAfterTheStopRequest) {
     EXPECT_FALSE(ctx.etat.connexion);
 }
 
-TEST_F(Banc, StopWithASilentInstrumentEndsTheReaderAndTheReadyWait) {
+TEST_F(BancLiaisonInstrument, StopWithASilentInstrumentEndsTheReaderAndTheReadyWait) {
     demarrer_pret();
     ASSERT_TRUE(attendre_sans_evenements([&] { return ctx.etat.boucle_lecture_arduino.load(); }));
     liaison->arreter();  // would hang here if the reader waited for a line
@@ -180,7 +180,7 @@ TEST_F(Banc, StopWithASilentInstrumentEndsTheReaderAndTheReadyWait) {
     EXPECT_EQ(port2->fermetures(), 1);
 }
 
-TEST_F(Banc, PortFailureWhileReadingClearsBothFlagsAndReportsOnce) {
+TEST_F(BancLiaisonInstrument, PortFailureWhileReadingClearsBothFlagsAndReportsOnce) {
     demarrer_pret();
     envoyer("1 0.5\r\n");
     traiter_evenements();
@@ -195,7 +195,7 @@ TEST_F(Banc, PortFailureWhileReadingClearsBothFlagsAndReportsOnce) {
     EXPECT_FALSE(ctx.etat.connexion);
 }
 
-TEST_F(Banc, PortFailureDuringTheReadyWaitTakesTheSamePath) {
+TEST_F(BancLiaisonInstrument, PortFailureDuringTheReadyWaitTakesTheSamePath) {
     ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
     creer();
     liaison->essai_connexion();
@@ -210,7 +210,7 @@ TEST_F(Banc, PortFailureDuringTheReadyWaitTakesTheSamePath) {
     EXPECT_EQ(port->lectures_apres_erreur(), 0);
 }
 
-TEST_F(Banc, DiscoveryKeepsTheFirstCandidateThatOpens) {
+TEST_F(BancLiaisonInstrument, DiscoveryKeepsTheFirstCandidateThatOpens) {
     auto ferme = std::make_shared<LiaisonMemoire>(false);  // opens but does not report itself open
     auto autre = std::make_shared<LiaisonMemoire>();
     ports.rendre_present({"ttyS0", "Port série", ""}, nullptr);
@@ -226,7 +226,7 @@ TEST_F(Banc, DiscoveryKeepsTheFirstCandidateThatOpens) {
     EXPECT_EQ(autre->fermetures(), 0);
 }
 
-TEST_F(Banc, NoPortThatOpensLeavesConnexionFalse) {
+TEST_F(BancLiaisonInstrument, NoPortThatOpensLeavesConnexionFalse) {
     ports.rendre_present({"COM3", "Arduino Uno", ""}, nullptr);
     ports.rendre_present({"COM4", "", "USB VID:PID=1A86:7523"}, port);  // not a candidate
     creer();
@@ -236,7 +236,7 @@ TEST_F(Banc, NoPortThatOpensLeavesConnexionFalse) {
     EXPECT_EQ(ports.noms_ouverts(), QStringList{"COM3"});
 }
 
-TEST_F(Banc, ForcedPortIsTheOnlyCandidateWhateverItsIdentity) {
+TEST_F(BancLiaisonInstrument, ForcedPortIsTheOnlyCandidateWhateverItsIdentity) {
     ports.rendre_present({"COM3", "Arduino Uno", ""}, std::make_shared<LiaisonMemoire>());
     ports.rendre_present({"/tmp/pty", "", ""}, port);
     creer({"/tmp/pty", false});
@@ -245,7 +245,7 @@ TEST_F(Banc, ForcedPortIsTheOnlyCandidateWhateverItsIdentity) {
     EXPECT_EQ(ports.noms_ouverts(), QStringList{"/tmp/pty"});
 }
 
-TEST_F(Banc, ReconnectionWaitOpensTheInstrumentOncePluggedAndHandsOverToTheReader) {
+TEST_F(BancLiaisonInstrument, ReconnectionWaitOpensTheInstrumentOncePluggedAndHandsOverToTheReader) {
     creer();
     liaison->essai_connexion();
     ASSERT_FALSE(ctx.etat.connexion);
@@ -264,7 +264,7 @@ TEST_F(Banc, ReconnectionWaitOpensTheInstrumentOncePluggedAndHandsOverToTheReade
     EXPECT_EQ(recues, (std::vector<Mesure>{{1.5, 2.5}}));
 }
 
-TEST_F(Banc, QuittingDuringTheReconnectionWaitLeavesNoThreadAndNoPort) {
+TEST_F(BancLiaisonInstrument, QuittingDuringTheReconnectionWaitLeavesNoThreadAndNoPort) {
     ports.rendre_present({"COM3", "Arduino Uno", ""}, nullptr);  // always busy
     creer();
     liaison->essai_connexion();

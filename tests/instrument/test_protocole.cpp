@@ -57,7 +57,7 @@ TEST(AssembleurLignes, OverlongCompleteLineIsDroppedAndLongestAllowedIsKept) {
     EXPECT_EQ(toutes_les_lignes(a), (std::vector<QByteArray>{juste, "fin"}));
 }
 
-TEST(Protocole, ReadyLine) {
+TEST(Protocole, OnlyAnExactOkIsTheReadyLine) {
     struct Cas {
         QByteArray ligne;
         bool pret;
@@ -83,7 +83,7 @@ TEST(Protocole, FieldsSplitOnRunsOfAsciiWhitespace) {
     EXPECT_TRUE(decouper_champs(" \t\r\n\v\f").empty());
 }
 
-TEST(Protocole, SampleLines) {
+TEST(Protocole, LinesAreSamplesFieldlessOrGarbled) {
     struct Cas {
         QByteArray ligne;
         GenreLigne genre;
@@ -130,7 +130,7 @@ TEST(Protocole, SampleLines) {
     }
 }
 
-TEST(Correspondance, CandidateRule) {
+TEST(Correspondance, APortIsACandidateByItsDescriptionOrHardwareIdentifier) {
     struct Cas {
         PortDecrit port;
         bool candidat;
@@ -148,7 +148,7 @@ TEST(Correspondance, CandidateRule) {
     for (const auto& c : cas) EXPECT_EQ(est_candidat(c.port), c.candidat) << c.port.nom.toStdString();
 }
 
-TEST(Correspondance, HardwareIdentifierText) {
+TEST(Correspondance, HardwareIdentifierTextHasVidPidAndSerial) {
     EXPECT_EQ(texte_id_materiel(0x2341, 0x43, "85736323838351F0E1C1"),
               "USB VID:PID=2341:0043 SER=85736323838351F0E1C1");
     EXPECT_EQ(texte_id_materiel(0x1a86, 0x7523, ""), "USB VID:PID=1A86:7523");

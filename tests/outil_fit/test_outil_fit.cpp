@@ -50,7 +50,7 @@ struct OutilFit : testing::Test {
     }
 };
 
-TEST_F(OutilFit, FichiersLisiblesDonnentLeModeleEnJson) {
+TEST_F(OutilFit, ReadableFilesGiveTheModelAsJson) {
     const auto charge = enregistrement_synthetique(true, 4.9, 4.7, 0.5, 30);
     const auto decharge = enregistrement_synthetique(false, 4.9, 3.2, 1, 30);
     CourbeSynthetique negative = charge;  // falls from 0 V: a discharge by the direction rule
@@ -112,7 +112,7 @@ TEST_F(OutilFit, FichiersLisiblesDonnentLeModeleEnJson) {
     }
 }
 
-TEST_F(OutilFit, TexteEnFrancaisAvecLesValeursDeLApplication) {
+TEST_F(OutilFit, PrintsFrenchTextWithTheApplicationsValues) {
     const auto c = enregistrement_synthetique(false, 4.9, 3.2, 0.5, 30);
     const QString chemin = fichier("courbe.csv", contenu_csv(c.t, c.u));
     const Sortie s = executer({chemin});
@@ -129,7 +129,7 @@ TEST_F(OutilFit, TexteEnFrancaisAvecLesValeursDeLApplication) {
     EXPECT_EQ(lignes[6], QStringLiteral("Points : %1").arg(c.t.size()));
 }
 
-TEST_F(OutilFit, FichiersRefusesEtAjustementImpossible) {
+TEST_F(OutilFit, RefusedFilesAndImpossibleFitsFailWithAMessage) {
     std::vector<double> t, u;
     for (int i = 0; i < 40; ++i) {
         t.push_back(i);

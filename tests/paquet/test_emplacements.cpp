@@ -15,7 +15,7 @@ namespace {
 
 // A scratch tree laid out like an installed one: <racine>/bin is the program's folder,
 // <racine>/share/tauvolt/images the installed images; <racine>/travail is the working directory.
-struct Arborescence : testing::Test {
+struct DossiersImages : testing::Test {
     QTemporaryDir racine;
     QString ancien = QDir::currentPath();
     QString programme, installees, a_cote, travail;
@@ -46,7 +46,7 @@ struct Arborescence : testing::Test {
     }
 };
 
-TEST_F(Arborescence, LePremierDossierQuiTientLeFichierGagne) {
+TEST_F(DossiersImages, TheFirstFolderHoldingTheFileWins) {
     const QStringList dossiers = dossiers_images(programme);
     ASSERT_EQ(dossiers, (QStringList{QStringLiteral("images"), a_cote, installees}));
 
@@ -71,7 +71,7 @@ TEST_F(Arborescence, LePremierDossierQuiTientLeFichierGagne) {
     }
 }
 
-TEST_F(Arborescence, UnProgrammeDeplaceTrouveSesImagesInstallees) {
+TEST_F(DossiersImages, ARelocatedProgramFindsItsInstalledImages) {
     // A relocated tree: the relative data folder follows the program wherever it lies.
     copier_images(installees);
     const QStringList dossiers = dossiers_images(programme);
@@ -88,7 +88,7 @@ std::string message_pour(const std::function<void()>& f) {
     return "(no error)";
 }
 
-TEST_F(Arborescence, UneImageIntrouvableOuIllisibleEstNommee) {
+TEST_F(DossiersImages, AnImageMissingOrUnreadableIsNamed) {
     // Found nowhere (the test program's own folders hold no images): the error names the file in
     // the working directory and the other folders searched.
     const std::string absente = message_pour([] { Ressources::charger(1.0); });

@@ -67,16 +67,16 @@ class Export(x.ProgrammeX11):
             self.assertEqual([feuille.cell(7 + i, 3).value for i in range(len(TENSIONS))], TENSIONS)
             classeur.close()
 
-    def test_csv_with_the_mouse(self):
+    def test_csv_chosen_with_the_mouse_is_written_five_times(self):
         self.exporter_cinq_fois(2, "csv", clavier=False)
 
-    def test_csv_with_the_keyboard(self):
+    def test_csv_chosen_with_the_keyboard_is_written_five_times(self):
         self.exporter_cinq_fois(2, "csv", clavier=True)
 
-    def test_excel_with_the_mouse(self):
+    def test_excel_chosen_with_the_mouse_is_written_five_times(self):
         self.exporter_cinq_fois(1, "xlsx", clavier=False)
 
-    def test_excel_with_the_keyboard(self):
+    def test_excel_chosen_with_the_keyboard_is_written_five_times(self):
         self.exporter_cinq_fois(1, "xlsx", clavier=True)
 
 

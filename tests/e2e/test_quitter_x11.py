@@ -102,7 +102,7 @@ class Quitter(x.ProgrammeX11):
         self.quitter_oui()
 
 
-    def test_close_request_on_the_notice_itself(self):
+    def test_close_request_on_the_notice_itself_asks_to_quit(self):
         # The notices have no close box of their own, but a window manager's Alt+F4 reaches them.
         for preparer, nom in ((carte_absente, ".*"), (attente_ok, "^Initialisation")):
             with self.subTest(notice=preparer.__name__):
@@ -114,7 +114,7 @@ class Quitter(x.ProgrammeX11):
 
 
 for _nom, _preparer in ETATS.items():
-    setattr(Quitter, f"test_{_nom}", lambda self, p=_preparer: self.verifier_quitter(p))
+    setattr(Quitter, f"test_close_request_asks_to_quit_when_{_nom}", lambda self, p=_preparer: self.verifier_quitter(p))
 
 
 if __name__ == "__main__":

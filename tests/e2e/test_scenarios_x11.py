@@ -75,7 +75,7 @@ class Dialogues(x.ProgrammeX11):
 ENREGISTRER_IMAGE = (40, 12)
 
 
-class CarteDebranchee(x.ProgrammeX11):
+class EchecLecture(x.ProgrammeX11):
     """The board unplugged: a warning, then (with curves) the offer to save them, then the end."""
 
     def debrancher_et_finir(self, courbes, enregistrer=True):
@@ -101,37 +101,37 @@ class CarteDebranchee(x.ProgrammeX11):
             self.assertEqual(valeurs[0], 0.10)
             self.assertTrue(all(v is not None for v in valeurs), valeurs)
 
-    def test_while_waiting_for_ok(self):
+    def test_unplugged_while_waiting_for_ok_warns_then_ends(self):
         self.carte.brancher()
         self.demarrer()
         self.carte.ecrire("Arduino voltmetre\r\n")
         self.attendre_fenetre("^Initialisation")
         self.debrancher_et_finir(courbes=False)
 
-    def test_idle_without_curves(self):
+    def test_unplugged_when_idle_without_curves_warns_then_ends(self):
         self.demarrer_pret()
         self.ecrire_et_attendre_lecture("1.0 0.50\r\n")
         self.debrancher_et_finir(courbes=False)
 
-    def test_idle_with_curves(self):
+    def test_unplugged_when_idle_with_curves_saves_them_then_ends(self):
         self.demarrer_pret()
         self.enregistrer_courbe()
         self.debrancher_et_finir(courbes=True)
 
-    def test_mid_recording(self):
+    def test_unplugged_mid_recording_saves_the_curve_then_ends(self):
         self.demarrer_pret()
         self.cliquer(self.principale, self.bouton_acquisition)
         for ligne in ("10.0 0.10\r\n", "10.5 0.50\r\n", "11.5 1.20\r\n", "12.5 1.80\r\n"):
             self.ecrire_et_attendre_lecture(ligne)
         self.debrancher_et_finir(courbes=True)
 
-    def test_offer_declined(self):
+    def test_unplugged_with_the_save_offer_declined_ends_without_a_file(self):
         self.demarrer_pret()
         self.enregistrer_courbe()
         self.debrancher_et_finir(courbes=True, enregistrer=False)
 
 
-class CarteDefaillante(x.ProgrammeX11):
+class LiaisonInstrument(x.ProgrammeX11):
     """Bytes no sound instrument sends; the readout must still follow the next valid line."""
 
     def envoyer_pendant(self, fabrique, secondes, debit=1 << 20):
@@ -161,18 +161,18 @@ class CarteDefaillante(x.ProgrammeX11):
         self.ecrire_et_attendre_lecture(f"{1000.5 + next(temps) / 2:.1f} 1.23\r\n")
         self.quitter_oui()
 
-    def test_random_bytes(self):
+    def test_readout_follows_after_random_bytes(self):
         self.demarrer_pret()
         hasard = random.Random(11)
         self.envoyer_pendant(lambda n: hasard.randbytes(n), 3)
         self.verifier_lecture_vivante()
 
-    def test_nul_bytes(self):
+    def test_readout_follows_after_nul_bytes(self):
         self.demarrer_pret()
         self.envoyer_pendant(lambda n: bytes(n), 3)
         self.verifier_lecture_vivante()
 
-    def test_long_lines_without_newline(self):
+    def test_readout_follows_after_long_lines_without_newline(self):
         self.demarrer_pret()
         for _ in range(5):
             self.carte.ecrire(b"1" * (1 << 20))
@@ -180,7 +180,7 @@ class CarteDefaillante(x.ProgrammeX11):
             self.verifier_vivant("under the long lines")
         self.verifier_lecture_vivante()
 
-    def test_ten_thousand_valid_lines_per_second(self):
+    def test_readout_follows_ten_thousand_valid_lines_per_second(self):
         self.demarrer_pret()
         compteur = iter(range(10**9))
 
@@ -194,7 +194,7 @@ class CarteDefaillante(x.ProgrammeX11):
         self.envoyer_pendant(lignes, 5, debit=10000 * 16)
         self.verifier_lecture_vivante()
 
-    def test_digit_soup_before_ready(self):
+    def test_readout_follows_after_digit_soup_before_ready(self):
         self.carte.brancher()
         self.demarrer()
         hasard = random.Random(18)

@@ -1,7 +1,8 @@
 #pragma once
 // The state-record side of recording control and of the curve slots: what starting or ending a
 // recording, choosing a curve and erasing one do to EtatApplication, free of widgets so that they
-// can be tested with tables. The widget side is in enregistrement.h and courbes.h. UI thread only.
+// can be tested with tables. The widget side (debut_enregistrement, activer_courbe...) is declared
+// in acquisition.h and defined in enregistrement.cpp and courbes.cpp. UI thread only.
 
 #include "core/etat.h"
 

@@ -29,10 +29,10 @@
 #include <memory>
 
 #include "acquisition/acquisition.h"
-#include "app/contexte.h"
-#include "app/geometrie.h"
 #include "chart/graphique_principal.h"
 #include "commun/faux_dialogues.h"
+#include "core/contexte.h"
+#include "core/geometrie.h"
 #include "qt_bench_main.h"
 #include "ui/fenetre_principale.h"
 

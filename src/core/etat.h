@@ -1,40 +1,33 @@
 #pragma once
-// The one record of the application's settings, flags, series, fit results and handles.
-// Created once at start-up with the defaults below; owned by the UI thread. The only fields a
-// background thread may touch are the three atomic flags of the instrument link (and the
-// reader's own sample slot, which lives in instrument/).
+// The one record of the application's settings, flags, series and fit results, created once at
+// start-up with the defaults below. It belongs to the UI thread alone: no other thread reads or writes it.
 
 #include <QString>
-
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <vector>
-
-class LiaisonSerie;  // instrument/liaison.h: an open link to the instrument
 
 struct EtatApplication {
     // --- Settings (Options dialog) ---
-    double delta_t = 1;                                 // least time between two recorded samples (s)
-    long long valeur_duree_saisie = 0;                  // set duration (s); 0 = automatic
-    long long duree_totale = 30;                        // right end of the time axis (s)
-    QString tension_maxi_saisie;                        // user top of the voltage axis, as typed; empty = auto
+    double delta_t = 1;                 // least time between two recorded samples (s)
+    long long valeur_duree_saisie = 0;  // set duration (s); 0 = automatic
+    long long duree_totale = 30;        // right end of the time axis (s)
+    QString tension_maxi_saisie;        // user top of the voltage axis, as typed; empty = auto
     QString titre_graphique = QStringLiteral("Tension en fonction du temps");
-    int graphique_croix = 1;                            // 1: crosses, 0: joined line
-    QString unite_saisie = QStringLiteral("s");         // unit letter of the time axis
+    int graphique_croix = 1;                     // 1: crosses, 0: joined line
+    QString unite_saisie = QStringLiteral("s");  // unit letter of the time axis
 
     // --- Chart scaling ---
-    long long tension_maxi_axe = 2;                     // top of the voltage axis when no user top (V)
+    long long tension_maxi_axe = 2;  // top of the voltage axis when no user top (V)
 
     // --- Recording ---
-    bool enregistrement = false;                        // a recording is in progress
-    bool stop_enregistrement_flag = false;              // the set duration has ended the recording
-    bool detection_var_tension = false;                 // the start trigger has fired
-    double mesure_date_init = -1;                       // instrument time of the origin; -1 = no sample yet
-    double mesure_date_precedent = 0;                   // instrument time of the last recorded sample
-    double mesure_date = NAN;                           // instrument time of the sample being processed
-    double date_saut_en_attente = NAN;                  // time of a sample ignored for jumping ahead; NaN = none
-    double date = 0;                                    // elapsed time of the recording (s)
+    bool enregistrement = false;            // a recording is in progress
+    bool stop_enregistrement_flag = false;  // the set duration has ended the recording
+    bool detection_var_tension = false;     // the start trigger has fired
+    double mesure_date_init = -1;           // instrument time of the origin; -1 = no sample yet
+    double mesure_date_precedent = 0;       // instrument time of the last recorded sample
+    double mesure_date = NAN;               // instrument time of the sample being processed
+    double date_saut_en_attente = NAN;      // time of a sample ignored for jumping ahead; NaN = none
+    double date = 0;                        // elapsed time of the recording (s)
 
     // --- Series: the live one and the two curves (times s, voltages V) ---
     std::vector<double> mesure_temps, mesure_tension;
@@ -48,23 +41,17 @@ struct EtatApplication {
     bool affichage_tension2 = false;
 
     // --- Model ---
-    bool affichage_modelisation = false;                // the model of the active curve is shown
-    int var_asymptote = 0;                              // overlay: asymptote and tangent
-    int var_cal_tau = 0;                                // overlay: 0.63 E / 0.37 E construction
-    int var_regime = 0;                                 // overlay: transient and steady regimes
-    double E = NAN;                                     // fitted voltage (V); NaN before the first fit
-    double tau = NAN;                                   // fitted time constant (s)
-    double temps_maxi_modelisation = NAN;               // last time of the modelled curve (s)
-    std::vector<double> x_modelisation, y_modelisation; // the 100 points of the model curve
-    double u_E = NAN;                                   // standard uncertainty of E (V)
-    double u_tau = NAN;                                 // of tau (s); NaN: tau is only an upper bound
-    double residu = NAN;                                // root-mean-square residual of the fit (V)
-
-    // --- Instrument link ---
-    std::atomic<bool> connexion{false};                 // the instrument's port is open
-    std::shared_ptr<LiaisonSerie> port_serie;           // the open port (handed between threads)
-    std::atomic<bool> boucle_lecture_tension{true};     // the reader keeps running; cleared to stop
-    std::atomic<bool> boucle_lecture_arduino{false};    // the reader is waiting for a line
+    bool affichage_modelisation = false;                 // the model of the active curve is shown
+    int var_asymptote = 0;                               // overlay: asymptote and tangent
+    int var_cal_tau = 0;                                 // overlay: 0.63 E / 0.37 E construction
+    int var_regime = 0;                                  // overlay: transient and steady regimes
+    double E = NAN;                                      // fitted voltage (V); NaN before the first fit
+    double tau = NAN;                                    // fitted time constant (s)
+    double temps_maxi_modelisation = NAN;                // last time of the modelled curve (s)
+    std::vector<double> x_modelisation, y_modelisation;  // the 100 points of the model curve
+    double u_E = NAN;                                    // standard uncertainty of E (V)
+    double u_tau = NAN;                                  // of tau (s); NaN: tau is only an upper bound
+    double residu = NAN;                                 // root-mean-square residual of the fit (V)
 
     // --- Helpers over the fields above ---
     const std::vector<double>& temps_actifs() const { return focus_courbe1 ? mesure_temps1 : mesure_temps2; }

@@ -42,12 +42,11 @@ LiaisonInstrument::~LiaisonInstrument() {
 // ---------------------------------------------------------------- discovery
 
 void LiaisonInstrument::essai_connexion() {
-    auto& etat = ctx_.etat;
-    etat.connexion = false;
-    if (etat.port_serie) {
+    connexion = false;
+    if (port_serie) {
         // A port left from an earlier pass would otherwise stay open without being kept.
-        etat.port_serie->fermer();
-        etat.port_serie.reset();
+        port_serie->fermer();
+        port_serie.reset();
     }
     // Read once: the whole pass looks for one kind of instrument.
     const bool demonstration = demonstration_;
@@ -65,21 +64,20 @@ void LiaisonInstrument::essai_connexion() {
             continue;
         }
         port->ceder();
-        etat.port_serie = std::move(port);
+        port_serie = std::move(port);
         instrument_virtuel_ = demonstration || options_.simuler;
-        etat.connexion = true;
+        connexion = true;
         return;
     }
 }
 
 void LiaisonInstrument::demarrer_attente() {
     if (arrete_ || thread_attendre_connexion.joinable() || thread_attendre_initialisation.joinable()) return;
-    if (!ctx_.etat.connexion) {
+    if (!connexion) {
         thread_attendre_connexion = std::thread([this] { attendre_connexion(); });
     } else {
         if (instrument_virtuel_) montrer_demonstration();
-        thread_attendre_initialisation =
-            std::thread([this, port = ctx_.etat.port_serie] { attendre_initialisation(port); });
+        thread_attendre_initialisation = std::thread([this, port = port_serie] { attendre_initialisation(port); });
     }
 }
 
@@ -88,16 +86,15 @@ void LiaisonInstrument::attendre_connexion() {
     // have an event dispatcher; making an event loop gives it one (the loop itself never runs).
     { QEventLoop donne_un_repartiteur; }
     poster([this] { montrer_pb_connexion(); });
-    auto& etat = ctx_.etat;
-    for (bool premiere = true; !etat.connexion && etat.boucle_lecture_tension; premiere = false) {
+    for (bool premiere = true; !connexion && boucle_lecture_tension; premiere = false) {
         // A short rest between passes keeps an absent instrument from spinning a core.
         if (!premiere && arret_demande(pause_entre_passes)) break;
         essai_connexion();
     }
     poster([this] { detruire_notice(pb_connexion_); });
-    if (etat.connexion && instrument_virtuel_) poster([this] { montrer_demonstration(); });
-    if (etat.boucle_lecture_tension && etat.connexion) {
-        thread_attendre_initialisation = std::thread([this, port = etat.port_serie] { attendre_initialisation(port); });
+    if (connexion && instrument_virtuel_) poster([this] { montrer_demonstration(); });
+    if (boucle_lecture_tension && connexion) {
+        thread_attendre_initialisation = std::thread([this, port = port_serie] { attendre_initialisation(port); });
     }
 }
 
@@ -106,9 +103,8 @@ void LiaisonInstrument::attendre_connexion() {
 void LiaisonInstrument::attendre_initialisation(std::shared_ptr<LiaisonSerie> port) {
     port->adopter();
     poster([this] { montrer_dial_init(); });
-    auto& etat = ctx_.etat;
     bool pret = false;
-    while (!pret && etat.boucle_lecture_tension) {
+    while (!pret && boucle_lecture_tension) {
         QByteArray ligne;
         const auto lecture = port->lire_ligne(ligne, tranche);
         if (lecture == LiaisonSerie::Lecture::Erreur) {
@@ -120,7 +116,7 @@ void LiaisonInstrument::attendre_initialisation(std::shared_ptr<LiaisonSerie> po
         pret = lecture == LiaisonSerie::Lecture::Ligne && est_ligne_prete(ligne);
     }
     poster([this] { detruire_notice(dial_init_); });
-    if (!pret || !etat.boucle_lecture_tension) {
+    if (!pret || !boucle_lecture_tension) {
         port->ceder();
         return;
     }
@@ -133,31 +129,30 @@ void LiaisonInstrument::attendre_initialisation(std::shared_ptr<LiaisonSerie> po
 
 void LiaisonInstrument::lirePortSerie(std::shared_ptr<LiaisonSerie> port) {
     port->adopter();
-    auto& etat = ctx_.etat;
-    while (etat.boucle_lecture_tension) {
-        etat.boucle_lecture_arduino = true;
+    while (boucle_lecture_tension) {
+        boucle_lecture_arduino = true;
         QByteArray ligne;
         auto lecture = LiaisonSerie::Lecture::Rien;
-        while (etat.boucle_lecture_tension) {
+        while (boucle_lecture_tension) {
             lecture = port->lire_ligne(ligne, tranche);
             if (lecture != LiaisonSerie::Lecture::Rien) break;
         }
         if (lecture == LiaisonSerie::Lecture::Erreur) {
             port->ceder();
-            etat.boucle_lecture_tension = false;
-            etat.boucle_lecture_arduino = false;
+            boucle_lecture_tension = false;
+            boucle_lecture_arduino = false;
             signaler_echec();
             return;
         }
-        etat.boucle_lecture_arduino = false;
-        if (etat.boucle_lecture_tension && lecture == LiaisonSerie::Lecture::Ligne) deposer(analyser_ligne(ligne));
+        boucle_lecture_arduino = false;
+        if (boucle_lecture_tension && lecture == LiaisonSerie::Lecture::Ligne) deposer(analyser_ligne(ligne));
     }
     port->ceder();
-    etat.boucle_lecture_arduino = false;
+    boucle_lecture_arduino = false;
 }
 
 void LiaisonInstrument::signaler_echec() {
-    ctx_.etat.boucle_lecture_tension = false;
+    boucle_lecture_tension = false;
     cv_arret_.notify_all();
     poster([this] { appeler(ctx_.r.echec_lecture); });
 }
@@ -185,7 +180,7 @@ void LiaisonInstrument::prendre_mesure() {
         std::lock_guard verrou(mutex_mesure_);
         mesure.swap(derniere_mesure);
     }
-    if (mesure && ctx_.etat.boucle_lecture_tension) appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
+    if (mesure && boucle_lecture_tension) appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
 }
 
 // ---------------------------------------------------------------- stopping
@@ -195,22 +190,21 @@ bool LiaisonInstrument::arret_demande(std::chrono::milliseconds attente) {
     const auto limite = std::chrono::steady_clock::now() + attente;
     // Slices too, in case the flag is cleared by someone who does not notify. "Démonstration" ends
     // the rest at once: the next pass finds the virtual instrument.
-    while (ctx_.etat.boucle_lecture_tension && !demonstration_) {
+    while (boucle_lecture_tension && !demonstration_) {
         const auto maintenant = std::chrono::steady_clock::now();
         if (maintenant >= limite) return false;
         cv_arret_.wait_for(verrou, std::min<std::chrono::steady_clock::duration>(limite - maintenant, tranche));
     }
-    return !ctx_.etat.boucle_lecture_tension;
+    return !boucle_lecture_tension;
 }
 
 void LiaisonInstrument::arreter() {
-    auto& etat = ctx_.etat;
     {
         std::lock_guard verrou(mutex_arret_);
-        etat.boucle_lecture_tension = false;
+        boucle_lecture_tension = false;
     }
     cv_arret_.notify_all();
-    while (etat.boucle_lecture_arduino) std::this_thread::sleep_for(100us);
+    while (boucle_lecture_arduino) std::this_thread::sleep_for(100us);
     // Each thread is started by the one before, so joining in that order reads each handle
     // only after the thread that wrote it has ended.
     if (thread_attendre_connexion.joinable()) thread_attendre_connexion.join();
@@ -226,12 +220,11 @@ void LiaisonInstrument::arreter() {
 
 void LiaisonInstrument::fermer_port() {
     if (!arrete_) arreter();
-    auto& etat = ctx_.etat;
-    if (etat.connexion && etat.port_serie) {
-        etat.port_serie->adopter();
-        etat.port_serie->fermer();
+    if (connexion && port_serie) {
+        port_serie->adopter();
+        port_serie->fermer();
     }
-    etat.connexion = false;
+    connexion = false;
 }
 
 // ---------------------------------------------------------------- UI thread

@@ -6,10 +6,9 @@
 // A LiaisonInstrument is created, used and destroyed on the UI thread (a QApplication must
 // exist). It owns the three background threads `thread_attendre_connexion`,
 // `thread_attendre_initialisation` and `thread_acquisition`, each started by the one before.
-// Those threads touch nothing of the state record but the three atomic flags and, during the
-// discovery passes of the reconnection wait, `connexion` and `port_serie` (the start of the next
-// thread hands the open port over). Every window change they need is posted to the UI thread
-// without waiting for it. The sample slot lives here, under its own mutex.
+// Those threads never touch the state record: what they share with the UI thread is here, in the
+// four link fields below and the sample slot under its own mutex. Every window change they need
+// is posted to the UI thread without waiting for it.
 //
 // Expected use by the shell:
 //   start-up    essai_connexion(); demarrer_attente();
@@ -77,6 +76,15 @@ public:
     // The reconnection notice's "Démonstration" (UI thread): the discovery passes take the virtual
     // instrument from the next one on, without the rest between passes, and go on as with a board.
     void passer_en_demonstration();
+
+    // --- Shared with the background threads ---
+    // The instrument's port is open. Written by the discovery passes and the shutdown.
+    std::atomic<bool> connexion{false};
+    // The open port. Written by a discovery pass before it starts the next thread, which takes the
+    // port as an argument; read and reset by the UI thread only once those threads are stopped.
+    std::shared_ptr<LiaisonSerie> port_serie;
+    std::atomic<bool> boucle_lecture_tension{true};   // the threads keep running; cleared to stop them
+    std::atomic<bool> boucle_lecture_arduino{false};  // the reader is waiting for a line
 
     // The notices currently up, null when none (UI thread).
     QObject* pb_connexion() const { return pb_connexion_; }

@@ -87,13 +87,13 @@ struct Programme : ::testing::Test {
 TEST_F(Programme, MissingDeviceShowsTheReconnectionNoticeUntilItAppears) {
     demarrer();  // the pseudo-terminal does not exist yet
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() != nullptr; }, 10000));
-    EXPECT_FALSE(ctx().etat.connexion);
+    EXPECT_FALSE(app->liaison().connexion);
     EXPECT_FALSE(boutons_actifs());
 
     ASSERT_TRUE(paire.creer());
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() == nullptr; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr; }, 10000));
-    EXPECT_TRUE(ctx().etat.connexion);
+    EXPECT_TRUE(app->liaison().connexion);
 
     paire.ecrire("Arduino voltmetre\r\nOk\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
@@ -112,15 +112,15 @@ TEST_F(Programme, QuitterOnTheNoticeEndsWithoutQuestionNorThreadNorPort) {
     quitter->click();  // the shutdown runs once the click has been handled
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     EXPECT_TRUE(dialogues.messages.empty());
-    EXPECT_FALSE(ctx().etat.boucle_lecture_tension);
-    EXPECT_FALSE(ctx().etat.connexion);
+    EXPECT_FALSE(app->liaison().boucle_lecture_tension);
+    EXPECT_FALSE(app->liaison().connexion);
     EXPECT_FALSE(root().isVisible());
 }
 
 TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     ASSERT_TRUE(paire.creer());
     demarrer();
-    ASSERT_TRUE(ctx().etat.connexion);  // the first attempt, on the UI thread, found it
+    ASSERT_TRUE(app->liaison().connexion);  // the first attempt, on the UI thread, found it
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr; }, 10000));
     EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
 
@@ -131,14 +131,14 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
     EXPECT_EQ(dialogues.messages[0].texte, "Souhaitez-vous quitter cette application ?");
     EXPECT_FALSE(app->termine());
-    EXPECT_TRUE(ctx().etat.boucle_lecture_tension);
+    EXPECT_TRUE(app->liaison().boucle_lecture_tension);
 
     dialogues.reponse_question = true;
     const auto debut = std::chrono::steady_clock::now();
     root().close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     const auto duree = std::chrono::steady_clock::now() - debut;
-    EXPECT_FALSE(ctx().etat.connexion);
+    EXPECT_FALSE(app->liaison().connexion);
     // A silent board must not hold the quit: the waits are sliced.
     EXPECT_LT(duree, 1s);
 }
@@ -179,7 +179,7 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     ASSERT_EQ(compte("question", "Tauvolt"), 1);
     EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");
     EXPECT_TRUE(QFileInfo(dialogues.fichier_choisi).size() > 0);
-    EXPECT_FALSE(ctx().etat.connexion);
+    EXPECT_FALSE(app->liaison().connexion);
 }
 
 // A garbled time far ahead in the middle of a recording (925.3 for 125.3) is ignored: the

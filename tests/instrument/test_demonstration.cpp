@@ -56,7 +56,7 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
     EXPECT_LT(r_demo.right(), r_quitter.left());
     EXPECT_TRUE(notice->rect().contains(r_demo) && notice->rect().contains(r_quitter));
     EXPECT_GE(r_demo.width(), demo->sizeHint().width());
-    EXPECT_FALSE(app->contexte().etat.connexion);
+    EXPECT_FALSE(app->liaison().connexion);
     EXPECT_NE(root().text_deco->text(), texte_demonstration);
 
     QTest::mouseClick(demo, Qt::LeftButton);
@@ -64,7 +64,7 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
     // As with a board: the initialisation notice until the ready line, then the two buttons.
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr || boutons_actifs(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
-    EXPECT_TRUE(app->contexte().etat.connexion);
+    EXPECT_TRUE(app->liaison().connexion);
     EXPECT_EQ(root().text_deco->text(), texte_demonstration);
     EXPECT_TRUE(dialogues.messages.empty());
 
@@ -82,7 +82,7 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
 
     app->quitter();
     EXPECT_TRUE(app->termine());
-    EXPECT_FALSE(app->contexte().etat.connexion);
+    EXPECT_FALSE(app->liaison().connexion);
 }
 
 TEST_F(Demonstration, TheSimulateOptionAlsoShowsTheSimulatedVoltmeter) {

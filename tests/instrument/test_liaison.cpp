@@ -85,7 +85,7 @@ struct BancLiaisonInstrument : ::testing::Test {
         ports.rendre_present({"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043"}, port);
         creer();
         liaison->essai_connexion();
-        ASSERT_TRUE(ctx.etat.connexion);
+        ASSERT_TRUE(liaison->connexion);
         liaison->demarrer_attente();
         port->envoyer("Ok\r\n");
         ASSERT_TRUE(attendre_sans_evenements([&] { return port->vidages() == 1 && port->au_repos(); }));
@@ -143,7 +143,7 @@ TEST_F(BancLiaisonInstrument, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItI
     envoyer("\n5 1.5\n");
     traiter_evenements();
     EXPECT_EQ(recues.back(), (Mesure{5, 1.5}));
-    EXPECT_TRUE(ctx.etat.boucle_lecture_tension);
+    EXPECT_TRUE(liaison->boucle_lecture_tension);
     EXPECT_EQ(echecs, 0);
 }
 
@@ -153,17 +153,17 @@ TEST_F(BancLiaisonInstrument, NothingIsDeliveredAfterTheStopRequest) {
     liaison->arreter();
     traiter_evenements();
     EXPECT_TRUE(recues.empty());
-    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    EXPECT_FALSE(liaison->boucle_lecture_arduino);
     liaison->fermer_port();
     EXPECT_EQ(port->fermetures(), 1);
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->connexion);
 }
 
 TEST_F(BancLiaisonInstrument, StopWithASilentInstrumentEndsTheReaderAndTheReadyWait) {
     demarrer_pret();
-    ASSERT_TRUE(attendre_sans_evenements([&] { return ctx.etat.boucle_lecture_arduino.load(); }));
+    ASSERT_TRUE(attendre_sans_evenements([&] { return liaison->boucle_lecture_arduino.load(); }));
     liaison->arreter();  // would hang here if the reader waited for a line
-    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    EXPECT_FALSE(liaison->boucle_lecture_arduino);
 
     // The same during the wait for the ready line: the reader is never started.
     Contexte ctx2;
@@ -186,13 +186,13 @@ TEST_F(BancLiaisonInstrument, PortFailureWhileReadingClearsBothFlagsAndReportsOn
     traiter_evenements();
     port->provoquer_erreur();
     ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
-    EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
-    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    EXPECT_FALSE(liaison->boucle_lecture_tension);
+    EXPECT_FALSE(liaison->boucle_lecture_arduino);
     traiter_evenements();
     EXPECT_EQ(echecs, 1);
     EXPECT_EQ(port->lectures_apres_erreur(), 0) << "the reader touched the failed port again";
     EXPECT_EQ(port->fermetures(), 1);
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->connexion);
 }
 
 TEST_F(BancLiaisonInstrument, PortFailureDuringTheReadyWaitTakesTheSamePath) {
@@ -205,7 +205,7 @@ TEST_F(BancLiaisonInstrument, PortFailureDuringTheReadyWaitTakesTheSamePath) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
     traiter_evenements();
     EXPECT_EQ(echecs, 1);
-    EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
+    EXPECT_FALSE(liaison->boucle_lecture_tension);
     EXPECT_EQ(port->vidages(), 0);
     EXPECT_EQ(port->lectures_apres_erreur(), 0);
 }
@@ -220,8 +220,8 @@ TEST_F(BancLiaisonInstrument, DiscoveryKeepsTheFirstCandidateThatOpens) {
     ports.rendre_present({"COM6", "Arduino Uno", ""}, autre);
     creer();
     liaison->essai_connexion();
-    EXPECT_TRUE(ctx.etat.connexion);
-    EXPECT_EQ(ctx.etat.port_serie, port);
+    EXPECT_TRUE(liaison->connexion);
+    EXPECT_EQ(liaison->port_serie, port);
     EXPECT_EQ(ports.noms_ouverts(), (QStringList{"COM3", "COM4", "COM5"}));
     EXPECT_EQ(autre->fermetures(), 0);
 }
@@ -231,8 +231,8 @@ TEST_F(BancLiaisonInstrument, NoPortThatOpensLeavesConnexionFalse) {
     ports.rendre_present({"COM4", "", "USB VID:PID=1A86:7523"}, port);  // not a candidate
     creer();
     liaison->essai_connexion();
-    EXPECT_FALSE(ctx.etat.connexion);
-    EXPECT_FALSE(ctx.etat.port_serie);
+    EXPECT_FALSE(liaison->connexion);
+    EXPECT_FALSE(liaison->port_serie);
     EXPECT_EQ(ports.noms_ouverts(), QStringList{"COM3"});
 }
 
@@ -241,14 +241,14 @@ TEST_F(BancLiaisonInstrument, ForcedPortIsTheOnlyCandidateWhateverItsIdentity) {
     ports.rendre_present({"/tmp/pty", "", ""}, port);
     creer({"/tmp/pty", false});
     liaison->essai_connexion();
-    EXPECT_EQ(ctx.etat.port_serie, port);
+    EXPECT_EQ(liaison->port_serie, port);
     EXPECT_EQ(ports.noms_ouverts(), QStringList{"/tmp/pty"});
 }
 
 TEST_F(BancLiaisonInstrument, ReconnectionWaitOpensTheInstrumentOncePluggedAndHandsOverToTheReader) {
     creer();
     liaison->essai_connexion();
-    ASSERT_FALSE(ctx.etat.connexion);
+    ASSERT_FALSE(liaison->connexion);
     liaison->demarrer_attente();
     // Several empty passes go by; then the instrument is plugged in.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -260,7 +260,7 @@ TEST_F(BancLiaisonInstrument, ReconnectionWaitOpensTheInstrumentOncePluggedAndHa
     ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, port);
     port->envoyer("Ok\r\n1.5 2.5\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
-    EXPECT_TRUE(ctx.etat.connexion);
+    EXPECT_TRUE(liaison->connexion);
     EXPECT_EQ(recues, (std::vector<Mesure>{{1.5, 2.5}}));
 }
 
@@ -272,7 +272,7 @@ TEST_F(BancLiaisonInstrument, QuittingDuringTheReconnectionWaitLeavesNoThreadAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return ports.noms_ouverts().size() >= 2; }, 10000));  // a pass on the thread
     liaison->arreter();
     liaison->fermer_port();
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->connexion);
     const auto passes = ports.noms_ouverts().size();
     traiter_evenements();
     EXPECT_EQ(ports.noms_ouverts().size(), passes) << "no pass after the stop request";

@@ -14,9 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include "commun/faux_dialogues.h"
 #include "core/contexte.h"
 #include "core/geometrie.h"
-#include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"
 #include "ui/fenetre_principale.h"
@@ -145,14 +145,14 @@ TEST_F(Notices, QuitterEndsTheWaitWithoutQuestionAndLeavesNoPortOpen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return quitter == 1; }, 10000));
     EXPECT_TRUE(pb.isNull());
     EXPECT_TRUE(dialogues.messages.empty());
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->connexion);
     EXPECT_EQ(port->fermetures(), 0);
 }
 
 TEST_F(Notices, InstrumentPresentAtStartGoesStraightToTheInitialisationNotice) {
     brancher();
     liaison->essai_connexion();
-    ASSERT_TRUE(ctx.etat.connexion);
+    ASSERT_TRUE(liaison->connexion);
     liaison->demarrer_attente();
     ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->dial_init() != nullptr; }, 10000));
     EXPECT_FALSE(root->findChild<QWidget*>("pb_connexion"));

@@ -65,7 +65,7 @@ struct PortSerie : ::testing::Test {
         brancher(cote_programme);
         if (IsSkipped() || HasFatalFailure()) return;
         liaison->essai_connexion();
-        ASSERT_TRUE(ctx.etat.connexion);
+        ASSERT_TRUE(liaison->connexion);
         liaison->demarrer_attente();
     }
 
@@ -100,11 +100,11 @@ TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
     demarrer_branche();
     if (IsSkipped() || HasFatalFailure()) return;
     ecrire("Ok\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.etat.boucle_lecture_arduino.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->boucle_lecture_arduino.load(); }, 10000));
     liaison->arreter();  // returns only once every thread has ended
-    EXPECT_FALSE(ctx.etat.boucle_lecture_arduino);
+    EXPECT_FALSE(liaison->boucle_lecture_arduino);
     liaison->fermer_port();
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->connexion);
 }
 
 TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
@@ -119,8 +119,8 @@ TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
     // The handler joined every thread, so anything they posted is already queued.
     QCoreApplication::processEvents();
     EXPECT_EQ(echecs, 1);
-    EXPECT_FALSE(ctx.etat.boucle_lecture_tension);
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->boucle_lecture_tension);
+    EXPECT_FALSE(liaison->connexion);
 }
 
 TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {
@@ -128,15 +128,15 @@ TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {
     brancher(peripherique);
     if (IsSkipped() || HasFatalFailure()) return;
     liaison->essai_connexion();
-    ASSERT_FALSE(ctx.etat.connexion);
+    ASSERT_FALSE(liaison->connexion);
     liaison->demarrer_attente();  // the passes now run on their own thread
     // The device shows up under the name the program looks for.
     ASSERT_TRUE(QFile::link(QFileInfo(peripherique).symLinkTarget(), cote_programme));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.etat.connexion.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->connexion.load(); }, 10000));
     ecrire("Ok\r\n2 3\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     EXPECT_EQ(recues.front(), (Mesure{2, 3}));
     liaison->arreter();
     liaison->fermer_port();
-    EXPECT_FALSE(ctx.etat.connexion);
+    EXPECT_FALSE(liaison->connexion);
 }

@@ -22,7 +22,7 @@ void BM_ConstruireFenetre(benchmark::State& state) {
     Contexte ctx;
     for (auto _ : state) {
         FenetrePrincipale root(ctx, res, p.h_frame_centre, p.pad_y, p.margey);
-        benchmark::DoNotOptimize(root.fenetre);
+        benchmark::DoNotOptimize(root.findChild<QWidget*>(QStringLiteral("fenetre")));
     }
 }
 BENCHMARK(BM_ConstruireFenetre)->Unit(benchmark::kMillisecond);

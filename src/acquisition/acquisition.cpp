@@ -1,5 +1,6 @@
 #include "acquisition/acquisition.h"
 
+#include "acquisition/courbes.h"
 #include "acquisition/traitement.h"
 #include "ui/fenetre_principale.h"
 
@@ -10,18 +11,17 @@ class EffetsFenetre : public EffetsMesure {
 public:
     explicit EffetsFenetre(Contexte& ctx) : ctx_(ctx) {}
     void afficher_mesure(const QString& texte) override {
-        if (ctx_.root) ctx_.root->valeur_mesure->setText(texte);
+        if (ctx_.root) ctx_.root->afficher_mesure(texte);
     }
     void afficher_horloge(const QString& texte) override {
-        if (!ctx_.root) return;
-        ctx_.root->text_deco_temps->setText(texte);
-        ctx_.root->text_deco_temps->adjustSize();  // hours past 99 take more room
+        if (ctx_.root) ctx_.root->afficher_horloge(texte);
     }
     void point_rouge(bool visible) override {
-        if (ctx_.root) ctx_.root->btn_rouge->setVisible(visible);
+        if (ctx_.root) ctx_.root->montrer_point_rouge(visible);
     }
     void affiche_graphique() override { appeler(ctx_.r.affiche_graphique); }
-    void stop_enregistrement() override { appeler(ctx_.r.stop_enregistrement); }
+    // Within the subsystem, a direct call.
+    void stop_enregistrement() override { ::stop_enregistrement(ctx_); }
 
 private:
     Contexte& ctx_;
@@ -44,10 +44,6 @@ void installer_acquisition(Contexte& ctx) {
     ctx.r.afficher_oeil2 = [&ctx] { afficher_oeil(ctx, 2); };
     ctx.r.effacer_courbe1 = [&ctx] { effacer_courbe(ctx, 1); };
     ctx.r.effacer_courbe2 = [&ctx] { effacer_courbe(ctx, 2); };
-    if (ctx.root) {
-        connecter_oeil(ctx, 1);
-        connecter_oeil(ctx, 2);
-        connecter_menu_effacer(ctx, 1);
-        connecter_menu_effacer(ctx, 2);
-    }
+    // Installing twice keeps one slot object, so one action per click.
+    if (ctx.root && !ctx.courbes) ctx.courbes = new EmplacementsCourbes(ctx);
 }

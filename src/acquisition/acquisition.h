@@ -2,7 +2,8 @@
 // The acquisition subsystem: sample processing, recording control and the two curve slots.
 // installer_acquisition fills in their routines of ctx.r (traiter_mesure, debut_enregistrement,
 // stop_enregistrement, activer_courbe1/2, masquer_oeil1/2, afficher_oeil1/2, effacer_courbe1/2)
-// and connects the eye buttons. It needs the main window (ctx.root); the chart may come later.
+// and makes the curve slots (Contexte::courbes). It needs the main window (ctx.root); the chart
+// may come later.
 // UI thread only.
 
 #include "core/contexte.h"
@@ -16,7 +17,3 @@ void activer_courbe(Contexte& ctx, int numero);
 void masquer_oeil(Contexte& ctx, int numero);
 void afficher_oeil(Contexte& ctx, int numero);
 void effacer_courbe(Contexte& ctx, int numero);
-// Connects the eye button of a curve to masquer_oeil or afficher_oeil according to the eye it shows.
-void connecter_oeil(Contexte& ctx, int numero);
-// Lets a right press on a curve digit post its erase menu while the digit is disabled (recording).
-void connecter_menu_effacer(Contexte& ctx, int numero);

@@ -3,16 +3,16 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QScreen>
-#include <QTimer>
 #include <QTranslator>
 #include <cmath>
 
 #include "acquisition/acquisition.h"
 #include "app/fermeture_sous_modale.h"
-#include "core/geometrie.h"
 #include "app/langue.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
+#include "core/differer.h"
+#include "core/geometrie.h"
 #include "export/export.h"
 #include "fichiers/ouverture.h"
 #include "instrument/liaison_instrument.h"
@@ -150,6 +150,11 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     installer_dial_option(ctx_);
     installer_modelisation(ctx_);
     installer_ouverture(ctx_);
+    if (const auto manquantes = routines_manquantes(ctx_.r); !manquantes.empty()) {
+        QStringList noms;
+        for (const char* nom : manquantes) noms << QString::fromLatin1(nom);
+        throw ErreurDemarrage("routines non installées : " + noms.join(QStringLiteral(", ")).toStdString());
+    }
 
     OptionsInstrument oi;
     oi.port = options.port;
@@ -161,7 +166,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     // Files named on the command line open once the event loop runs, over the shown window, so
     // that a refusal's message box has its window to stand on.
     if (!options.fichiers.isEmpty())
-        QTimer::singleShot(0, ctx_.root, [this, fichiers = options.fichiers] {
+        differer(ctx_.root, [this, fichiers = options.fichiers] {
             if (!termine_) charger_fichiers_demarrage(ctx_, fichiers);
         });
 }

@@ -175,7 +175,7 @@ bool clic_graphique_connecte(const Contexte& ctx) {
 }
 
 void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
-    QWidget* parent = ctx.root ? ctx.root->canvas_medias : nullptr;
+    QWidget* parent = ctx.root ? ctx.root->zone_graphique() : nullptr;
     auto* plot = new QCustomPlot(parent);
     plot->setObjectName(QStringLiteral("legraphique"));
     plot->resize(static_cast<int>(std::lround(dim_grap_X * ppp)), static_cast<int>(std::lround(dim_grap_Y * ppp)));

@@ -1,5 +1,5 @@
 #pragma once
-// The main chart `legraphique`: a QCustomPlot in the white area canvas_medias of the main window,
+// The main chart `legraphique`: a QCustomPlot in the white area of the main window (canvas_medias),
 // rebuilt from the state record by every redraw (affiche_graphique), with the refit of both axes
 // between recordings, the model drawn through the model subsystem, the hover read-out and the
 // click connection `cid` that opens the detached chart. UI thread only.
@@ -7,7 +7,7 @@
 #include "core/contexte.h"
 
 // Creates the chart (dim_grap_X × dim_grap_Y inches at 100 pixels per inch) as a child of
-// ctx.root->canvas_medias at (2, 8), stores it in ctx.legraphique, installs
+// ctx.root->zone_graphique() at (2, 8), stores it in ctx.legraphique, installs
 // ctx.r.affiche_graphique, draws it once, connects `cid` and fixes the tight layout.
 void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y);
 

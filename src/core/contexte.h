@@ -1,19 +1,22 @@
 #pragma once
 // The hub through which the subsystems reach one another. Start-up creates one Contexte, each
-// subsystem fills in the routines it owns, and every other subsystem calls them from here. An
-// empty routine is a no-op, so a test can build one subsystem alone and plug fakes into the rest.
+// subsystem fills in the routines it owns, and every other subsystem calls them from here (within
+// a subsystem, calls are direct). Start-up then checks that every routine is set
+// (routines_manquantes) and stops with an error naming the missing ones; only a test that builds
+// one subsystem alone leaves some empty, and there an empty routine is a no-op.
 // Everything here belongs to the UI thread.
+
+#include <QPoint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/dialogues.h"
 #include "core/etat.h"
 
-#include <QPoint>
-
-#include <functional>
-#include <type_traits>
-#include <utility>
-
-class FenetrePrincipale;  // ui/fenetre_principale.h: the main window and its named widgets
+class EmplacementsCourbes;  // acquisition/courbes.h: the two curve slots
+class FenetrePrincipale;    // ui/fenetre_principale.h: the main window and its intents
 class QCustomPlot;
 class QWidget;
 
@@ -44,17 +47,22 @@ struct Routines {
     std::function<void(int numero)> ouvrir_fichier;                          // file dialog, then load
     std::function<bool(const QString& chemin, int numero)> charger_fichier;  // load one file into a curve
     // app/
-    std::function<void()> fermer_fenetre;         // the quit question, then the shutdown
-    std::function<void()> quitter;                // the shutdown without the question
-    std::function<void()> echec_lecture;          // the reader lost the port: warn, offer to save, close
+    std::function<void()> fermer_fenetre;  // the quit question, then the shutdown
+    std::function<void()> quitter;         // the shutdown without the question
+    std::function<void()> echec_lecture;   // the reader lost the port: warn, offer to save, close
 };
+
+// The names of the routines left empty, in the order above; none once start-up is complete.
+std::vector<const char*> routines_manquantes(const Routines& r);
 
 template <typename F, typename... A>
 inline auto appeler(const std::function<F>& f, A&&... a) {
     using R = typename std::function<F>::result_type;
     if (!f) {
-        if constexpr (std::is_void_v<R>) return;
-        else return R{};
+        if constexpr (std::is_void_v<R>)
+            return;
+        else
+            return R{};
     }
     return f(std::forward<A>(a)...);
 }
@@ -65,6 +73,7 @@ struct Contexte {
     QWidget* dial_option = nullptr;          // the Options dialog (ui/)
     QWidget* dial_modelisation = nullptr;    // the Modelling dialog (model/)
     QCustomPlot* legraphique = nullptr;      // the main chart widget (chart/)
+    EmplacementsCourbes* courbes = nullptr;  // the two curve slots (acquisition/), children of root
     Dialogues* dialogues = nullptr;          // message boxes, file dialog, clipboard (never null once built)
     Routines r;
 };

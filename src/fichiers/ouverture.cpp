@@ -44,15 +44,8 @@ bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe) {
 void apres_chargement(Contexte& ctx, const std::vector<int>& numeros) {
     for (int numero : numeros) appeler(numero == 1 ? ctx.r.afficher_oeil1 : ctx.r.afficher_oeil2);
     if (FenetrePrincipale* f = ctx.root) {
-        f->btn_modelisation_actif->move(45, 0);
-        f->btn_modelisation_actif->show();
-        f->btn_modelisation_actif->raise();
-        FenetrePrincipale::colorer_label(f->label_modelisation, true);
-        f->btn_exporter_actif->move(179, 0);
-        f->btn_exporter_actif->show();
-        f->btn_exporter_actif->raise();
-        f->btn_exporter_desactive->hide();
-        FenetrePrincipale::colorer_label(f->label_exporter, true);
+        f->offrir_modelisation(true);
+        f->offrir_export(true);
     }
     appeler(ctx.r.affiche_graphique);
 }

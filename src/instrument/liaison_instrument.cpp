@@ -7,6 +7,7 @@
 #include "instrument/file_ui.h"
 #include "instrument/liaison_simulee.h"
 #include "instrument/notices.h"
+#include "ui/fenetre_principale.h"
 
 using namespace std::chrono_literals;
 
@@ -246,7 +247,8 @@ void LiaisonInstrument::passer_en_demonstration() {
 }
 
 void LiaisonInstrument::montrer_demonstration() {
-    if (ctx_.root) afficher_demonstration(*ctx_.root);
+    // The status bar says that the virtual instrument stands in for the board.
+    if (ctx_.root) ctx_.root->afficher_texte_deco(QStringLiteral("Démonstration — voltmètre simulé"));
 }
 
 void LiaisonInstrument::montrer_dial_init() {
@@ -260,5 +262,5 @@ void LiaisonInstrument::detruire_notice(QPointer<QObject>& notice) {
 }
 
 void LiaisonInstrument::activer_boutons() {
-    if (ctx_.root) activer_boutons_tableau_de_bord(*ctx_.root);
+    if (ctx_.root) ctx_.root->activer_commandes();
 }

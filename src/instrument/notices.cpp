@@ -204,18 +204,3 @@ QObject* construire_dial_init(FenetrePrincipale& root) {
     f->show();
     return f;
 }
-
-void afficher_demonstration(FenetrePrincipale& root) {
-    root.text_deco->setText(QStringLiteral("Démonstration — voltmètre simulé"));
-}
-
-void activer_boutons_tableau_de_bord(FenetrePrincipale& root) {
-    root.btn_acquisition_actif->move(44, 0);
-    root.btn_acquisition_actif->show();
-    root.btn_acquisition_desactive->hide();
-    root.btn_option_actif->move(180, 0);
-    root.btn_option_actif->show();
-    root.btn_option_desactive->hide();
-    FenetrePrincipale::colorer_label(root.label_btn1, true);
-    FenetrePrincipale::colorer_label(root.label_option, true);
-}

@@ -19,10 +19,3 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
 // Builds, centres and shows the initialisation notice, transient for `root` and on top, holding the
 // main window's input in the same way.
 QObject* construire_dial_init(FenetrePrincipale& root);
-
-// The status bar says that the virtual instrument stands in for the board, in place of the credit text.
-void afficher_demonstration(FenetrePrincipale& root);
-
-// Acquisition and Options become available: their active buttons are placed, the disabled looks
-// removed and the two labels turn black.
-void activer_boutons_tableau_de_bord(FenetrePrincipale& root);

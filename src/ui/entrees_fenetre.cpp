@@ -10,9 +10,9 @@
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTextEdit>
-#include <QTimer>
 
 #include "core/contexte.h"
+#include "core/differer.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
@@ -46,8 +46,7 @@ protected:
         depot->acceptProposedAction();
         if (type == QEvent::Drop) {
             Contexte& ctx = ctx_;
-            QTimer::singleShot(
-                0, objet, [&ctx, chemin] { appeler(ctx.r.charger_fichier, chemin, ctx.etat.focus_courbe1 ? 1 : 2); });
+            differer(objet, [&ctx, chemin] { appeler(ctx.r.charger_fichier, chemin, ctx.etat.focus_courbe1 ? 1 : 2); });
         }
         return true;
     }

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -131,6 +132,35 @@ Label* label_large(QWidget* parent, const char* nom, const QString& contenu, con
                    fm.height() + 2 * marge_interne);
     return l;
 }
+
+// Shows a widget at its place, above its siblings.
+void placer(QWidget* w, int x, int y) {
+    w->move(x, y);
+    w->show();
+    w->raise();
+}
+
+// The toolkit gives a disabled widget no mouse press, yet while a recording keeps the curve digits
+// disabled a right press on one still posts its erase menu (whose entry then does nothing). While
+// the digit is enabled its own press handler posts the menu and this filter stands aside.
+class MenuSurNumeroInactif : public QObject {
+public:
+    MenuSurNumeroInactif(QWidget* numero, QMenu* menu) : QObject(numero), menu_(menu) {
+        numero->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() != QEvent::MouseButtonPress || !menu_) return false;
+        const auto* souris = static_cast<QMouseEvent*>(evenement);
+        if (static_cast<QWidget*>(objet)->isEnabled() || souris->button() != Qt::RightButton) return false;
+        menu_->popup(souris->globalPosition().toPoint());
+        return true;
+    }
+
+private:
+    QPointer<QMenu> menu_;
+};
 
 }  // namespace
 
@@ -262,11 +292,11 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     // Opening a file into the curve is greyed while a recording runs, since it would not load.
     for (int n : {1, 2}) {
         QMenu* menu = n == 1 ? menu_effacer1 : menu_effacer2;
-        QAction* ouvrir = menu->addAction(QStringLiteral("Ouvrir un fichier dans la courbe %1…").arg(n), this,
-                                          [this, n] {
-            // The file dialog opens from the event loop, once the menu has handled the click.
-            differer(this, [this, n] { appeler(ctx_.r.ouvrir_fichier, n); });
-        });
+        QAction* ouvrir =
+            menu->addAction(QStringLiteral("Ouvrir un fichier dans la courbe %1…").arg(n), this, [this, n] {
+                // The file dialog opens from the event loop, once the menu has handled the click.
+                differer(this, [this, n] { appeler(ctx_.r.ouvrir_fichier, n); });
+            });
         connect(menu, &QMenu::aboutToShow, this, [this, ouvrir] { ouvrir->setEnabled(!ctx_.etat.enregistrement); });
     }
 
@@ -347,6 +377,11 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
             menu_effacer2->popup(position);
     });
 
+    new MenuSurNumeroInactif(numero_courbe1, menu_effacer1);
+    new MenuSurNumeroInactif(numero_courbe2, menu_effacer2);
+    connect(btn_oeil1, &QPushButton::clicked, this, [this] { emit oeil_clique(1); });
+    connect(btn_oeil2, &QPushButton::clicked, this, [this] { emit oeil_clique(2); });
+
     installer_entrees_fenetre(*this, ctx_);
 
     resize(largeur_colonne, hauteur);
@@ -366,4 +401,75 @@ void FenetrePrincipale::closeEvent(QCloseEvent* e) {
 void FenetrePrincipale::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (fenetre) fenetre->move(std::max(0, (width() - fenetre->width()) / 2), 0);
+}
+
+void FenetrePrincipale::activer_commandes() {
+    placer(btn_acquisition_actif, 44, 0);
+    btn_acquisition_desactive->hide();
+    placer(btn_option_actif, 180, 0);
+    btn_option_desactive->hide();
+    colorer_label(label_btn1, true);
+    colorer_label(label_option, true);
+}
+
+void FenetrePrincipale::montrer_enregistrement(bool en_cours) {
+    text_deco_gauche->setText(en_cours ? QStringLiteral("Acquisition en cours...")
+                                       : QStringLiteral("Acquisition arrêtée"));
+    text_deco_gauche->adjustSize();
+    if (en_cours) {
+        placer(btn_stop_actif, 44, 0);
+        btn_acquisition_actif->hide();
+        label_btn1->setText(QStringLiteral("    Stop"));
+    } else {
+        btn_stop_actif->hide();
+        placer(btn_acquisition_actif, 44, 0);
+        label_btn1->setText(QStringLiteral("Acquisition"));
+        btn_rouge->hide();
+    }
+    numero_courbe1->setEnabled(!en_cours);
+    numero_courbe2->setEnabled(!en_cours);
+}
+
+void FenetrePrincipale::offrir_modelisation(bool offerte) {
+    if (offerte)
+        placer(btn_modelisation_actif, 45, 0);
+    else
+        btn_modelisation_actif->hide();
+    colorer_label(label_modelisation, offerte);
+}
+
+void FenetrePrincipale::offrir_export(bool offert) {
+    if (offert)
+        placer(btn_exporter_actif, 179, 0);
+    else
+        btn_exporter_actif->hide();
+    btn_exporter_desactive->setVisible(!offert);
+    colorer_label(label_exporter, offert);
+}
+
+void FenetrePrincipale::afficher_mesure(const QString& texte) { valeur_mesure->setText(texte); }
+
+void FenetrePrincipale::afficher_horloge(const QString& texte) {
+    text_deco_temps->setText(texte);
+    text_deco_temps->adjustSize();  // hours past 99 take more room
+}
+
+void FenetrePrincipale::montrer_point_rouge(bool visible) { btn_rouge->setVisible(visible); }
+
+void FenetrePrincipale::afficher_texte_deco(const QString& texte) { text_deco->setText(texte); }
+
+void FenetrePrincipale::montrer_courbe_active(int numero) {
+    const QColor c1 = numero == 1 ? couleur_orange : couleur_bk;
+    const QColor c2 = numero == 1 ? couleur_bk : couleur_orange;
+    colorer_fond(numero_courbe1, c1);
+    colorer_fond(canvas_courbe1, c1);
+    colorer_fond(numero_courbe2, c2);
+    colorer_fond(canvas_courbe2, c2);
+}
+
+void FenetrePrincipale::montrer_oeil(int numero, bool barre) {
+    QPushButton* b = numero == 1 ? btn_oeil1 : btn_oeil2;
+    b->setIcon(QIcon(barre ? res.icone_oeil_barre : res.icone_oeil));
+    b->setToolTip((barre ? QStringLiteral("Afficher la courbe ") : QStringLiteral("Masquer la courbe ")) +
+                  QString::number(numero));
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The main window `root`: a fixed-pixel layout built once at start-up, whose widgets the other
-// subsystems reach by name. "Placing" a widget is show() at its fixed position, "removing" it is
-// hide(). Canvases are QFrames; canvas text and image items are QLabels. UI thread only.
-
-#include "ui/ressources.h"
+// The main window `root`: a fixed-pixel layout built once at start-up. Its widgets are its own:
+// the other subsystems ask for a look through its intent methods (activer_commandes,
+// montrer_enregistrement, offrir_modelisation...), each of which places ("show() at its fixed
+// position") or removes ("hide()") all it involves. Canvases are QFrames; canvas text and image
+// items are QLabels. UI thread only.
 
 #include <QFrame>
 #include <QLabel>
@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
+
+#include "ui/ressources.h"
 
 struct Contexte;
 
@@ -21,6 +23,7 @@ public:
     using QLabel::QLabel;
 signals:
     void presse(Qt::MouseButton bouton, QPoint position_ecran);
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
@@ -33,6 +36,7 @@ public:
     using QPushButton::QPushButton;
 signals:
     void presse_gauche(QPoint position_ecran);
+
 protected:
     void mousePressEvent(QMouseEvent* e) override;
 };
@@ -41,6 +45,7 @@ protected:
 class PointRouge : public QWidget {
 public:
     using QWidget::QWidget;
+
 protected:
     void paintEvent(QPaintEvent*) override;
 };
@@ -55,15 +60,55 @@ public:
     // Lets the next close request through (used by the shutdown, which destroys the window).
     void autoriser_fermeture() { fermeture_autorisee_ = true; }
 
-    // Label colours of the dashboard.
-    static void colorer_label(QLabel* label, bool actif);  // black when active, #525252 otherwise
-    // Background colour of a canvas or label (the curve boxes and digits follow the active curve).
-    static void colorer_fond(QWidget* widget, const QColor& couleur);
-
     // Height of the seven rows of `fenetre` for this tier.
     static int hauteur_contenu(int h_frame_centre, int pad_y, int margey);
 
+    // --- Intents: what the other subsystems ask of the dashboard ---
+    // The window alone knows where its widgets stand; each intent places, shows or hides all that
+    // it involves. Tests find the widgets by their object names.
+
+    // The instrument is ready: Acquisition and Options become available.
+    void activer_commandes();
+    // A recording starts or ends: the status text, Stop in place of Acquisition and back, the
+    // curve digits disabled while it runs, the red dot gone when it ends.
+    void montrer_enregistrement(bool en_cours);
+    // Modéliser, Exporter: offered (the button and a black label) or not (a grey label).
+    void offrir_modelisation(bool offerte);
+    void offrir_export(bool offert);
+    // The readout, the elapsed-time clock and the red dot of a stored sample.
+    void afficher_mesure(const QString& texte);
+    void afficher_horloge(const QString& texte);
+    void montrer_point_rouge(bool visible);
+    // The right-hand text of the status bar.
+    void afficher_texte_deco(const QString& texte);
+    // The active curve's digit and box turn orange, the other's go back to the background.
+    void montrer_courbe_active(int numero);
+    // The eye of curve `numero`: crossed (the curve is hidden, the button offers to show it) or open.
+    void montrer_oeil(int numero, bool barre);
+    // The white area that holds the main chart (chart/).
+    QWidget* zone_graphique() const { return canvas_medias; }
+
     const Ressources& res;
+
+signals:
+    // The eye button of curve `numero` was clicked (the curve slots decide what it does).
+    void oeil_clique(int numero);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;    // runs fermer_fenetre unless the shutdown allowed it
+    void resizeEvent(QResizeEvent* e) override;  // keeps `fenetre` at its size, centred at the top
+
+private:
+    // The keyboard shortcuts and file drops press the window's own buttons (ui/entrees_fenetre.cpp).
+    friend void installer_entrees_fenetre(FenetrePrincipale& fenetre, Contexte& ctx);
+
+    // Label colours of the dashboard: black when active, #525252 otherwise.
+    static void colorer_label(QLabel* label, bool actif);
+    // Background colour of a canvas or label (the curve boxes and digits follow the active curve).
+    static void colorer_fond(QWidget* widget, const QColor& couleur);
+
+    Contexte& ctx_;
+    bool fermeture_autorisee_ = false;
 
     QWidget* fenetre = nullptr;
     QFrame* canvas_titre = nullptr;
@@ -87,7 +132,7 @@ public:
     QFrame* canvas_oeil2 = nullptr;
     LabelCliquable* numero_courbe1 = nullptr;
     LabelCliquable* numero_courbe2 = nullptr;
-    QPushButton* btn_oeil1 = nullptr;  // clicks are connected by the curve slots (acquisition/)
+    QPushButton* btn_oeil1 = nullptr;  // clicks become oeil_clique(1)
     QPushButton* btn_oeil2 = nullptr;
     QLabel* label_courbes = nullptr;
     QMenu* menu_effacer1 = nullptr;  // "Effacer la courbe 1" -> effacer_courbe1
@@ -114,12 +159,4 @@ public:
     QLabel* label_exporter = nullptr;
     QLabel* btn_modelisation_desactive = nullptr;  // image item, stays drawn under the button
     QLabel* btn_exporter_desactive = nullptr;      // image item, hidden once Exporter is placed
-
-protected:
-    void closeEvent(QCloseEvent* e) override;  // runs fermer_fenetre unless the shutdown allowed it
-    void resizeEvent(QResizeEvent* e) override;  // keeps `fenetre` at its size, centred at the top
-
-private:
-    Contexte& ctx_;
-    bool fermeture_autorisee_ = false;
 };

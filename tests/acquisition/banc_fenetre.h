@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "acquisition/acquisition.h"
+#include "chart/graphique_principal.h"
+#include "commun/enfant.h"
+#include "commun/faux_dialogues.h"
 #include "core/contexte.h"
 #include "core/geometrie.h"
-#include "chart/graphique_principal.h"
-#include "commun/faux_dialogues.h"
 #include "ui/fenetre_principale.h"
 
 struct BancFenetre : testing::Test {
@@ -55,9 +56,7 @@ struct BancFenetre : testing::Test {
             traces.push_back({g, v, y, x});
         };
         // The instrument is ready: Acquisition and Options are offered.
-        root->btn_acquisition_desactive->hide();
-        root->btn_acquisition_actif->show();
-        FenetrePrincipale::colorer_label(root->label_btn1, true);
+        root->activer_commandes();
         root->show();
     }
 

@@ -5,6 +5,7 @@
 
 #include "acquisition/banc_fenetre.h"
 #include "chart/info_graphique.h"
+#include "commun/enfant.h"
 
 using GraphiquePrincipal = BancFenetre;
 
@@ -30,7 +31,7 @@ void charge_decharge(EtatApplication& e, int n) {
 TEST_F(GraphiquePrincipal, FirstChartIsEmptyWithTitleLabelsGridAndDefaultAxes) {
     QCustomPlot* g = ctx.legraphique;
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->parentWidget(), root->canvas_medias);
+    EXPECT_EQ(g->parentWidget(), enfant<QFrame>(*root, "canvas_medias"));
     EXPECT_EQ(g->geometry(), QRect(2, 8, 930, 540));
     auto* titre = qobject_cast<QCPTextElement*>(g->plotLayout()->element(0, 0));
     ASSERT_NE(titre, nullptr);

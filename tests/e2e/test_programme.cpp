@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "app/application.h"
+#include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"
 #include "ui/fenetre_principale.h"
@@ -74,7 +75,10 @@ struct Programme : ::testing::Test {
     }
     Contexte& ctx() { return app->contexte(); }
     FenetrePrincipale& root() { return *ctx().root; }
-    bool boutons_actifs() { return !root().btn_acquisition_actif->isHidden() && !root().btn_option_actif->isHidden(); }
+    bool boutons_actifs() {
+        return !enfant<QPushButton>(root(), "btn_acquisition_actif")->isHidden() &&
+               !enfant<QPushButton>(root(), "btn_option_actif")->isHidden();
+    }
     int compte(const QString& genre, const QString& titre) {
         int n = 0;
         for (const auto& m : dialogues.messages) n += (m.genre == genre && m.titre == titre);
@@ -83,6 +87,12 @@ struct Programme : ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(Programme, StartUpSetsEveryRoutineOfTheHub) {
+    demarrer();
+    EXPECT_TRUE(routines_manquantes(ctx().r).empty());
+    EXPECT_NE(ctx().courbes, nullptr);
+}
 
 TEST_F(Programme, MissingDeviceShowsTheReconnectionNoticeUntilItAppears) {
     demarrer();  // the pseudo-terminal does not exist yet
@@ -98,7 +108,7 @@ TEST_F(Programme, MissingDeviceShowsTheReconnectionNoticeUntilItAppears) {
     paire.ecrire("Arduino voltmetre\r\nOk\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     EXPECT_EQ(app->liaison().dial_init(), nullptr);
-    EXPECT_TRUE(root().btn_acquisition_desactive->isHidden());
+    EXPECT_TRUE(enfant<QPushButton>(root(), "btn_acquisition_desactive")->isHidden());
 }
 
 TEST_F(Programme, QuitterOnTheNoticeEndsWithoutQuestionNorThreadNorPort) {
@@ -150,7 +160,7 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
 
     // A short recording into curve 1: reference, trigger, then points one second apart.
-    root().btn_acquisition_actif->click();
+    enfant<QPushButton>(root(), "btn_acquisition_actif")->click();
     ASSERT_TRUE(ctx().etat.enregistrement);
     const char* lignes[][2] = {{"10.0 0.10\r\n", "U = 0.10 V"},
                                {"10.5 0.50\r\n", "U = 0.50 V"},
@@ -159,10 +169,10 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
                                {"13.5 2.30\r\n", "U = 2.30 V"}};
     for (const auto& [ligne, lecture] : lignes) {
         paire.ecrire(ligne);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root().valeur_mesure->text() == lecture; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return enfant<QLabel>(root(), "valeur_mesure")->text() == lecture; }, 10000));
     }
     EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
-    EXPECT_EQ(root().valeur_mesure->text(), "U = 2.30 V");
+    EXPECT_EQ(enfant<QLabel>(root(), "valeur_mesure")->text(), "U = 2.30 V");
 
     QTemporaryDir sortie;
     dialogues.fichier_choisi = sortie.filePath("tp.xlsx");
@@ -189,18 +199,19 @@ TEST_F(Programme, AGarbledTimeFarAheadDoesNotEndTheRecording) {
     demarrer();
     paire.ecrire("Ok\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
-    root().btn_acquisition_actif->click();
+    enfant<QPushButton>(root(), "btn_acquisition_actif")->click();
     ASSERT_TRUE(ctx().etat.enregistrement);
     const auto lire = [&](const char* ligne, const char* lecture) {
         paire.ecrire(ligne);
-        return QTest::qWaitFor([&] { return root().valeur_mesure->text() == QString::fromLatin1(lecture); }, 10000);
+        return QTest::qWaitFor(
+            [&] { return enfant<QLabel>(root(), "valeur_mesure")->text() == QString::fromLatin1(lecture); }, 10000);
     };
     ASSERT_TRUE(lire("124.0 0.10\r\n", "U = 0.10 V"));
     ASSERT_TRUE(lire("124.5 0.50\r\n", "U = 0.50 V"));
     ASSERT_TRUE(lire("125.5 1.20\r\n", "U = 1.20 V"));
     paire.ecrire("925.6 1.30\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::isfinite(ctx().etat.date_saut_en_attente); }, 10000));
-    EXPECT_EQ(root().valeur_mesure->text(), "U = 1.20 V");
+    EXPECT_EQ(enfant<QLabel>(root(), "valeur_mesure")->text(), "U = 1.20 V");
     ASSERT_TRUE(lire("126.5 1.80\r\n", "U = 1.80 V"));
     ASSERT_TRUE(lire("127.5 2.30\r\n", "U = 2.30 V"));
     EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
@@ -212,7 +223,8 @@ TEST_F(Programme, LostInstrumentWithoutCurvesAsksNothingMore) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     paire.ecrire("Ok\r\n1.0 0.5\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root().valeur_mesure->text() == "U = 0.50 V"; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return enfant<QLabel>(root(), "valeur_mesure")->text() == "U = 0.50 V"; }, 10000));
     paire.debrancher();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     ASSERT_EQ(dialogues.messages.size(), 1u);
@@ -226,9 +238,10 @@ TEST(ProgrammeSimule, VirtualInstrumentReachesTheReadout) {
     Application app(o, &dialogues, QSize(1366, 768));
     auto& root = *app.contexte().root;
     EXPECT_EQ(app.geometrie, "1024x768+171+0");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !root.btn_acquisition_actif->isHidden(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root.valeur_mesure->text() != "U = .... V"; }, 10000));
-    EXPECT_TRUE(root.valeur_mesure->text().startsWith("U = "));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !enfant<QPushButton>(root, "btn_acquisition_actif")->isHidden(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enfant<QLabel>(root, "valeur_mesure")->text() != "U = .... V"; }, 10000));
+    EXPECT_TRUE(enfant<QLabel>(root, "valeur_mesure")->text().startsWith("U = "));
     app.quitter();
     EXPECT_TRUE(app.termine());
 }

@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/contexte.h"
+#include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
+#include "core/contexte.h"
 #include "export/export.h"
 #include "ui/fenetre_principale.h"
 
@@ -37,9 +38,9 @@ struct MenuContextExporter : testing::Test {
 };
 
 TEST_F(MenuContextExporter, PressOnTheExporterButtonPostsTheThreeEntries) {
-    root->btn_exporter_desactive->hide();
-    root->btn_exporter_actif->show();
-    QTest::mousePress(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(10, 10));
+    enfant<QLabel>(*root, "btn_exporter_desactive")->hide();
+    enfant<BoutonPression>(*root, "btn_exporter_actif")->show();
+    QTest::mousePress(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(10, 10));
     QMenu* menu = menu_ouvert();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->isTearOffEnabled());
@@ -47,7 +48,7 @@ TEST_F(MenuContextExporter, PressOnTheExporterButtonPostsTheThreeEntries) {
     for (QAction* a : menu->actions()) entrees << a->text();
     EXPECT_EQ(entrees, (QStringList{QStringLiteral("Vers le presse-papiers"), QStringLiteral("Vers Excel"),
                                     QStringLiteral("Enregistrer au format CSV")}));
-    QTest::mouseRelease(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(10, 10));
     menu->close();
 }
 

@@ -14,6 +14,7 @@
 
 #include "acquisition/banc_fenetre.h"
 #include "chart/axes.h"
+#include "commun/enfant.h"
 #include "export/export.h"
 #include "fichiers/ouverture.h"
 
@@ -42,7 +43,7 @@ struct Ouverture : BancFenetre {
     }
     // The entry of a digit's menu, as the user picks it.
     QAction* entree(int numero, int rang) {
-        QMenu* menu = numero == 1 ? root->menu_effacer1 : root->menu_effacer2;
+        QMenu* menu = numero == 1 ? enfant<QMenu>(*root, "menu_effacer1") : enfant<QMenu>(*root, "menu_effacer2");
         menu->popup(QPoint(10, 10));
         menu->hide();
         return menu->actions().value(rang);
@@ -55,7 +56,7 @@ struct Ouverture : BancFenetre {
 };
 
 TEST_F(Ouverture, TheDigitMenuOpensAFileIntoItsCurve) {
-    QMenu* menu = root->menu_effacer2;
+    QMenu* menu = enfant<QMenu>(*root, "menu_effacer2");
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Effacer la courbe 2");
     EXPECT_EQ(menu->actions()[1]->text(), QString::fromUtf8("Ouvrir un fichier dans la courbe 2…"));
@@ -74,9 +75,9 @@ TEST_F(Ouverture, TheDigitMenuOpensAFileIntoItsCurve) {
     // Shown and offered as after a recording; the redraw refitted the time axis to the data.
     EXPECT_TRUE(ctx.etat.affichage_tension2);
     EXPECT_EQ(courbe(2)->dataCount(), 3);
-    EXPECT_TRUE(root->btn_modelisation_actif->isVisible());
-    EXPECT_TRUE(root->btn_exporter_actif->isVisible());
-    EXPECT_FALSE(root->btn_exporter_desactive->isVisible());
+    EXPECT_TRUE(enfant<QPushButton>(*root, "btn_modelisation_actif")->isVisible());
+    EXPECT_TRUE(enfant<BoutonPression>(*root, "btn_exporter_actif")->isVisible());
+    EXPECT_FALSE(enfant<QLabel>(*root, "btn_exporter_desactive")->isVisible());
     EXPECT_EQ(ctx.etat.duree_totale,
               fin_temps_refit(plage_automatique({std::span<const double>(ctx.etat.mesure_temps2)}).max, duree_avant));
     EXPECT_EQ(ctx.etat.duree_totale, 50);
@@ -242,8 +243,8 @@ TEST_F(Raccourcis, EachKeyDoesWhatItsControlWould) {
     EXPECT_TRUE(ctx.etat.focus_courbe2);
     touche(Qt::Key_1);
     EXPECT_TRUE(ctx.etat.focus_courbe1);
-    EXPECT_TRUE(root->btn_modelisation_actif->toolTip().contains("Ctrl+M"));
-    EXPECT_TRUE(root->btn_acquisition_actif->toolTip().contains("Espace"));
+    EXPECT_TRUE(enfant<QPushButton>(*root, "btn_modelisation_actif")->toolTip().contains("Ctrl+M"));
+    EXPECT_TRUE(enfant<QPushButton>(*root, "btn_acquisition_actif")->toolTip().contains("Espace"));
 }
 
 TEST_F(Raccourcis, NothingDuringADialogOrInATextField) {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/application.h"
+#include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
 #include "export/export.h"
 #include "ui/fenetre_principale.h"
@@ -44,13 +45,15 @@ TEST(ProgrammeFichier, TheCommandLineFileGoesToTheClipboard) {
         Contexte& ctx = app.contexte();
         ctx.root->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ctx.etat.mesure_temps1.empty(); }, 10000));
-        EXPECT_TRUE(ctx.root->btn_exporter_actif->isVisible());
+        EXPECT_TRUE(enfant<BoutonPression>(*ctx.root, "btn_exporter_actif")->isVisible());
 
         const QByteArray pret = "Arduino voltmetre\r\nOk\r\n";
         ASSERT_EQ(::write(instrument, pret.constData(), size_t(pret.size())), pret.size());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ctx.root->btn_acquisition_actif->isVisible(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return enfant<QPushButton>(*ctx.root, "btn_acquisition_actif")->isVisible(); }, 10000));
 
-        QMenu* menu = menu_context_exporter(ctx, ctx.root->btn_exporter_actif->mapToGlobal(QPoint(5, 5)));
+        QMenu* menu = menu_context_exporter(
+            ctx, enfant<BoutonPression>(*ctx.root, "btn_exporter_actif")->mapToGlobal(QPoint(5, 5)));
         menu->actions().at(0)->trigger();  // "Vers le presse-papiers", run from the event loop
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogues.texte_presse_papiers.isEmpty(); }, 10000));
         EXPECT_EQ(dialogues.texte_presse_papiers, "temps\tTension\n0,0\t0,12\n1,5\t4,98\n3,0000000000000004\t1e-05\n");

@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "app/application.h"
+#include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
 #include "instrument/liaison_instrument.h"
 #include "ui/fenetre_principale.h"
@@ -31,7 +32,10 @@ struct Demonstration : ::testing::Test {
         app->contexte().root->show();
     }
     FenetrePrincipale& root() { return *app->contexte().root; }
-    bool boutons_actifs() { return !root().btn_acquisition_actif->isHidden() && !root().btn_option_actif->isHidden(); }
+    bool boutons_actifs() {
+        return !enfant<QPushButton>(root(), "btn_acquisition_actif")->isHidden() &&
+               !enfant<QPushButton>(root(), "btn_option_actif")->isHidden();
+    }
     void TearDown() override {
         if (app && !app->termine()) app->quitter();
     }
@@ -57,7 +61,7 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
     EXPECT_TRUE(notice->rect().contains(r_demo) && notice->rect().contains(r_quitter));
     EXPECT_GE(r_demo.width(), demo->sizeHint().width());
     EXPECT_FALSE(app->liaison().connexion);
-    EXPECT_NE(root().text_deco->text(), texte_demonstration);
+    EXPECT_NE(enfant<QLabel>(root(), "text_deco")->text(), texte_demonstration);
 
     QTest::mouseClick(demo, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() == nullptr; }, 10000));
@@ -65,12 +69,12 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr || boutons_actifs(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     EXPECT_TRUE(app->liaison().connexion);
-    EXPECT_EQ(root().text_deco->text(), texte_demonstration);
+    EXPECT_EQ(enfant<QLabel>(root(), "text_deco")->text(), texte_demonstration);
     EXPECT_TRUE(dialogues.messages.empty());
 
     // A recording gets the simulated charge (it starts 5 s after the link is made): points at
     // least one second apart, rising.
-    root().btn_acquisition_actif->click();
+    enfant<QPushButton>(root(), "btn_acquisition_actif")->click();
     ASSERT_TRUE(app->contexte().etat.enregistrement);
     const auto& e = app->contexte().etat;
     ASSERT_TRUE(QTest::qWaitFor([&] { return e.mesure_temps1.size() >= 3; }, 30000));
@@ -78,7 +82,7 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
         EXPECT_GE(e.mesure_temps1[i] - e.mesure_temps1[i - 1], 1.0 - 1e-9);
         EXPECT_GT(e.mesure_tension1[i], e.mesure_tension1[i - 1]);
     }
-    EXPECT_EQ(root().text_deco_gauche->text(), QStringLiteral("Acquisition en cours..."));
+    EXPECT_EQ(enfant<QLabel>(root(), "text_deco_gauche")->text(), QStringLiteral("Acquisition en cours..."));
 
     app->quitter();
     EXPECT_TRUE(app->termine());
@@ -91,7 +95,7 @@ TEST_F(Demonstration, TheSimulateOptionAlsoShowsTheSimulatedVoltmeter) {
     demarrer(o);
     EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
-    EXPECT_EQ(root().text_deco->text(), texte_demonstration);
+    EXPECT_EQ(enfant<QLabel>(root(), "text_deco")->text(), texte_demonstration);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
 #include "core/contexte.h"
 #include "core/geometrie.h"
@@ -106,7 +107,7 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
     EXPECT_EQ(quitter_btn->text(), "Quitter");
     EXPECT_EQ(quitter_btn->font(), res.font_Roboto_14_Bold);
     EXPECT_TRUE(pb->findChild<QFrame*>("popup_canvas_connexion"));
-    EXPECT_FALSE(root->btn_acquisition_actif->isVisible());
+    EXPECT_FALSE(enfant<QPushButton>(*root, "btn_acquisition_actif")->isVisible());
 
     QPointer<QWidget> ancien(pb);
     brancher();
@@ -119,19 +120,20 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
     ASSERT_TRUE(message);
     EXPECT_EQ(message->text(), "Initialisation du voltmètre en cours, \n\nveuillez patienter...");
     EXPECT_EQ(message->font(), res.font_Roboto_14_Normal);
-    EXPECT_EQ(couleur_texte(root->label_btn1), "#525252");
+    EXPECT_EQ(couleur_texte(enfant<QLabel>(*root, "label_btn1")), "#525252");
 
     QPointer<QWidget> init_ptr(init);
     port->envoyer("Ok\r\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return root->btn_acquisition_actif->isVisible(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return enfant<QPushButton>(*root, "btn_acquisition_actif")->isVisible(); }, 10000));
     EXPECT_TRUE(init_ptr.isNull());
-    EXPECT_EQ(root->btn_acquisition_actif->pos(), QPoint(44, 0));
-    EXPECT_FALSE(root->btn_acquisition_desactive->isVisible());
-    EXPECT_TRUE(root->btn_option_actif->isVisible());
-    EXPECT_EQ(root->btn_option_actif->pos(), QPoint(180, 0));
-    EXPECT_FALSE(root->btn_option_desactive->isVisible());
-    EXPECT_EQ(couleur_texte(root->label_btn1), "#000000");
-    EXPECT_EQ(couleur_texte(root->label_option), "#000000");
+    EXPECT_EQ(enfant<QPushButton>(*root, "btn_acquisition_actif")->pos(), QPoint(44, 0));
+    EXPECT_FALSE(enfant<QPushButton>(*root, "btn_acquisition_desactive")->isVisible());
+    EXPECT_TRUE(enfant<QPushButton>(*root, "btn_option_actif")->isVisible());
+    EXPECT_EQ(enfant<QPushButton>(*root, "btn_option_actif")->pos(), QPoint(180, 0));
+    EXPECT_FALSE(enfant<QPushButton>(*root, "btn_option_desactive")->isVisible());
+    EXPECT_EQ(couleur_texte(enfant<QLabel>(*root, "label_btn1")), "#000000");
+    EXPECT_EQ(couleur_texte(enfant<QLabel>(*root, "label_option")), "#000000");
     EXPECT_EQ(quitter, 0);
 }
 
@@ -174,7 +176,7 @@ void verifier_garde_notice(Notices& t, bool init) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return la_notice() != nullptr; }, 10000));
     QPointer<QWidget> f(t.notice(la_notice()));
 
-    QTest::mouseClick(t.root->numero_courbe2, Qt::LeftButton);
+    QTest::mouseClick(enfant<LabelCliquable>(*t.root, "numero_courbe2"), Qt::LeftButton);
     QTest::keyClick(t.root.get(), Qt::Key_2);
     EXPECT_EQ(activations, 0);
 
@@ -189,7 +191,7 @@ void verifier_garde_notice(Notices& t, bool init) {
     t.liaison->arreter();
     t.liaison->fermer_port();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 10000));
-    QTest::mouseClick(t.root->numero_courbe2, Qt::LeftButton);
+    QTest::mouseClick(enfant<LabelCliquable>(*t.root, "numero_courbe2"), Qt::LeftButton);
     EXPECT_EQ(activations, 1) << "input reaches the main window again once the notice is gone";
     t.ctx.r.fermer_fenetre = nullptr;
     t.ctx.r.activer_courbe2 = nullptr;

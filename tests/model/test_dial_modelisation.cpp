@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "commun/enfant.h"
 #include "model/ajustement.h"
 #include "model/banc_modelisation.h"
 
@@ -97,8 +98,8 @@ TEST_F(BancDialModelisation, AHiddenActiveCurveStaysHidden) {
     courbe(1, charge());
     ctx.r.activer_courbe1();  // places the Modéliser button
     ctx.r.masquer_oeil1();
-    ASSERT_TRUE(root->btn_modelisation_actif->isVisible());
-    QTest::mouseClick(root->btn_modelisation_actif, Qt::LeftButton);
+    ASSERT_TRUE(enfant<QPushButton>(*root, "btn_modelisation_actif")->isVisible());
+    QTest::mouseClick(enfant<QPushButton>(*root, "btn_modelisation_actif"), Qt::LeftButton);
     EXPECT_TRUE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(ctx.etat.affichage_tension1);

@@ -14,9 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "commun/enfant.h"
+#include "commun/faux_dialogues.h"
 #include "core/contexte.h"
 #include "core/geometrie.h"
-#include "commun/faux_dialogues.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
@@ -66,32 +67,36 @@ struct BancFenetrePrincipale : testing::Test {
 TEST_F(BancFenetrePrincipale, OpensInItsInitialState) {
     EXPECT_EQ(root->windowTitle(), QStringLiteral("Tauvolt"));
     EXPECT_FALSE(root->windowIcon().isNull());
-    EXPECT_EQ(root->label_titre->text(), QStringLiteral("Tauvolt"));
-    EXPECT_EQ(root->valeur_mesure->text(), QStringLiteral("U = .... V"));
-    EXPECT_EQ(root->text_deco_gauche->text(), QStringLiteral("Acquisition arrêtée"));
-    EXPECT_EQ(root->text_deco_temps->text(), QStringLiteral("00:00:00"));
-    EXPECT_EQ(root->label_courbes->text(), QStringLiteral("Courbes"));
-    EXPECT_TRUE(root->btn_rouge->isHidden());
-    EXPECT_EQ(root->btn_rouge->geometry(), QRect(QPoint(445, 7), QPoint(455, 17)));
+    EXPECT_EQ(enfant<QLabel>(*root, "label_titre")->text(), QStringLiteral("Tauvolt"));
+    EXPECT_EQ(enfant<QLabel>(*root, "valeur_mesure")->text(), QStringLiteral("U = .... V"));
+    EXPECT_EQ(enfant<QLabel>(*root, "text_deco_gauche")->text(), QStringLiteral("Acquisition arrêtée"));
+    EXPECT_EQ(enfant<QLabel>(*root, "text_deco_temps")->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(enfant<QLabel>(*root, "label_courbes")->text(), QStringLiteral("Courbes"));
+    EXPECT_TRUE(enfant<PointRouge>(*root, "btn_rouge")->isHidden());
+    EXPECT_EQ(enfant<PointRouge>(*root, "btn_rouge")->geometry(), QRect(QPoint(445, 7), QPoint(455, 17)));
 
-    for (QLabel* l : {root->label_btn1, root->label_option, root->label_modelisation, root->label_exporter})
+    for (QLabel* l : {enfant<QLabel>(*root, "label_btn1"), enfant<QLabel>(*root, "label_option"),
+                      enfant<QLabel>(*root, "label_modelisation"), enfant<QLabel>(*root, "label_exporter")})
         EXPECT_EQ(couleur_texte(l), gris_inactif) << l->objectName().toStdString();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{root->btn_acquisition_actif, root->btn_stop_actif, root->btn_option_actif,
-                                         root->btn_modelisation_actif, root->btn_exporter_actif})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             enfant<QPushButton>(*root, "btn_acquisition_actif"), enfant<QPushButton>(*root, "btn_stop_actif"),
+             enfant<QPushButton>(*root, "btn_option_actif"), enfant<QPushButton>(*root, "btn_modelisation_actif"),
+             enfant<BoutonPression>(*root, "btn_exporter_actif")})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_desactive, root->btn_option_desactive,
-                                                      root->btn_modelisation_desactive, root->btn_exporter_desactive})
+    for (QWidget* w : std::initializer_list<QWidget*>{enfant<QPushButton>(*root, "btn_acquisition_desactive"),
+                                                      enfant<QPushButton>(*root, "btn_option_desactive"),
+                                                      enfant<QLabel>(*root, "btn_modelisation_desactive"),
+                                                      enfant<QLabel>(*root, "btn_exporter_desactive")})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 
     // Curve 1 is the active curve; both curves show the open eye.
-    EXPECT_EQ(couleur_fond(root->canvas_courbe1), orange);
-    EXPECT_EQ(couleur_fond(root->numero_courbe1), orange);
-    EXPECT_EQ(couleur_fond(root->canvas_courbe2), couleur_bk);
-    EXPECT_EQ(couleur_fond(root->numero_courbe2), couleur_bk);
-    EXPECT_EQ(couleur_texte(root->numero_courbe1), QColor(0xDD, 0x00, 0x00));
-    EXPECT_EQ(couleur_texte(root->numero_courbe2), QColor(0x04, 0x97, 0xF2));
-    EXPECT_EQ(root->btn_oeil1->iconSize(), res.icone_oeil.size());
+    EXPECT_EQ(couleur_fond(enfant<QFrame>(*root, "canvas_courbe1")), orange);
+    EXPECT_EQ(couleur_fond(enfant<LabelCliquable>(*root, "numero_courbe1")), orange);
+    EXPECT_EQ(couleur_fond(enfant<QFrame>(*root, "canvas_courbe2")), couleur_bk);
+    EXPECT_EQ(couleur_fond(enfant<LabelCliquable>(*root, "numero_courbe2")), couleur_bk);
+    EXPECT_EQ(couleur_texte(enfant<LabelCliquable>(*root, "numero_courbe1")), QColor(0xDD, 0x00, 0x00));
+    EXPECT_EQ(couleur_texte(enfant<LabelCliquable>(*root, "numero_courbe2")), QColor(0x04, 0x97, 0xF2));
+    EXPECT_EQ(enfant<QPushButton>(*root, "btn_oeil1")->iconSize(), res.icone_oeil.size());
 }
 
 TEST_F(BancFenetrePrincipale, EachControlHasItsPointerAndTooltip) {
@@ -101,23 +106,25 @@ TEST_F(BancFenetrePrincipale, EachControlHasItsPointerAndTooltip) {
         const char* bulle;
     };
     const Cas cas[] = {
-        {root->numero_courbe1, Qt::PointingHandCursor,
+        {enfant<LabelCliquable>(*root, "numero_courbe1"), Qt::PointingHandCursor,
          "Activer la courbe 1 (touche 1)\nClic droit : effacer la courbe ou y ouvrir un fichier (Ctrl+O pour la "
          "courbe active)"},
-        {root->numero_courbe2, Qt::PointingHandCursor,
+        {enfant<LabelCliquable>(*root, "numero_courbe2"), Qt::PointingHandCursor,
          "Activer la courbe 2 (touche 2)\nClic droit : effacer la courbe ou y ouvrir un fichier (Ctrl+O pour la "
          "courbe active)"},
-        {root->btn_oeil1, Qt::PointingHandCursor, "Masquer la courbe 1"},
-        {root->btn_oeil2, Qt::PointingHandCursor, "Masquer la courbe 2"},
-        {root->btn_acquisition_actif, Qt::PointingHandCursor, "Démarrer l'acquisition (Espace)"},
-        {root->btn_stop_actif, Qt::PointingHandCursor, "Arrêter l'acquisition (Espace)"},
-        {root->btn_option_actif, Qt::PointingHandCursor, ""},
-        {root->btn_modelisation_actif, Qt::PointingHandCursor, "Modéliser la courbe active (Ctrl+M)"},
-        {root->btn_exporter_actif, Qt::PointingHandCursor, "Exporter les mesures (Ctrl+E)"},
-        {root->btn_acquisition_desactive, Qt::ArrowCursor, ""},
-        {root->btn_option_desactive, Qt::ArrowCursor, ""},
-        {root->btn_modelisation_desactive, Qt::ArrowCursor, ""},
-        {root->btn_exporter_desactive, Qt::ArrowCursor, ""},
+        {enfant<QPushButton>(*root, "btn_oeil1"), Qt::PointingHandCursor, "Masquer la courbe 1"},
+        {enfant<QPushButton>(*root, "btn_oeil2"), Qt::PointingHandCursor, "Masquer la courbe 2"},
+        {enfant<QPushButton>(*root, "btn_acquisition_actif"), Qt::PointingHandCursor,
+         "Démarrer l'acquisition (Espace)"},
+        {enfant<QPushButton>(*root, "btn_stop_actif"), Qt::PointingHandCursor, "Arrêter l'acquisition (Espace)"},
+        {enfant<QPushButton>(*root, "btn_option_actif"), Qt::PointingHandCursor, ""},
+        {enfant<QPushButton>(*root, "btn_modelisation_actif"), Qt::PointingHandCursor,
+         "Modéliser la courbe active (Ctrl+M)"},
+        {enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::PointingHandCursor, "Exporter les mesures (Ctrl+E)"},
+        {enfant<QPushButton>(*root, "btn_acquisition_desactive"), Qt::ArrowCursor, ""},
+        {enfant<QPushButton>(*root, "btn_option_desactive"), Qt::ArrowCursor, ""},
+        {enfant<QLabel>(*root, "btn_modelisation_desactive"), Qt::ArrowCursor, ""},
+        {enfant<QLabel>(*root, "btn_exporter_desactive"), Qt::ArrowCursor, ""},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.w->objectName().toStdString());
@@ -140,15 +147,16 @@ TEST_F(BancFenetrePrincipale, RowsFollowTheScreenTier) {
         SCOPED_TRACE(c.hauteur_ecran);
         construire(c.hauteur_ecran);
         const Palier p = palier_pour_hauteur(c.hauteur_ecran);
-        EXPECT_EQ(root->fenetre->geometry(), QRect(0, 0, 1024, c.fin));
-        EXPECT_EQ(root->canvas_titre->geometry(), QRect(38, p.margey, 948, 74));
-        EXPECT_EQ(root->canvas_image_logo_app->geometry(), QRect(32, p.margey - 17, 117, 115));
-        EXPECT_EQ(root->frame_centre->geometry(), QRect(34, c.debut_graphique, 954, p.h_frame_centre));
-        EXPECT_EQ(root->canvas_medias->geometry(), QRect(0, 0, 954, p.h_frame_centre));
-        EXPECT_EQ(root->canvas_medias->contentsRect(), QRect(2, 2, 950, p.h_frame_centre - 4));
-        EXPECT_EQ(root->tableau_de_bord->geometry(),
+        EXPECT_EQ(enfant<QWidget>(*root, "fenetre")->geometry(), QRect(0, 0, 1024, c.fin));
+        EXPECT_EQ(enfant<QFrame>(*root, "canvas_titre")->geometry(), QRect(38, p.margey, 948, 74));
+        EXPECT_EQ(enfant<QLabel>(*root, "canvas_image_logo_app")->geometry(), QRect(32, p.margey - 17, 117, 115));
+        EXPECT_EQ(enfant<QFrame>(*root, "frame_centre")->geometry(),
+                  QRect(34, c.debut_graphique, 954, p.h_frame_centre));
+        EXPECT_EQ(enfant<QFrame>(*root, "canvas_medias")->geometry(), QRect(0, 0, 954, p.h_frame_centre));
+        EXPECT_EQ(enfant<QFrame>(*root, "canvas_medias")->contentsRect(), QRect(2, 2, 950, p.h_frame_centre - 4));
+        EXPECT_EQ(enfant<QFrame>(*root, "tableau_de_bord")->geometry(),
                   QRect(35, c.debut_graphique + p.h_frame_centre + p.pad_y, 954, 114));
-        EXPECT_EQ(root->canvas_deco->geometry(), QRect(0, c.fin - 30, 1024, 30));
+        EXPECT_EQ(enfant<QFrame>(*root, "canvas_deco")->geometry(), QRect(0, c.fin - 30, 1024, 30));
         EXPECT_EQ(FenetrePrincipale::hauteur_contenu(p.h_frame_centre, p.pad_y, p.margey), c.fin);
     }
 }
@@ -157,12 +165,13 @@ TEST_F(BancFenetrePrincipale, AtTheLowestTierTheChartCoversTheBottomOfTheLogo) {
     construire(768);
     // The logo spans y = 3 to 117 and the chart frame starts at 115: on the logo's last lines
     // the chart frame, built later, lies on top.
-    EXPECT_EQ(root->canvas_image_logo_app->geometry().top(), 3);
-    EXPECT_EQ(root->canvas_image_logo_app->geometry().bottom(), 117);
-    QWidget* dessus = root->fenetre->childAt(60, 116);
+    EXPECT_EQ(enfant<QLabel>(*root, "canvas_image_logo_app")->geometry().top(), 3);
+    EXPECT_EQ(enfant<QLabel>(*root, "canvas_image_logo_app")->geometry().bottom(), 117);
+    QWidget* dessus = enfant<QWidget>(*root, "fenetre")->childAt(60, 116);
     ASSERT_NE(dessus, nullptr);
-    EXPECT_TRUE(dessus == root->frame_centre || root->frame_centre->isAncestorOf(dessus));
-    EXPECT_EQ(root->fenetre->childAt(60, 114), root->canvas_image_logo_app);
+    EXPECT_TRUE(dessus == enfant<QFrame>(*root, "frame_centre") ||
+                enfant<QFrame>(*root, "frame_centre")->isAncestorOf(dessus));
+    EXPECT_EQ(enfant<QWidget>(*root, "fenetre")->childAt(60, 114), enfant<QLabel>(*root, "canvas_image_logo_app"));
 }
 
 TEST_F(BancFenetrePrincipale, DashboardWidgetsStandInTheirPlaces) {
@@ -171,15 +180,15 @@ TEST_F(BancFenetrePrincipale, DashboardWidgetsStandInTheirPlaces) {
         QRect attendu;
     };
     const Cas cas[] = {
-        {root->canvas_bouton_gauche, {0, 10, 314, 104}},
-        {root->frame_tension, {300, 2, 272, 82}},
-        {root->frame_boutons_courbes, {562, 2, 89, 185}},
-        {root->canvas_bouton_droit, {654, 10, 314, 104}},
-        {root->canvas_tension, {0, 0, 266, 81}},
-        {root->canvas_courbe1, {0, 0, 46, 42}},
-        {root->canvas_oeil1, {43, 0, 46, 42}},
-        {root->canvas_courbe2, {0, 39, 46, 42}},
-        {root->canvas_oeil2, {43, 39, 46, 42}},
+        {enfant<QFrame>(*root, "canvas_bouton_gauche"), {0, 10, 314, 104}},
+        {enfant<QFrame>(*root, "frame_tension"), {300, 2, 272, 82}},
+        {enfant<QFrame>(*root, "frame_boutons_courbes"), {562, 2, 89, 185}},
+        {enfant<QFrame>(*root, "canvas_bouton_droit"), {654, 10, 314, 104}},
+        {enfant<QFrame>(*root, "canvas_tension"), {0, 0, 266, 81}},
+        {enfant<QFrame>(*root, "canvas_courbe1"), {0, 0, 46, 42}},
+        {enfant<QFrame>(*root, "canvas_oeil1"), {43, 0, 46, 42}},
+        {enfant<QFrame>(*root, "canvas_courbe2"), {0, 39, 46, 42}},
+        {enfant<QFrame>(*root, "canvas_oeil2"), {43, 39, 46, 42}},
     };
     for (const auto& c : cas) EXPECT_EQ(c.w->geometry(), c.attendu) << c.w->objectName().toStdString();
 
@@ -188,43 +197,89 @@ TEST_F(BancFenetrePrincipale, DashboardWidgetsStandInTheirPlaces) {
         QPoint attendu;
     };
     const Coin coins[] = {
-        {root->valeur_mesure, {10, 15}},
-        {root->numero_courbe1, {6, 4}},
-        {root->numero_courbe2, {7, 4}},
-        {root->btn_oeil1, {4, 9}},
-        {root->btn_oeil2, {4, 9}},
-        {root->label_courbes, {10, 88}},
-        {root->btn_acquisition_actif, {44, 0}},
-        {root->btn_acquisition_desactive, {44, 0}},
-        {root->btn_stop_actif, {44, 0}},
-        {root->label_btn1, {36, 80}},
-        {root->btn_option_actif, {180, 0}},
-        {root->btn_option_desactive, {180, 0}},
-        {root->label_option, {185, 80}},
-        {root->btn_modelisation_actif, {45, 0}},
-        {root->label_modelisation, {40, 80}},
-        {root->btn_exporter_actif, {179, 0}},
-        {root->label_exporter, {182, 80}},
-        {root->btn_modelisation_desactive, {46, 1}},
-        {root->btn_exporter_desactive, {180, 1}},
-        {root->text_deco, {720, 6}},
-        {root->text_deco_gauche, {10, 6}},
-        {root->text_deco_temps, {470, 4}},
+        {enfant<QLabel>(*root, "valeur_mesure"), {10, 15}},
+        {enfant<LabelCliquable>(*root, "numero_courbe1"), {6, 4}},
+        {enfant<LabelCliquable>(*root, "numero_courbe2"), {7, 4}},
+        {enfant<QPushButton>(*root, "btn_oeil1"), {4, 9}},
+        {enfant<QPushButton>(*root, "btn_oeil2"), {4, 9}},
+        {enfant<QLabel>(*root, "label_courbes"), {10, 88}},
+        {enfant<QPushButton>(*root, "btn_acquisition_actif"), {44, 0}},
+        {enfant<QPushButton>(*root, "btn_acquisition_desactive"), {44, 0}},
+        {enfant<QPushButton>(*root, "btn_stop_actif"), {44, 0}},
+        {enfant<QLabel>(*root, "label_btn1"), {36, 80}},
+        {enfant<QPushButton>(*root, "btn_option_actif"), {180, 0}},
+        {enfant<QPushButton>(*root, "btn_option_desactive"), {180, 0}},
+        {enfant<QLabel>(*root, "label_option"), {185, 80}},
+        {enfant<QPushButton>(*root, "btn_modelisation_actif"), {45, 0}},
+        {enfant<QLabel>(*root, "label_modelisation"), {40, 80}},
+        {enfant<BoutonPression>(*root, "btn_exporter_actif"), {179, 0}},
+        {enfant<QLabel>(*root, "label_exporter"), {182, 80}},
+        {enfant<QLabel>(*root, "btn_modelisation_desactive"), {46, 1}},
+        {enfant<QLabel>(*root, "btn_exporter_desactive"), {180, 1}},
+        {enfant<QLabel>(*root, "text_deco"), {720, 6}},
+        {enfant<QLabel>(*root, "text_deco_gauche"), {10, 6}},
+        {enfant<QLabel>(*root, "text_deco_temps"), {470, 4}},
     };
     for (const auto& c : coins) EXPECT_EQ(c.w->pos(), c.attendu) << c.w->objectName().toStdString();
 
     // The readout is ten digits wide; a full voltage text fits in it.
-    const QFontMetrics fm(root->valeur_mesure->font());
-    EXPECT_GE(root->valeur_mesure->width(), 10 * fm.horizontalAdvance(u'0'));
-    EXPECT_GE(root->valeur_mesure->width(), fm.horizontalAdvance(QStringLiteral("U = 4.98 V")));
+    const QFontMetrics fm(enfant<QLabel>(*root, "valeur_mesure")->font());
+    EXPECT_GE(enfant<QLabel>(*root, "valeur_mesure")->width(), 10 * fm.horizontalAdvance(u'0'));
+    EXPECT_GE(enfant<QLabel>(*root, "valeur_mesure")->width(), fm.horizontalAdvance(QStringLiteral("U = 4.98 V")));
 }
 
 TEST_F(BancFenetrePrincipale, APlacedButtonCoversTheDisabledImage) {
     root->show();
-    root->btn_modelisation_actif->show();
-    EXPECT_EQ(root->canvas_bouton_droit->childAt(60, 30), root->btn_modelisation_actif);
-    root->btn_modelisation_actif->hide();
-    EXPECT_EQ(root->canvas_bouton_droit->childAt(60, 30), root->btn_modelisation_desactive);
+    enfant<QPushButton>(*root, "btn_modelisation_actif")->show();
+    EXPECT_EQ(enfant<QFrame>(*root, "canvas_bouton_droit")->childAt(60, 30),
+              enfant<QPushButton>(*root, "btn_modelisation_actif"));
+    enfant<QPushButton>(*root, "btn_modelisation_actif")->hide();
+    EXPECT_EQ(enfant<QFrame>(*root, "canvas_bouton_droit")->childAt(60, 30),
+              enfant<QLabel>(*root, "btn_modelisation_desactive"));
+}
+
+TEST_F(BancFenetrePrincipale, IntentsPlaceAndRemoveWhatTheyInvolve) {
+    root->show();
+    auto visible = [&](const char* nom) { return enfant<QWidget>(*root, nom)->isVisible(); };
+    auto noir = [&](const char* nom) {
+        return enfant<QLabel>(*root, nom)->palette().color(QPalette::WindowText) == QColor(Qt::black);
+    };
+    auto pos = [&](const char* nom) { return enfant<QWidget>(*root, nom)->pos(); };
+
+    root->activer_commandes();
+    EXPECT_TRUE(visible("btn_acquisition_actif") && visible("btn_option_actif"));
+    EXPECT_FALSE(visible("btn_acquisition_desactive") || visible("btn_option_desactive"));
+    EXPECT_EQ(pos("btn_acquisition_actif"), QPoint(44, 0));
+    EXPECT_EQ(pos("btn_option_actif"), QPoint(180, 0));
+    EXPECT_TRUE(noir("label_btn1") && noir("label_option"));
+
+    root->montrer_enregistrement(true);
+    root->montrer_point_rouge(true);
+    EXPECT_TRUE(visible("btn_stop_actif") && !visible("btn_acquisition_actif"));
+    EXPECT_EQ(pos("btn_stop_actif"), QPoint(44, 0));
+    EXPECT_EQ(enfant<QLabel>(*root, "label_btn1")->text(), QStringLiteral("    Stop"));
+    EXPECT_EQ(enfant<QLabel>(*root, "text_deco_gauche")->text(), QStringLiteral("Acquisition en cours..."));
+    EXPECT_FALSE(enfant<QWidget>(*root, "numero_courbe1")->isEnabled() ||
+                 enfant<QWidget>(*root, "numero_courbe2")->isEnabled());
+    root->montrer_enregistrement(false);
+    EXPECT_TRUE(visible("btn_acquisition_actif") && !visible("btn_stop_actif") && !visible("btn_rouge"));
+    EXPECT_EQ(enfant<QLabel>(*root, "label_btn1")->text(), QStringLiteral("Acquisition"));
+    EXPECT_EQ(enfant<QLabel>(*root, "text_deco_gauche")->text(), QStringLiteral("Acquisition arrêtée"));
+    EXPECT_TRUE(enfant<QWidget>(*root, "numero_courbe1")->isEnabled() &&
+                enfant<QWidget>(*root, "numero_courbe2")->isEnabled());
+
+    for (bool offert : {true, false, true, false}) {
+        root->offrir_modelisation(offert);
+        root->offrir_export(offert);
+        EXPECT_EQ(visible("btn_modelisation_actif"), offert);
+        EXPECT_TRUE(visible("btn_modelisation_desactive"));  // drawn under the button
+        EXPECT_EQ(visible("btn_exporter_actif"), offert);
+        EXPECT_EQ(visible("btn_exporter_desactive"), !offert);
+        EXPECT_EQ(noir("label_modelisation"), offert);
+        EXPECT_EQ(noir("label_exporter"), offert);
+    }
+    EXPECT_EQ(pos("btn_modelisation_actif"), QPoint(45, 0));
+    EXPECT_EQ(pos("btn_exporter_actif"), QPoint(179, 0));
 }
 
 TEST_F(BancFenetrePrincipale, ActiveButtonsCallTheirRoutines) {
@@ -235,10 +290,10 @@ TEST_F(BancFenetrePrincipale, ActiveButtonsCallTheirRoutines) {
         const char* routine;
     };
     const Cas cas[] = {
-        {root->btn_acquisition_actif, "debut_enregistrement"},
-        {root->btn_stop_actif, "stop_enregistrement"},
-        {root->btn_option_actif, "option"},
-        {root->btn_modelisation_actif, "modelisation"},
+        {enfant<QPushButton>(*root, "btn_acquisition_actif"), "debut_enregistrement"},
+        {enfant<QPushButton>(*root, "btn_stop_actif"), "stop_enregistrement"},
+        {enfant<QPushButton>(*root, "btn_option_actif"), "option"},
+        {enfant<QPushButton>(*root, "btn_modelisation_actif"), "modelisation"},
     };
     for (const auto& c : cas) {
         c.b->show();
@@ -250,58 +305,60 @@ TEST_F(BancFenetrePrincipale, ActiveButtonsCallTheirRoutines) {
     int total = 0;
     for (const auto& [nom, n] : appels) total += n;
     EXPECT_EQ(total, 4);
-    QTest::mouseClick(root->btn_oeil1, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*root, "btn_oeil1"), Qt::LeftButton);
     EXPECT_EQ(appels["masquer_oeil1"], 0);
 }
 
 TEST_F(BancFenetrePrincipale, ExporterOpensItsMenuOnALeftPress) {
     brancher_routines();
     root->show();
-    root->btn_exporter_actif->show();
-    QTest::mousePress(root->btn_exporter_actif, Qt::RightButton, {}, QPoint(5, 5));
+    enfant<BoutonPression>(*root, "btn_exporter_actif")->show();
+    QTest::mousePress(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(appels["menu_context_exporter"], 0);
-    QTest::mouseRelease(root->btn_exporter_actif, Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mousePress(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(appels["menu_context_exporter"], 1);
-    EXPECT_EQ(position_exporter, root->btn_exporter_actif->mapToGlobal(QPoint(5, 5)));
-    EXPECT_FALSE(root->btn_exporter_actif->isDown());
-    QTest::mouseRelease(root->btn_exporter_actif, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(position_exporter, enfant<BoutonPression>(*root, "btn_exporter_actif")->mapToGlobal(QPoint(5, 5)));
+    EXPECT_FALSE(enfant<BoutonPression>(*root, "btn_exporter_actif")->isDown());
+    QTest::mouseRelease(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(appels["menu_context_exporter"], 1);  // the release is no second action
 }
 
 TEST_F(BancFenetrePrincipale, TheDigitsActivateOrOfferToErase) {
     brancher_routines();
     root->show();
-    QTest::mousePress(root->numero_courbe2, Qt::LeftButton);
+    QTest::mousePress(enfant<LabelCliquable>(*root, "numero_courbe2"), Qt::LeftButton);
     EXPECT_EQ(appels["activer_courbe2"], 1);
     EXPECT_EQ(appels["activer_courbe1"], 0);
 
-    QTest::mousePress(root->numero_courbe1, Qt::RightButton);
+    QTest::mousePress(enfant<LabelCliquable>(*root, "numero_courbe1"), Qt::RightButton);
     EXPECT_EQ(appels["activer_courbe1"], 0);
-    ASSERT_TRUE(root->menu_effacer1->isVisible());
-    ASSERT_EQ(root->menu_effacer1->actions().size(), 2);
-    EXPECT_EQ(root->menu_effacer1->actions()[1]->text(), QString::fromUtf8("Ouvrir un fichier dans la courbe 1…"));
-    QAction* effacer = root->menu_effacer1->actions().first();
+    ASSERT_TRUE(enfant<QMenu>(*root, "menu_effacer1")->isVisible());
+    ASSERT_EQ(enfant<QMenu>(*root, "menu_effacer1")->actions().size(), 2);
+    EXPECT_EQ(enfant<QMenu>(*root, "menu_effacer1")->actions()[1]->text(),
+              QString::fromUtf8("Ouvrir un fichier dans la courbe 1…"));
+    QAction* effacer = enfant<QMenu>(*root, "menu_effacer1")->actions().first();
     EXPECT_EQ(effacer->text(), QStringLiteral("Effacer la courbe 1"));
     effacer->trigger();
-    root->menu_effacer1->hide();
+    enfant<QMenu>(*root, "menu_effacer1")->hide();
     EXPECT_EQ(appels["effacer_courbe1"], 1);
     EXPECT_EQ(appels["effacer_courbe2"], 0);
 
-    root->menu_effacer2->actions().first()->trigger();
-    EXPECT_EQ(root->menu_effacer2->actions().first()->text(), QStringLiteral("Effacer la courbe 2"));
+    enfant<QMenu>(*root, "menu_effacer2")->actions().first()->trigger();
+    EXPECT_EQ(enfant<QMenu>(*root, "menu_effacer2")->actions().first()->text(), QStringLiteral("Effacer la courbe 2"));
     EXPECT_EQ(appels["effacer_courbe2"], 1);
 
     // A disabled digit (during a recording) ignores the mouse.
-    root->numero_courbe1->setEnabled(false);
-    QTest::mousePress(root->numero_courbe1, Qt::LeftButton);
+    enfant<LabelCliquable>(*root, "numero_courbe1")->setEnabled(false);
+    QTest::mousePress(enfant<LabelCliquable>(*root, "numero_courbe1"), Qt::LeftButton);
     EXPECT_EQ(appels["activer_courbe1"], 0);
 }
 
 // While disabled (during a recording) each digit stays readable on its box: some of its pixels
 // differ from the box's background, whether the box is the active orange or the idle grey.
 TEST_F(BancFenetrePrincipale, ADisabledDigitStaysReadable) {
-    for (LabelCliquable* chiffre : {root->numero_courbe1, root->numero_courbe2}) {
+    for (LabelCliquable* chiffre :
+         {enfant<LabelCliquable>(*root, "numero_courbe1"), enfant<LabelCliquable>(*root, "numero_courbe2")}) {
         chiffre->setEnabled(false);
         const QImage rendu = chiffre->grab().toImage();
         const QRgb fond = rendu.pixel(1, 1);
@@ -315,8 +372,10 @@ TEST_F(BancFenetrePrincipale, ADisabledDigitStaysReadable) {
 TEST_F(BancFenetrePrincipale, DisabledLooksDoNothing) {
     brancher_routines();
     root->show();
-    for (QWidget* w : std::initializer_list<QWidget*>{root->btn_acquisition_desactive, root->btn_option_desactive,
-                                                      root->btn_modelisation_desactive, root->btn_exporter_desactive})
+    for (QWidget* w : std::initializer_list<QWidget*>{enfant<QPushButton>(*root, "btn_acquisition_desactive"),
+                                                      enfant<QPushButton>(*root, "btn_option_desactive"),
+                                                      enfant<QLabel>(*root, "btn_modelisation_desactive"),
+                                                      enfant<QLabel>(*root, "btn_exporter_desactive")})
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_TRUE(appels.empty());
 }
@@ -337,14 +396,14 @@ TEST_F(BancFenetrePrincipale, ClosingAsksForConfirmationUnlessAllowed) {
 TEST_F(BancFenetrePrincipale, EnlargingKeepsTheContentCentredAtTheTop) {
     root->show();
     root->resize(1400, 1000);
-    EXPECT_EQ(root->fenetre->geometry(), QRect(188, 0, 1024, 890));
+    EXPECT_EQ(enfant<QWidget>(*root, "fenetre")->geometry(), QRect(188, 0, 1024, 890));
     const QImage rendu = root->grab().toImage();
     EXPECT_EQ(rendu.pixelColor(5, 5), couleur_bk);
     EXPECT_EQ(rendu.pixelColor(1395, 995), couleur_bk);
     EXPECT_EQ(rendu.pixelColor(188 + 500, 900), couleur_bk);         // under the status bar
     EXPECT_EQ(rendu.pixelColor(188 + 500, 400), QColor(Qt::white));  // the chart area
     root->resize(1024, 890);
-    EXPECT_EQ(root->fenetre->geometry(), QRect(0, 0, 1024, 890));
+    EXPECT_EQ(enfant<QWidget>(*root, "fenetre")->geometry(), QRect(0, 0, 1024, 890));
 }
 
 // Renders the window as the user sees it and checks the colours of frames, bands and boxes.
@@ -387,7 +446,7 @@ TEST_F(BancFenetrePrincipale, FramesAndBandsRenderInTheirColours) {
         }
     }
     // The recording dot, once shown, is red at its centre.
-    root->btn_rouge->show();
+    enfant<PointRouge>(*root, "btn_rouge")->show();
     EXPECT_EQ(root->grab().toImage().pixelColor(450, 860 + 12), QColor(0xFF, 0x00, 0x00));
 }
 

@@ -13,8 +13,9 @@
 #include <memory>
 
 #include "acquisition/acquisition.h"
-#include "core/contexte.h"
+#include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
+#include "core/contexte.h"
 #include "ui/dial_option.h"
 #include "ui/fenetre_principale.h"
 
@@ -157,9 +158,9 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
 }
 
 TEST_F(BancDialOption, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {
-    root->btn_option_desactive->hide();
-    root->btn_option_actif->show();
-    QTest::mouseClick(root->btn_option_actif, Qt::LeftButton);
+    enfant<QPushButton>(*root, "btn_option_desactive")->hide();
+    enfant<QPushButton>(*root, "btn_option_actif")->show();
+    QTest::mouseClick(enfant<QPushButton>(*root, "btn_option_actif"), Qt::LeftButton);
     EXPECT_TRUE(dial->isVisible());
     EXPECT_FALSE(QApplication::activeModalWidget());  // modeless
     EXPECT_TRUE(root->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "acquisition/courbes.h"
 #include "acquisition/traitement.h"
+#include "chart/graphique_principal.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
@@ -19,7 +20,8 @@ public:
     void point_rouge(bool visible) override {
         if (ctx_.root) ctx_.root->montrer_point_rouge(visible);
     }
-    void affiche_graphique() override { appeler(ctx_.r.affiche_graphique); }
+    // Asked only once a sample is stored: the curves have just gained points at their end.
+    void affiche_graphique() override { affiche_graphique_apres_echantillon(ctx_); }
     // Within the subsystem, a direct call.
     void stop_enregistrement() override { ::stop_enregistrement(ctx_); }
 

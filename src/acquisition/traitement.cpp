@@ -1,10 +1,11 @@
 #include "acquisition/traitement.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "chart/axes.h"
-#include "chart/info_graphique.h"
 #include "core/texte_nombre.h"
 
 QString texte_mesure(double u) { return QStringLiteral("U = ") + texte_decimales(u, 2) + QStringLiteral(" V"); }
@@ -20,14 +21,39 @@ QString texte_horloge(double d) {
     return QString::fromLatin1(tampon);
 }
 
-void copier_vers_courbe_active(EtatApplication& etat) {
-    if (etat.focus_courbe1) {
-        etat.mesure_temps1 = etat.mesure_temps;
-        etat.mesure_tension1 = etat.mesure_tension;
+namespace {
+
+// The curve becomes the series. A recording only appends to the live series, and nothing else
+// changes the active curve while it runs, so after the first copy the curve is the series less its
+// newest points: those alone are appended, and a whole recording copies each point once instead
+// of the whole series at every sample. The curve's first and last points, compared with the
+// series' at the same places, tell that case; any other curve takes the whole series. At a
+// recording's first stored sample the series holds two points, so a one-point curve that passes
+// is wholly compared; from there on each sample finds the curve the previous one made.
+void suivre_serie(std::vector<double>& temps_courbe, std::vector<double>& tensions_courbe,
+                  const std::vector<double>& temps, const std::vector<double>& tensions) {
+    const size_t m = temps_courbe.size();
+    const bool debut_de_serie = m > 0 && m == tensions_courbe.size() && m < temps.size() &&
+                                temps.size() == tensions.size() && temps_courbe.front() == temps.front() &&
+                                tensions_courbe.front() == tensions.front() && temps_courbe.back() == temps[m - 1] &&
+                                tensions_courbe.back() == tensions[m - 1];
+    if (debut_de_serie) {
+        temps_courbe.insert(temps_courbe.end(), temps.begin() + static_cast<std::ptrdiff_t>(m), temps.end());
+        tensions_courbe.insert(tensions_courbe.end(), tensions.begin() + static_cast<std::ptrdiff_t>(m),
+                               tensions.end());
     } else {
-        etat.mesure_temps2 = etat.mesure_temps;
-        etat.mesure_tension2 = etat.mesure_tension;
+        temps_courbe = temps;
+        tensions_courbe = tensions;
     }
+}
+
+}  // namespace
+
+void copier_vers_courbe_active(EtatApplication& etat) {
+    if (etat.focus_courbe1)
+        suivre_serie(etat.mesure_temps1, etat.mesure_tension1, etat.mesure_temps, etat.mesure_tension);
+    else
+        suivre_serie(etat.mesure_temps2, etat.mesure_tension2, etat.mesure_temps, etat.mesure_tension);
 }
 
 void afficher_date(double d, EffetsMesure& effets) { effets.afficher_horloge(texte_horloge(d)); }

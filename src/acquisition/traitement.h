@@ -40,7 +40,9 @@ QString texte_horloge(double d);
 // genuine sample after it would be refused as too early, ending the recording without a word.
 void traiter_mesure(EtatApplication& etat, double t, double u, EffetsMesure& effets);
 
-// Replaces the active curve with a copy of the live series.
+// Makes the active curve equal to the live series: when the curve is the series less its newest
+// points (as between two stored samples of a recording) only those are appended, else the whole
+// series is copied.
 void copier_vers_courbe_active(EtatApplication& etat);
 
 // The clock shows an elapsed time d (s).

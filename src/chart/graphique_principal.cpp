@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/axes.h"
 #include "chart/info_graphique.h"
@@ -20,21 +21,6 @@ QFont police(double points, bool gras) {
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(px(points)))));
     f.setBold(gras);
     return f;
-}
-
-// The chart's own objects, made once and reused by every redraw; a child of the plot.
-class Graphique : public QObject {
-public:
-    explicit Graphique(QCustomPlot* plot) : QObject(plot) { setObjectName(QStringLiteral("graphique_principal")); }
-    QCPTextElement* titre = nullptr;
-    QCPGraph* courbe1 = nullptr;
-    QCPGraph* courbe2 = nullptr;
-    QMetaObject::Connection cid;
-};
-
-Graphique* objets(const QCustomPlot* plot) {
-    return plot ? plot->findChild<Graphique*>(QStringLiteral("graphique_principal"), Qt::FindDirectChildrenOnly)
-                : nullptr;
 }
 
 void styler_axe(QCPAxis* axe, bool etiquettes) {
@@ -57,27 +43,6 @@ QCPGraph* nouvelle_courbe(QCustomPlot* plot, const QColor& couleur) {
     g->setAntialiasedScatters(false);  // a thin plus mark needs none, and it costs the most per point
     g->setSelectable(QCP::stNone);
     return g;
-}
-
-void dessiner_courbe(QCPGraph* g, bool affichee, const std::vector<double>& temps, const std::vector<double>& tensions,
-                     bool croix) {
-    g->setVisible(affichee);
-    if (!affichee) {
-        g->data()->clear();
-        return;
-    }
-    const auto n = static_cast<qsizetype>(std::min(temps.size(), tensions.size()));
-    QVector<double> cles(temps.begin(), temps.begin() + n), valeurs(tensions.begin(), tensions.begin() + n);
-    // Recorded times always increase; a sorted flag lets QCustomPlot skip its own sort.
-    g->setData(cles, valeurs, std::is_sorted(cles.cbegin(), cles.cend()));
-    if (croix) {
-        g->setLineStyle(QCPGraph::lsNone);
-        // Marker area of 50 square points: a plus of sqrt(50) points across.
-        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssPlus, g->pen().color(), px(std::sqrt(50.0))));
-    } else {
-        g->setLineStyle(QCPGraph::lsLine);
-        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
-    }
 }
 
 // The plotting area keeps the first chart's layout, planned for labels like "1.5": wider voltage
@@ -107,10 +72,10 @@ void placer_graduations_tension(QCustomPlot* plot) {
 }
 
 // Everything a previous redraw added beyond the two curves (the model and its overlays) goes.
-void effacer_ajouts(QCustomPlot* plot, const Graphique& o) {
+void effacer_ajouts(QCustomPlot* plot, const GraphiquePrincipal& o) {
     for (int i = plot->plottableCount() - 1; i >= 0; --i) {
         QCPAbstractPlottable* p = plot->plottable(i);
-        if (p != o.courbe1 && p != o.courbe2) plot->removePlottable(p);
+        if (p != o.courbe(1) && p != o.courbe(2)) plot->removePlottable(p);
     }
     QCPItemText* etiquette = etiquette_info_graphique(plot);
     for (int i = plot->itemCount() - 1; i >= 0; --i) {
@@ -120,10 +85,11 @@ void effacer_ajouts(QCustomPlot* plot, const Graphique& o) {
 }
 
 void affiche_graphique(Contexte& ctx) {
-    QCustomPlot* plot = ctx.legraphique;
-    Graphique* o = objets(plot);
+    GraphiquePrincipal* o = ctx.graphique;
     if (!o) return;
+    QCustomPlot* plot = o->plot();
     EtatApplication& e = ctx.etat;
+    const bool apres_echantillon = std::exchange(o->apres_echantillon, false);
 
     effacer_ajouts(plot, *o);
 
@@ -133,8 +99,8 @@ void affiche_graphique(Contexte& ctx) {
     plot->yAxis->setLabel(QStringLiteral("Tension (V)"));
 
     const bool croix = e.graphique_croix != 0;
-    dessiner_courbe(o->courbe1, e.affichage_tension1, e.mesure_temps1, e.mesure_tension1, croix);
-    dessiner_courbe(o->courbe2, e.affichage_tension2, e.mesure_temps2, e.mesure_tension2, croix);
+    o->dessiner_courbe(1, e.affichage_tension1, e.mesure_temps1, e.mesure_tension1, croix, apres_echantillon);
+    o->dessiner_courbe(2, e.affichage_tension2, e.mesure_temps2, e.mesure_tension2, croix, apres_echantillon);
 
     const AxesGraphique axes = calculer_axes(e);
     // QCustomPlot refuses a range that reaches its own bounds and would keep the previous one.
@@ -155,22 +121,93 @@ void affiche_graphique(Contexte& ctx) {
 
 }  // namespace
 
+GraphiquePrincipal::GraphiquePrincipal(QCustomPlot* plot) : QObject(plot), plot_(plot) {}
+
+void GraphiquePrincipal::poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2) {
+    traces_[0] = Trace{courbe1};
+    traces_[1] = Trace{courbe2};
+}
+
+// The graph holds exactly the series' first trace.points points when it still holds what the last
+// redraw gave it (its count, then that redraw's last point at the same place in the series) and,
+// after a stored sample, the series has only gained points at its end since then: a recording
+// only appends to the live series and its active curve, and nothing else changes a curve while
+// it runs. The new points must also come strictly after the held ones, in order, so that
+// appending them gives the graph the very data a whole hand-over would.
+bool GraphiquePrincipal::suite_exacte(const Trace& trace, const std::vector<double>& temps,
+                                      const std::vector<double>& tensions, int n) const {
+    const int m = trace.points;
+    if (n < m || trace.graphe->dataCount() != m || !trace.en_ordre) return false;
+    if (m > 0 && (temps[m - 1] != trace.cle || tensions[m - 1] != trace.valeur)) return false;
+    if (n == m) return true;
+    if (m > 0 && !(temps[m] > trace.cle)) return false;
+    return std::is_sorted(temps.begin() + m, temps.begin() + n);
+}
+
+void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::vector<double>& temps,
+                                         const std::vector<double>& tensions, bool croix, bool apres_echantillon) {
+    Trace& trace = traces_[numero == 1 ? 0 : 1];
+    QCPGraph* g = trace.graphe;
+    g->setVisible(affichee);
+    const auto n = static_cast<int>(std::min(temps.size(), tensions.size()));
+    if (!affichee) {
+        g->data()->clear();
+        trace = Trace{g};
+        return;
+    }
+    if (apres_echantillon && suite_exacte(trace, temps, tensions, n)) {
+        if (n == trace.points + 1) {
+            g->addData(temps[trace.points], tensions[trace.points]);
+        } else if (n > trace.points) {
+            QVector<double> cles(temps.begin() + trace.points, temps.begin() + n),
+                valeurs(tensions.begin() + trace.points, tensions.begin() + n);
+            g->addData(cles, valeurs, true);
+        }
+    } else {
+        QVector<double> cles(temps.begin(), temps.begin() + n), valeurs(tensions.begin(), tensions.begin() + n);
+        // Recorded times always increase; a sorted flag lets QCustomPlot skip its own sort.
+        trace.en_ordre = std::is_sorted(cles.cbegin(), cles.cend());
+        g->setData(cles, valeurs, trace.en_ordre);
+    }
+    trace.points = n;
+    if (n > 0) {
+        trace.cle = temps[n - 1];
+        trace.valeur = tensions[n - 1];
+    }
+    if (croix) {
+        g->setLineStyle(QCPGraph::lsNone);
+        // Marker area of 50 square points: a plus of sqrt(50) points across.
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssPlus, g->pen().color(), px(std::sqrt(50.0))));
+    } else {
+        g->setLineStyle(QCPGraph::lsLine);
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+    }
+}
+
+void affiche_graphique_apres_echantillon(Contexte& ctx) {
+    GraphiquePrincipal* o = ctx.graphique;
+    if (o) o->apres_echantillon = true;
+    appeler(ctx.r.affiche_graphique);
+    // A routine standing in for the chart's redraw leaves the mark unread: no later redraw may take it.
+    if (ctx.graphique) ctx.graphique->apres_echantillon = false;
+}
+
 void connecter_clic_graphique(Contexte& ctx) {
-    Graphique* o = objets(ctx.legraphique);
+    GraphiquePrincipal* o = ctx.graphique;
     if (!o || o->cid) return;
-    o->cid = QObject::connect(ctx.legraphique, &QCustomPlot::mousePress, o,
+    o->cid = QObject::connect(o->plot(), &QCustomPlot::mousePress, o,
                               [&ctx](QMouseEvent*) { appeler(ctx.r.detacher_graphique); });
 }
 
 void deconnecter_clic_graphique(Contexte& ctx) {
-    Graphique* o = objets(ctx.legraphique);
+    GraphiquePrincipal* o = ctx.graphique;
     if (!o || !o->cid) return;
     QObject::disconnect(o->cid);
     o->cid = {};
 }
 
 bool clic_graphique_connecte(const Contexte& ctx) {
-    const Graphique* o = objets(ctx.legraphique);
+    const GraphiquePrincipal* o = ctx.graphique;
     return o && o->cid;
 }
 
@@ -187,7 +224,8 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     plot->setPlottingHint(QCP::phFastPolylines, true);
     ctx.legraphique = plot;
 
-    auto* o = new Graphique(plot);
+    auto* o = new GraphiquePrincipal(plot);
+    ctx.graphique = o;
     o->titre = new QCPTextElement(plot, ctx.etat.titre_graphique, police(18, true));
     o->titre->setTextColor(QColor(0x05, 0x97, 0xF2));
     // 20 points between the title and the plotting area, counting the area's own top margin.
@@ -207,8 +245,8 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     plot->xAxis->grid()->setVisible(true);
     plot->yAxis->grid()->setVisible(true);
 
-    o->courbe1 = nouvelle_courbe(plot, QColor(0xFF, 0x00, 0x00));
-    o->courbe2 = nouvelle_courbe(plot, QColor(0x04, 0x97, 0xF2));
+    QCPGraph* courbe1 = nouvelle_courbe(plot, QColor(0xFF, 0x00, 0x00));
+    o->poser_courbes(courbe1, nouvelle_courbe(plot, QColor(0x04, 0x97, 0xF2)));
 
     ctx.r.affiche_graphique = [&ctx] { affiche_graphique(ctx); };
     affiche_graphique(ctx);

@@ -4,12 +4,63 @@
 // between recordings, the model drawn through the model subsystem, the hover read-out and the
 // click connection `cid` that opens the detached chart. UI thread only.
 
+#include <QMetaObject>
+#include <QObject>
+#include <array>
+#include <vector>
+
 #include "core/contexte.h"
 
+class QCPGraph;
+class QCPTextElement;
+
+// The chart's own objects, made once by installer_graphique and reused by every redraw. A child
+// of the plot, so it goes with it; ctx.graphique points to it.
+class GraphiquePrincipal : public QObject {
+public:
+    explicit GraphiquePrincipal(QCustomPlot* plot);
+
+    QCustomPlot* plot() const { return plot_; }
+    QCPGraph* courbe(int numero) const { return traces_[numero == 1 ? 0 : 1].graphe; }
+    void poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2);
+
+    // Hands curve `numero` (1 or 2) to its graph: the whole series, or, when `apres_echantillon`,
+    // only the points the series gained since the last redraw if the graph still holds exactly
+    // what that redraw gave it and the series kept that point where it was (see suite_exacte).
+    void dessiner_courbe(int numero, bool affichee, const std::vector<double>& temps,
+                         const std::vector<double>& tensions, bool croix, bool apres_echantillon);
+
+    QCPTextElement* titre = nullptr;
+    QMetaObject::Connection cid;
+    // Set only for the redraw that follows a stored sample (affiche_graphique_apres_echantillon).
+    bool apres_echantillon = false;
+
+private:
+    // What a graph was given by the last redraw: its number of points, its last point, and whether
+    // they came in time order (QCustomPlot sorted them otherwise, and the last point moved).
+    struct Trace {
+        QCPGraph* graphe = nullptr;
+        int points = 0;
+        double cle = 0, valeur = 0;
+        bool en_ordre = true;
+    };
+    bool suite_exacte(const Trace& trace, const std::vector<double>& temps, const std::vector<double>& tensions,
+                      int n) const;
+
+    QCustomPlot* plot_;
+    std::array<Trace, 2> traces_;
+};
+
 // Creates the chart (dim_grap_X × dim_grap_Y inches at 100 pixels per inch) as a child of
-// ctx.root->zone_graphique() at (2, 8), stores it in ctx.legraphique, installs
-// ctx.r.affiche_graphique, draws it once, connects `cid` and fixes the tight layout.
+// ctx.root->zone_graphique() at (2, 8), stores it in ctx.legraphique and its objects in
+// ctx.graphique, installs ctx.r.affiche_graphique, draws it once, connects `cid` and fixes the
+// tight layout.
 void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y);
+
+// Runs ctx.r.affiche_graphique for the redraw that follows a stored sample, during which the
+// curves have only gained points at their end: the chart then hands each graph only those points.
+// Every other redraw goes through ctx.r.affiche_graphique and hands the whole curves.
+void affiche_graphique_apres_echantillon(Contexte& ctx);
 
 // The chart click connection `cid`: a mouse press on legraphique runs ctx.r.detacher_graphique.
 // At most one connection exists; connecting twice keeps one.

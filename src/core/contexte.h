@@ -17,6 +17,7 @@
 
 class EmplacementsCourbes;  // acquisition/courbes.h: the two curve slots
 class FenetrePrincipale;    // ui/fenetre_principale.h: the main window and its intents
+class GraphiquePrincipal;   // chart/graphique_principal.h: the main chart's own objects
 class QCustomPlot;
 class QWidget;
 
@@ -69,11 +70,12 @@ inline auto appeler(const std::function<F>& f, A&&... a) {
 
 struct Contexte {
     EtatApplication etat;
-    FenetrePrincipale* root = nullptr;       // the main window (ui/)
-    QWidget* dial_option = nullptr;          // the Options dialog (ui/)
-    QWidget* dial_modelisation = nullptr;    // the Modelling dialog (model/)
-    QCustomPlot* legraphique = nullptr;      // the main chart widget (chart/)
-    EmplacementsCourbes* courbes = nullptr;  // the two curve slots (acquisition/), children of root
-    Dialogues* dialogues = nullptr;          // message boxes, file dialog, clipboard (never null once built)
+    FenetrePrincipale* root = nullptr;        // the main window (ui/)
+    QWidget* dial_option = nullptr;           // the Options dialog (ui/)
+    QWidget* dial_modelisation = nullptr;     // the Modelling dialog (model/)
+    QCustomPlot* legraphique = nullptr;       // the main chart widget (chart/)
+    EmplacementsCourbes* courbes = nullptr;   // the two curve slots (acquisition/), children of root
+    GraphiquePrincipal* graphique = nullptr;  // the chart's own objects, a child of legraphique (chart/)
+    Dialogues* dialogues = nullptr;           // message boxes, file dialog, clipboard (never null once built)
     Routines r;
 };

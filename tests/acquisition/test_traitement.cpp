@@ -216,6 +216,44 @@ TEST(TraiterMesure, TheLiveSeriesGoesToTheActiveCurveAsACopy) {
     EXPECT_EQ(b.e.mesure_tension2, (std::vector<double>{0, 2}));
 }
 
+// Whatever the active curve held, it equals the live series afterwards: when it is the series'
+// beginning only the newest points are appended, any other curve is replaced whole.
+TEST(CopierVersCourbeActive, TheActiveCurveEqualsTheLiveSeriesWhateverItHeld) {
+    const std::vector<double> temps{0, 1, 2, 3, 4}, tensions{1, 2, 3, 4, 5};
+    const struct {
+        const char* cas;
+        std::vector<double> temps, tensions;
+    } cas[] = {
+        {"empty", {}, {}},
+        {"the series less its newest point", {0, 1, 2, 3}, {1, 2, 3, 4}},
+        {"the series less three points", {0, 1}, {1, 2}},
+        {"already the series", temps, tensions},
+        {"longer than the series", {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}},
+        {"same length less one, another last voltage", {0, 1, 2, 3}, {1, 2, 3, 9}},
+        {"same length less one, another last time", {0, 1, 2, 3.5}, {1, 2, 3, 4}},
+        {"same length less one, another first point", {0.5, 1, 2, 3}, {1, 2, 3, 4}},
+        {"one point that is not the series' first", {0}, {7}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        for (const bool courbe1 : {true, false}) {
+            EtatApplication e;
+            e.focus_courbe1 = courbe1;
+            e.focus_courbe2 = !courbe1;
+            e.mesure_temps = temps;
+            e.mesure_tension = tensions;
+            (courbe1 ? e.mesure_temps1 : e.mesure_temps2) = c.temps;
+            (courbe1 ? e.mesure_tension1 : e.mesure_tension2) = c.tensions;
+            const std::vector<double> autre{8, 9};
+            (courbe1 ? e.mesure_tension2 : e.mesure_tension1) = autre;
+            copier_vers_courbe_active(e);
+            EXPECT_EQ(courbe1 ? e.mesure_temps1 : e.mesure_temps2, temps);
+            EXPECT_EQ(courbe1 ? e.mesure_tension1 : e.mesure_tension2, tensions);
+            EXPECT_EQ(courbe1 ? e.mesure_tension2 : e.mesure_tension1, autre);
+        }
+    }
+}
+
 TEST(TraiterMesure, ASampleThatIsNotANumberIsDropped) {
     Banc b;
     const double nan = std::numeric_limits<double>::quiet_NaN();

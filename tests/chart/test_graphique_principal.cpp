@@ -2,12 +2,14 @@
 // model step, the hover read-out and the click connection.
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "acquisition/banc_fenetre.h"
 #include "chart/info_graphique.h"
 #include "commun/enfant.h"
 
-using GraphiquePrincipal = BancFenetre;
+using BancGraphiquePrincipal = BancFenetre;
 
 namespace {
 
@@ -26,9 +28,24 @@ void charge_decharge(EtatApplication& e, int n) {
     e.affichage_tension2 = true;
 }
 
+// The graph holds exactly the series, point for point, in order.
+testing::AssertionResult meme_trace(const QCPGraph* g, const std::vector<double>& temps,
+                                    const std::vector<double>& tensions) {
+    if (g->dataCount() != static_cast<int>(temps.size()))
+        return testing::AssertionFailure() << g->dataCount() << " points drawn for " << temps.size();
+    auto p = g->data()->constBegin();
+    for (size_t i = 0; i < temps.size(); ++i, ++p)
+        if (p->key != temps[i] || p->value != tensions[i])
+            return testing::AssertionFailure() << "point " << i << " drawn (" << p->key << ", " << p->value << ") for ("
+                                               << temps[i] << ", " << tensions[i] << ")";
+    return testing::AssertionSuccess();
+}
+
+double tension_charge(int i) { return 4.9 * (1 - std::exp(-i / 80.0)) + 0.02 * (i % 5); }
+
 }  // namespace
 
-TEST_F(GraphiquePrincipal, FirstChartIsEmptyWithTitleLabelsGridAndDefaultAxes) {
+TEST_F(BancGraphiquePrincipal, FirstChartIsEmptyWithTitleLabelsGridAndDefaultAxes) {
     QCustomPlot* g = ctx.legraphique;
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->parentWidget(), enfant<QFrame>(*root, "canvas_medias"));
@@ -48,7 +65,7 @@ TEST_F(GraphiquePrincipal, FirstChartIsEmptyWithTitleLabelsGridAndDefaultAxes) {
     EXPECT_TRUE(clic_graphique_connecte(ctx));
 }
 
-TEST_F(GraphiquePrincipal, RedrawRebuildsCurvesStylesAndKeepsTheLayout) {
+TEST_F(BancGraphiquePrincipal, RedrawRebuildsCurvesStylesAndKeepsTheLayout) {
     QCustomPlot* g = ctx.legraphique;
     const QRect zone = g->axisRect()->rect();
     charge_decharge(ctx.etat, 20);
@@ -77,7 +94,7 @@ TEST_F(GraphiquePrincipal, RedrawRebuildsCurvesStylesAndKeepsTheLayout) {
     EXPECT_EQ(g->plottableCount(), 2);
 }
 
-TEST_F(GraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
+TEST_F(BancGraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
     QCustomPlot* g = ctx.legraphique;
     charge_decharge(ctx.etat, 20);
     ctx.etat.tension_maxi_saisie = QStringLiteral("7.5");
@@ -104,7 +121,7 @@ TEST_F(GraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
     EXPECT_EQ(g->plottableCount(), 2);
 }
 
-TEST_F(GraphiquePrincipal, HoverShowsTheReadOutOfADrawnPoint) {
+TEST_F(BancGraphiquePrincipal, HoverShowsTheReadOutOfADrawnPoint) {
     charge_decharge(ctx.etat, 20);
     ctx.r.affiche_graphique();
     const double t = 3.0, u = ctx.etat.mesure_tension1[6];
@@ -114,7 +131,7 @@ TEST_F(GraphiquePrincipal, HoverShowsTheReadOutOfADrawnPoint) {
     EXPECT_FALSE(etiquette_info_graphique(ctx.legraphique)->visible());
 }
 
-TEST_F(GraphiquePrincipal, ClickConnectionExistsOnceAndOnlyBetweenRecordings) {
+TEST_F(BancGraphiquePrincipal, ClickConnectionExistsOnceAndOnlyBetweenRecordings) {
     connecter_clic_graphique(ctx);  // a second connection is not made
     QTest::mouseClick(ctx.legraphique, Qt::LeftButton, {}, QPoint(300, 200));
     EXPECT_EQ(detachements, 1);
@@ -124,7 +141,7 @@ TEST_F(GraphiquePrincipal, ClickConnectionExistsOnceAndOnlyBetweenRecordings) {
 }
 
 // Renders a charge in curve 1 and a discharge in curve 2, with a read-out showing, for a look.
-TEST_F(GraphiquePrincipal, RendersTwoCurves) {
+TEST_F(BancGraphiquePrincipal, RendersTwoCurves) {
     charge_decharge(ctx.etat, 61);
     ctx.r.affiche_graphique();
     survoler_info_graphique(ctx.legraphique, courbe(1)->coordsToPixels(8, ctx.etat.mesure_tension1[16]));
@@ -136,7 +153,7 @@ TEST_F(GraphiquePrincipal, RendersTwoCurves) {
 // However large or small the user maximum, the voltage axis title stays whole inside the chart
 // (QCustomPlot sets it beyond the tick labels, so wide labels would push it off the chart's edge):
 // the chart's first pixel columns are blank, and the plotting area keeps its place.
-TEST_F(GraphiquePrincipal, VoltageTitleStaysReadableWhateverTheUserMaximum) {
+TEST_F(BancGraphiquePrincipal, VoltageTitleStaysReadableWhateverTheUserMaximum) {
     QCustomPlot* g = ctx.legraphique;
     const QRect zone = g->axisRect()->rect();
     ctx.etat.enregistrement = true;  // the user maximum shows only during a recording
@@ -156,5 +173,132 @@ TEST_F(GraphiquePrincipal, VoltageTitleStaysReadableWhateverTheUserMaximum) {
                     break;
                 }
         EXPECT_GE(premiere_sombre, 2) << "the title is cut at the chart's edge";
+    }
+}
+
+// Each stored sample hands the graph only its new point, yet the graph equals the curve all along.
+TEST_F(BancGraphiquePrincipal, ARecordingKeepsTheGraphEqualToTheCurvePointForPoint) {
+    const EtatApplication& e = ctx.etat;
+    ctx.r.debut_enregistrement();
+    ctx.r.traiter_mesure(0, 0);
+    ctx.r.traiter_mesure(0.5, 0.05);  // fires
+    for (int i = 1; i <= 400; ++i) {
+        ctx.r.traiter_mesure(0.5 + i, tension_charge(i));
+        if (i % 50 == 0) {
+            ASSERT_TRUE(meme_trace(courbe(1), e.mesure_temps1, e.mesure_tension1)) << i << " samples";
+        }
+    }
+    EXPECT_EQ(redessins, 400);
+    EXPECT_EQ(courbe(2)->dataCount(), 0);
+
+    // What the graph already held is not handed again: a mark on its first point stays.
+    courbe(1)->data()->begin()->value = 42;
+    ctx.r.traiter_mesure(401.5, tension_charge(401));
+    EXPECT_EQ(courbe(1)->dataCount(), 402);
+    EXPECT_EQ(courbe(1)->data()->constBegin()->value, 42);
+    // Any other redraw hands the whole curve again.
+    ctx.r.stop_enregistrement();
+    EXPECT_TRUE(meme_trace(courbe(1), e.mesure_temps1, e.mesure_tension1));
+}
+
+// After any change that is not a recording's append, the graphs equal the curves again, including
+// the changes that leave a graph's count and last point in place.
+TEST_F(BancGraphiquePrincipal, ChangesOtherThanAnAppendRedrawTheWholeCurves) {
+    EtatApplication& e = ctx.etat;
+    const auto verifier = [&] {
+        EXPECT_TRUE(e.affichage_tension1 ? meme_trace(courbe(1), e.mesure_temps1, e.mesure_tension1)
+                                         : meme_trace(courbe(1), {}, {}));
+        EXPECT_TRUE(e.affichage_tension2 ? meme_trace(courbe(2), e.mesure_temps2, e.mesure_tension2)
+                                         : meme_trace(courbe(2), {}, {}));
+    };
+    const auto echantillons = [&](int premier, int dernier) {
+        for (int i = premier; i <= dernier; ++i) ctx.r.traiter_mesure(0.5 + i, tension_charge(i));
+    };
+    const auto demarrer = [&] {
+        ctx.r.debut_enregistrement();
+        ctx.r.traiter_mesure(0, 0);
+        ctx.r.traiter_mesure(0.5, 0.05);
+    };
+    const struct {
+        const char* cas;
+        std::function<void()> changer;
+    } cas[] = {
+        {"a recording",
+         [&] {
+             demarrer();
+             echantillons(1, 30);
+             ctx.r.stop_enregistrement();
+         }},
+        {"a longer series whose earlier point changed, same point at the old end",
+         [&] {
+             e.mesure_temps1.push_back(e.mesure_temps1.back() + 1);
+             e.mesure_tension1.push_back(1.25);
+             e.mesure_tension1[3] = 4.5;
+             ctx.r.affiche_graphique();
+         }},
+        {"the curve erased", [&] { ctx.r.effacer_courbe1(); }},
+        {"a recording after the erase",
+         [&] {
+             demarrer();
+             echantillons(1, 20);
+             ctx.r.stop_enregistrement();
+         }},
+        {"a new recording over the curve at the same times",
+         [&] {
+             demarrer();
+             for (int i = 1; i <= 10; ++i) ctx.r.traiter_mesure(0.5 + i, i == 10 ? tension_charge(10) : 0.3);
+         }},
+        {"and recording on",
+         [&] {
+             echantillons(11, 25);
+             ctx.r.stop_enregistrement();
+         }},
+        {"curve 2 chosen and recorded",
+         [&] {
+             ctx.r.activer_courbe2();
+             demarrer();
+             echantillons(1, 15);
+         }},
+        {"curve 2's eye closed during its recording",
+         [&] {
+             ctx.r.masquer_oeil2();
+             echantillons(16, 20);
+         }},
+        {"and opened again",
+         [&] {
+             ctx.r.afficher_oeil2();
+             echantillons(21, 26);
+             ctx.r.stop_enregistrement();
+         }},
+        {"curve 1 chosen again", [&] { ctx.r.activer_courbe1(); }},
+        {"curve 1's eye closed", [&] { ctx.r.masquer_oeil1(); }},
+        {"curve 1's eye opened", [&] { ctx.r.afficher_oeil1(); }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        c.changer();
+        verifier();
+    }
+    EXPECT_EQ(e.mesure_temps1.size(), 26u);
+    EXPECT_EQ(e.mesure_temps2.size(), 27u);
+}
+
+// A chart fed point by point during a recording paints exactly what a whole redraw of the same
+// curves paints, with crosses and with a joined line.
+TEST_F(BancGraphiquePrincipal, ARecordingPaintsTheSamePixelsAsAWholeRedraw) {
+    for (const int croix : {1, 0}) {
+        SCOPED_TRACE(croix ? "crosses" : "line");
+        ctx.etat.graphique_croix = croix;
+        ctx.r.debut_enregistrement();
+        ctx.r.traiter_mesure(0, 0);
+        ctx.r.traiter_mesure(0.5, 0.05);
+        for (int i = 1; i <= 150; ++i) ctx.r.traiter_mesure(0.5 + i, tension_charge(i));
+        const QImage point_par_point = ctx.legraphique->grab().toImage();
+        ctx.r.affiche_graphique();
+        const QImage entier = ctx.legraphique->grab().toImage();
+        ctx.r.stop_enregistrement();
+        EXPECT_EQ(point_par_point.size(), QSize(930, 540));
+        EXPECT_TRUE(point_par_point == entier);
+        EXPECT_EQ(courbe(1)->dataCount(), 151);
     }
 }

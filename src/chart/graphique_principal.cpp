@@ -128,20 +128,21 @@ void GraphiquePrincipal::poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2) {
     traces_[1] = Trace{courbe2};
 }
 
-// The graph holds exactly the series' first trace.points points when it still holds what the last
-// redraw gave it (its count, then that redraw's last point at the same place in the series) and,
-// after a stored sample, the series has only gained points at its end since then: a recording
-// only appends to the live series and its active curve, and nothing else changes a curve while
-// it runs. The new points must also come strictly after the held ones, in order, so that
-// appending them gives the graph the very data a whole hand-over would.
+// The graph holds exactly the series' first m points when it holds m points in the order they
+// were given, the last of which is the series' point m - 1, and, after a stored sample, the series
+// has only gained points at its end since the last redraw: a recording only appends to the live
+// series and its active curve, and nothing else changes a curve while it runs. The new points
+// must also come strictly after the held ones, in order, so that appending them gives the graph
+// the very data a whole hand-over would.
 bool GraphiquePrincipal::suite_exacte(const Trace& trace, const std::vector<double>& temps,
                                       const std::vector<double>& tensions, int n) const {
-    const int m = trace.points;
-    if (n < m || trace.graphe->dataCount() != m || !trace.en_ordre) return false;
-    if (m > 0 && (temps[m - 1] != trace.cle || tensions[m - 1] != trace.valeur)) return false;
+    const int m = trace.graphe->dataCount();
+    if (n < m || !trace.en_ordre) return false;
+    if (m == 0) return std::is_sorted(temps.begin(), temps.begin() + n);
+    const QCPGraphData& dernier = *(trace.graphe->data()->constEnd() - 1);
+    if (temps[m - 1] != dernier.key || tensions[m - 1] != dernier.value) return false;
     if (n == m) return true;
-    if (m > 0 && !(temps[m] > trace.cle)) return false;
-    return std::is_sorted(temps.begin() + m, temps.begin() + n);
+    return temps[m] > dernier.key && std::is_sorted(temps.begin() + m, temps.begin() + n);
 }
 
 void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::vector<double>& temps,
@@ -152,15 +153,16 @@ void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::v
     const auto n = static_cast<int>(std::min(temps.size(), tensions.size()));
     if (!affichee) {
         g->data()->clear();
-        trace = Trace{g};
+        trace.en_ordre = true;
         return;
     }
     if (apres_echantillon && suite_exacte(trace, temps, tensions, n)) {
-        if (n == trace.points + 1) {
-            g->addData(temps[trace.points], tensions[trace.points]);
-        } else if (n > trace.points) {
-            QVector<double> cles(temps.begin() + trace.points, temps.begin() + n),
-                valeurs(tensions.begin() + trace.points, tensions.begin() + n);
+        const int m = g->dataCount();
+        if (n == m + 1) {
+            g->addData(temps[m], tensions[m]);
+        } else if (n > m) {
+            QVector<double> cles(temps.begin() + m, temps.begin() + n),
+                valeurs(tensions.begin() + m, tensions.begin() + n);
             g->addData(cles, valeurs, true);
         }
     } else {
@@ -168,11 +170,6 @@ void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::v
         // Recorded times always increase; a sorted flag lets QCustomPlot skip its own sort.
         trace.en_ordre = std::is_sorted(cles.cbegin(), cles.cend());
         g->setData(cles, valeurs, trace.en_ordre);
-    }
-    trace.points = n;
-    if (n > 0) {
-        trace.cle = temps[n - 1];
-        trace.valeur = tensions[n - 1];
     }
     if (croix) {
         g->setLineStyle(QCPGraph::lsNone);

@@ -36,12 +36,10 @@ public:
     bool apres_echantillon = false;
 
 private:
-    // What a graph was given by the last redraw: its number of points, its last point, and whether
-    // they came in time order (QCustomPlot sorted them otherwise, and the last point moved).
+    // A graph, and whether the points the last redraw gave it came in time order (QCustomPlot
+    // sorted them otherwise, so its points no longer stand where they stand in the series).
     struct Trace {
         QCPGraph* graphe = nullptr;
-        int points = 0;
-        double cle = 0, valeur = 0;
         bool en_ordre = true;
     };
     bool suite_exacte(const Trace& trace, const std::vector<double>& temps, const std::vector<double>& tensions,

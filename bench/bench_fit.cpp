@@ -14,6 +14,13 @@
 
 namespace {
 
+// The law through the origin: the behaviour these cases were written for.
+const OptionsModelisation origine_fixe = [] {
+    OptionsModelisation o;
+    o.origine_fixe = true;
+    return o;
+}();
+
 // tau a sixth of the duration, as a full recording of the curve would give.
 CourbeSynthetique recording(bool charge, long points) {
     const double intervalle = 0.5, duree = static_cast<double>(points - 1) * intervalle;
@@ -23,7 +30,7 @@ CourbeSynthetique recording(bool charge, long points) {
 void ajustement(benchmark::State& state, bool charge) {
     const auto c = recording(charge, state.range(0));
     for (auto _ : state) {
-        auto m = modeliser(c.t, c.u);
+        auto m = modeliser(c.t, c.u, origine_fixe);
         benchmark::DoNotOptimize(m);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

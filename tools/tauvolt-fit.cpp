@@ -116,7 +116,10 @@ int main(int argc, char** argv) {
                           .arg(QFileInfo(chemin).fileName()),
                       sortie_erreur);
 
-    const std::optional<Modelisation> m = modeliser(courbe->temps, courbe->tensions, loi);
+    OptionsModelisation options;
+    options.origine_fixe = true;
+    options.loi = loi;
+    const std::optional<Modelisation> m = modeliser(courbe->temps, courbe->tensions, options);
     if (!m) {
         ecrire(stderr,
                QStringLiteral("Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées "

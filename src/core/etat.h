@@ -52,8 +52,15 @@ struct EtatApplication {
     double u_E = NAN;                                    // standard uncertainty of E (V)
     double u_tau = NAN;                                  // of tau (s); NaN: tau is only an upper bound
     double residu = NAN;                                 // root-mean-square residual of the fit (V)
+    double t0 = NAN;    // origin of the fitted law (s): where a charge starts from 0 V, or a discharge from
+                        // the voltage it held; 0 for the law through the origin
+    double u_t0 = NAN;  // standard uncertainty of t0 (s); NaN when the origin was not estimated
+    bool modele_origine_fixe = false;  // fit the law through t = 0 instead of estimating the origin
+    double plage_debut = NAN;          // fit only the points with plage_debut <= t <= plage_fin;
+    double plage_fin = NAN;            // NaN: the whole curve
 
     // --- Helpers over the fields above ---
     const std::vector<double>& temps_actifs() const { return focus_courbe1 ? mesure_temps1 : mesure_temps2; }
     const std::vector<double>& tensions_actives() const { return focus_courbe1 ? mesure_tension1 : mesure_tension2; }
+    bool plage_active() const { return !std::isnan(plage_debut) && !std::isnan(plage_fin); }
 };

@@ -399,17 +399,44 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
     return r;
 }
 
-std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions,
-                                      std::optional<Loi> loi) {
-    if (temps.empty() || temps.size() != tensions.size()) return std::nullopt;
+OptionsModelisation options_modelisation(const EtatApplication& etat) {
+    OptionsModelisation o;
+    o.origine_fixe = etat.modele_origine_fixe;
+    if (etat.plage_active()) {
+        o.debut = std::min(etat.plage_debut, etat.plage_fin);
+        o.fin = std::max(etat.plage_debut, etat.plage_fin);
+    }
+    return o;
+}
+
+std::optional<Modelisation> modeliser(std::span<const double> temps_courbe, std::span<const double> tensions_courbe,
+                                      const OptionsModelisation& options) {
+    if (temps_courbe.empty() || temps_courbe.size() != tensions_courbe.size()) return std::nullopt;
+    // The points in the range, in their order.
+    std::vector<double> temps_plage, tensions_plage;
+    std::span<const double> temps = temps_courbe, tensions = tensions_courbe;
+    if (options.debut > -INFINITY || options.fin < INFINITY) {
+        for (size_t i = 0; i < temps_courbe.size(); ++i)
+            if (temps_courbe[i] >= options.debut && temps_courbe[i] <= options.fin) {
+                temps_plage.push_back(temps_courbe[i]);
+                tensions_plage.push_back(tensions_courbe[i]);
+            }
+        temps = temps_plage;
+        tensions = tensions_plage;
+        if (temps.empty()) return std::nullopt;
+    }
     Modelisation m;
-    m.charge = loi ? *loi == Loi::Charge : est_une_charge(tensions);
+    m.origine_fixe = options.origine_fixe;
+    m.charge = options.loi ? *options.loi == Loi::Charge : est_une_charge(tensions);
     const ResultatAjustement r = ajuster(m.charge ? Loi::Charge : Loi::Decharge, temps, tensions);
     if (!r.reussi) return std::nullopt;
     m.E = r.a;
     m.b = r.b;
     m.tau = 1 / r.b;
+    m.t0 = 0;
     m.temps_maxi_modelisation = temps.back();
+    m.debut = temps.front();
+    m.fin = temps.back();
     constexpr int points = 100;
     m.x_modelisation.resize(points);
     for (int i = 0; i < points; ++i) m.x_modelisation[i] = m.temps_maxi_modelisation * i / (points - 1);
@@ -429,6 +456,10 @@ std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<c
     m.texte_u_E = texte_u_E(m.u_E);
     m.texte_u_tau = texte_u_tau(m.tau, m.u_tau);
     m.texte_residu = texte_residu(m.residu);
+    if (m.t0_estime()) {
+        m.texte_t0 = texte_t0(m.t0);
+        m.texte_u_t0 = texte_u_t0(m.u_t0);
+    }
     return m;
 }
 
@@ -450,7 +481,15 @@ QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, 
     return texte_u_E(u_E) + separateur + texte_u_tau(tau, u_tau) + separateur + texte_residu(residu);
 }
 
+QString texte_t0(double t0) { return QStringLiteral("t₀ = ") + texte_deux_decimales(t0) + QStringLiteral(" s"); }
+
+QString texte_u_t0(double u_t0) {
+    return QStringLiteral("u(t₀) = ") + texte_incertitude(u_t0) + QStringLiteral(" s");
+}
+
 void appliquer_modelisation(EtatApplication& etat, const Modelisation& m) {
+    etat.t0 = m.t0;
+    etat.u_t0 = m.u_t0;
     etat.E = m.E;
     etat.tau = m.tau;
     etat.temps_maxi_modelisation = m.temps_maxi_modelisation;

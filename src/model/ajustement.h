@@ -47,30 +47,53 @@ struct ResultatAjustement {
 // residual sum of squares is not under a tenth of the curve's own spread around its mean.
 ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const double> y);
 
+// How a curve is to be modelled.
+struct OptionsModelisation {
+    // The law through the origin, E(1 - e^(-t/tau)) or E e^(-t/tau) with t = 0 at the trigger,
+    // fitted to every point. When false (the default) the origin t0 of the law is estimated and
+    // the first point, stamped t = 0 with the voltage read before the trigger, is left out of the
+    // fit: its time was never measured.
+    bool origine_fixe = false;
+    double debut = -INFINITY;  // only the points with debut <= t <= fin are fitted
+    double fin = INFINITY;
+    std::optional<Loi> loi;  // the law to fit; by default the one the fitted points' direction gives
+};
+
+// The options the record asks for: its origin setting and its range between the cursors.
+OptionsModelisation options_modelisation(const EtatApplication& etat);
+
 // The results that a successful fit writes into the record and the dialog.
 struct Modelisation {
     bool charge = true;                  // which law was fitted
-    double E = 0;                        // a (V)
+    bool origine_fixe = false;           // the law through t = 0, as asked
+    double E = 0;                        // the law's amplitude (V): a charge's end, a discharge's start
     double b = 0;                        // fitted rate (1/s); the model curve is drawn with it
     double tau = 0;                      // 1 / b (s)
-    double temps_maxi_modelisation = 0;  // last time of the curve (s)
-    std::vector<double> x_modelisation;  // 100 times from 0 to temps_maxi_modelisation
+    double t0 = 0;                       // the law's origin (s): 0 with the fixed origin
+    double temps_maxi_modelisation = 0;  // last fitted time (s)
+    std::vector<double> x_modelisation;  // 100 times from t0 to temps_maxi_modelisation
     std::vector<double> y_modelisation;  // the law at those times, with E and b
     double u_E = NAN;                    // standard uncertainty of E (V)
     double u_tau = NAN;                  // standard uncertainty of tau (s); NaN: tau is an upper bound
+    double u_t0 = NAN;                   // standard uncertainty of t0 (s); NaN: t0 was not estimated
     double residu = NAN;                 // root-mean-square residual (V)
     int points = 0;                      // number of points fitted
+    double debut = 0, fin = 0;           // first and last fitted times (s)
     QString texte_E;                     // "E = 5.10 V"
     QString texte_tau;                   // "τ = 4.70 s"
     QString texte_u_E;                   // "u(E) = 0.01 V"
     QString texte_u_tau;                 // "u(τ) = 0.03 s", or "τ ≤ 0.20 s" for a step
+    QString texte_t0;                    // "t₀ = -0.05 s"; empty when t0 was not estimated
+    QString texte_u_t0;                  // "u(t₀) = 0.01 s"; empty when t0 was not estimated
     QString texte_residu;                // "écart quadratique moyen : 4.0 mV"
+
+    bool t0_estime() const { return !std::isnan(u_t0); }
 };
 
-// Fits the curve (times, voltages) with the law its direction selects, or with `loi` when given;
-// nothing on failure.
+// Fits the curve (times, voltages) as the options say; nothing on failure (see ajuster() and
+// ajuster_origine_libre() for what fails).
 std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<const double> tensions,
-                                      std::optional<Loi> loi = std::nullopt);
+                                      const OptionsModelisation& options = {});
 
 // Writes the results into the record's model fields.
 void appliquer_modelisation(EtatApplication& etat, const Modelisation& m);
@@ -82,3 +105,6 @@ QString texte_u_E(double u_E);
 QString texte_u_tau(double tau, double u_tau);
 QString texte_residu(double residu);
 QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, const QString& separateur);
+// "t₀ = -0.05 s" and "u(t₀) = 0.01 s".
+QString texte_t0(double t0);
+QString texte_u_t0(double u_t0);

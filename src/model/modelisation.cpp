@@ -143,7 +143,7 @@ void DialModelisation::modelisation() {
 
 bool DialModelisation::calcul_modelisation() {
     EtatApplication& e = ctx_.etat;
-    const std::optional<Modelisation> m = modeliser(e.temps_actifs(), e.tensions_actives());
+    const std::optional<Modelisation> m = modeliser(e.temps_actifs(), e.tensions_actives(), options_modelisation(e));
     if (!m) {
         // The model is off before the warning opens: redraws run inside its event loop (samples
         // keep coming) and must neither fit again nor stack a second warning.

@@ -13,6 +13,13 @@
 
 namespace {
 
+// The law through the origin: the behaviour these cases were written for.
+const OptionsModelisation origine_fixe = [] {
+    OptionsModelisation o;
+    o.origine_fixe = true;
+    return o;
+}();
+
 TEST(Ajustement, FindsEAndTauOnRealisticRecordings) {
     for (bool charge : {true, false})
         for (double E : {1.0, 5.0, 9.0, 12.0})
@@ -22,7 +29,7 @@ TEST(Ajustement, FindsEAndTauOnRealisticRecordings) {
                     SCOPED_TRACE(testing::Message() << (charge ? "charge" : "decharge") << " E=" << E << " tau=" << tau
                                                     << " intervalle=" << intervalle);
                     const auto c = enregistrement_synthetique(charge, E, tau, intervalle);
-                    const auto m = modeliser(c.t, c.u);
+                    const auto m = modeliser(c.t, c.u, origine_fixe);
                     ASSERT_TRUE(m.has_value());
                     EXPECT_EQ(m->charge, charge);
                     EXPECT_NEAR(m->E, E, 0.02 * E);
@@ -43,7 +50,7 @@ TEST(Ajustement, IrregularSampleTimesKeepTheAccuracy) {
                 t.push_back(t.back() + 0.5 + retard(gen));
                 u.push_back(charge ? 5 * (1 - std::exp(-t.back() / tau)) : 5 * std::exp(-t.back() / tau));
             }
-            const auto m = modeliser(t, u);
+            const auto m = modeliser(t, u, origine_fixe);
             ASSERT_TRUE(m.has_value());
             EXPECT_NEAR(m->E, 5, 0.01);
             EXPECT_NEAR(m->tau, tau, 0.01 * tau);
@@ -57,7 +64,7 @@ TEST(Ajustement, CoarseSamplingGivesFiniteValues) {
             for (double facteur : {1.0, 1.5, 1.9}) {
                 SCOPED_TRACE(testing::Message() << charge << " " << intervalle << " " << facteur);
                 const auto c = enregistrement_synthetique(charge, 5, facteur * intervalle, intervalle);
-                const auto m = modeliser(c.t, c.u);
+                const auto m = modeliser(c.t, c.u, origine_fixe);
                 ASSERT_TRUE(m.has_value());
                 EXPECT_TRUE(std::isfinite(m->E) && std::isfinite(m->tau));
                 EXPECT_GT(m->tau, 0);
@@ -85,13 +92,13 @@ TEST(Ajustement, DegenerateCurvesDoNotCrash) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
-        const auto m = modeliser(c.t, c.u);
+        const auto m = modeliser(c.t, c.u, origine_fixe);
         if (!m) continue;  // the failure path is a valid answer
         EXPECT_TRUE(std::isfinite(m->E));
         EXPECT_TRUE(std::isfinite(m->tau));
         for (double y : m->y_modelisation) EXPECT_TRUE(std::isfinite(y));
     }
-    EXPECT_FALSE(modeliser(std::vector<double>{0}, std::vector<double>{2.5}).has_value());
+    EXPECT_FALSE(modeliser(std::vector<double>{0}, std::vector<double>{2.5}, origine_fixe).has_value());
     EXPECT_FALSE(ajuster(Loi::Charge, std::vector<double>{}, std::vector<double>{}).reussi);
 }
 
@@ -109,7 +116,7 @@ TEST(Ajustement, CurveEndsDecideChargeOrDischarge) {
     }
     // A bump whose ends are equal is fitted with the discharge law.
     const std::vector<double> t{0, 1, 2, 3, 4}, u{1.0, 1.5, 1.8, 1.4, 1.0};
-    const auto m = modeliser(t, u);
+    const auto m = modeliser(t, u, origine_fixe);
     if (m) {
         EXPECT_FALSE(m->charge);
     }
@@ -127,7 +134,7 @@ TEST(Ajustement, ModelCurveHasAHundredPointsUpToTheLastTime) {
     for (bool charge : {true, false}) {
         auto c = enregistrement_synthetique(charge, 5, 4.7, 0.5, 37.3);
         c.t.back() = 37.3;  // a last time that i/99 does not hit by itself
-        const auto m = modeliser(c.t, c.u);
+        const auto m = modeliser(c.t, c.u, origine_fixe);
         ASSERT_TRUE(m.has_value());
         ASSERT_EQ(m->x_modelisation.size(), 100u);
         ASSERT_EQ(m->y_modelisation.size(), 100u);
@@ -150,7 +157,7 @@ TEST(Ajustement, NegativeTauKeepsItsSign) {
         t.push_back(i * 0.5);
         u.push_back(0.5 * (std::exp(0.1 * i * 0.5) - 1));
     }
-    const auto m = modeliser(t, u);
+    const auto m = modeliser(t, u, origine_fixe);
     ASSERT_TRUE(m.has_value());
     EXPECT_NEAR(m->tau, -10, 1e-3);
     EXPECT_NEAR(m->E, -0.5, 1e-4);
@@ -161,7 +168,7 @@ TEST(Ajustement, NegativeTauKeepsItsSign) {
 TEST(Ajustement, TextsHaveAPointWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const auto c = enregistrement_synthetique(true, 5.1, 4.7, 0.5);
-    const auto m = modeliser(c.t, c.u);
+    const auto m = modeliser(c.t, c.u, origine_fixe);
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(m->texte_E, QStringLiteral("E = ") + QString::number(m->E, 'f', 2) + QStringLiteral(" V"));
     EXPECT_TRUE(m->texte_E.startsWith(QStringLiteral("E = 5.1")));

@@ -13,6 +13,19 @@
 
 namespace {
 
+// The law through the origin: the behaviour these cases were written for.
+const OptionsModelisation origine_fixe = [] {
+    OptionsModelisation o;
+    o.origine_fixe = true;
+    return o;
+}();
+
+OptionsModelisation avec_loi(Loi loi) {
+    OptionsModelisation o = origine_fixe;
+    o.loi = loi;
+    return o;
+}
+
 // NIST StRD nonlinear regression problem Misra1a (lower difficulty): y = b1 (1 - e^(-b2 x)),
 // which is the charge law with a = b1 and b = b2.
 const std::vector<double> misra1a_x{77.6,  114.9, 141.1, 190.8, 239.9, 289.0, 332.8,
@@ -35,7 +48,7 @@ TEST(QualiteAjustement, MatchesTheCertifiedMisra1aValues) {
 
     // In the (E, tau) form the application shows: tau = 1 / b2 and, to first order,
     // u(tau) = u(b2) / b2², checked to three significant digits.
-    const auto m = modeliser(misra1a_x, misra1a_y);
+    const auto m = modeliser(misra1a_x, misra1a_y, origine_fixe);
     ASSERT_TRUE(m.has_value());
     EXPECT_TRUE(m->charge);
     EXPECT_NEAR(m->E, b1, 5e-4 * b1);
@@ -66,7 +79,7 @@ TEST(QualiteAjustement, UncertaintyEqualsTheSpreadOfTheDraws) {
                 t.push_back(x);
                 u.push_back((c.charge ? 5 * (1 - std::exp(-x / c.tau)) : 5 * std::exp(-x / c.tau)) + bruit(gen));
             }
-            const auto m = modeliser(t, u, c.charge ? Loi::Charge : Loi::Decharge);
+            const auto m = modeliser(t, u, avec_loi(c.charge ? Loi::Charge : Loi::Decharge));
             ASSERT_TRUE(m.has_value());
             somme_E += m->E;
             somme_E2 += m->E * m->E;
@@ -145,7 +158,7 @@ TEST(QualiteAjustement, DegenerateCurvesGiveAModelOnlyWhenItMeansSomething) {
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
-        const auto m = modeliser(c.t, c.u);
+        const auto m = modeliser(c.t, c.u, origine_fixe);
         if (c.attendu == Attendu::Echec) {
             EXPECT_FALSE(m.has_value()) << "E=" << m->E << " tau=" << m->tau;
             continue;
@@ -176,7 +189,7 @@ TEST(QualiteAjustement, NegativeTauStaysAModel) {
         t.push_back(i * 0.5);
         u.push_back(0.5 * (std::exp(0.05 * i) - 1) + (i % 2 ? 0.002 : -0.002));
     }
-    const auto m = modeliser(t, u);
+    const auto m = modeliser(t, u, origine_fixe);
     ASSERT_TRUE(m.has_value());
     EXPECT_NEAR(m->tau, -10, 0.2);
     EXPECT_TRUE(std::isfinite(m->u_tau) && m->u_tau > 0);

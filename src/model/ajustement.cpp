@@ -207,11 +207,14 @@ ResultatAjustement lancer(Probleme& pb, std::array<double, 2> depart) {
     std::array<double, n> param = depart, diag{}, qtf{}, wa1{}, wa2{}, wa3{};
     std::array<int, n> ipvt{};
     int nfev = 0, njev = 0;
+    // The parameters to about eight digits. The sum of squares alone is no stopping rule: on a
+    // flat valley (few noisy points) it stops falling well before the rate has settled.
     const double tol = std::sqrt(std::numeric_limits<double>::epsilon());
+    constexpr double ftol = 1e-14;
     pb.b_cache = NAN;
     const int mi = static_cast<int>(m);
-    const int info = lmder(residus, &pb, mi, n, param.data(), fvec, fjac, mi, tol, tol, 0.0, 400, diag.data(), 1, 100.0,
-                           0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4);
+    const int info = lmder(residus, &pb, mi, n, param.data(), fvec, fjac, mi, ftol, tol, 0.0, 400, diag.data(), 1,
+                           100.0, 0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4);
     ResultatAjustement r;
     r.info = info;
     r.a = param[0];
@@ -297,10 +300,118 @@ Echelon echelon(Loi loi, std::span<const double> x, std::span<const double> y) {
 // inside the first interval says only that the transient was over before the first sample.
 constexpr double constantes_dans_le_pas = 5;
 
-// "Clearly better than the curve's own spread": the residual sum of squares under this fraction
-// of the sum of squared deviations from the mean. Noise alone, a flat line or a curve the law
-// does not describe stay above it; recorded transients sit orders of magnitude below.
+// A fit that leaves more than this fraction of the curve's spread around its mean unexplained is
+// doubtful: another start and the step are tried before it is judged. Recorded transients sit
+// orders of magnitude below.
 constexpr double part_residuelle_maxi = 0.1;
+
+}  // namespace
+
+namespace {
+
+// The continued fraction of the regularised incomplete beta function (modified Lentz).
+double fraction_beta(double x, double a, double b) {
+    constexpr double minuscule = 1e-300, precision = 1e-15;
+    const double qab = a + b, qap = a + 1, qam = a - 1;
+    double c = 1, d = 1 - qab * x / qap;
+    if (std::abs(d) < minuscule) d = minuscule;
+    d = 1 / d;
+    double h = d;
+    for (int m = 1; m <= 500; ++m) {
+        const double m2 = 2.0 * m;
+        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 + aa * d;
+        if (std::abs(d) < minuscule) d = minuscule;
+        c = 1 + aa / c;
+        if (std::abs(c) < minuscule) c = minuscule;
+        d = 1 / d;
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 + aa * d;
+        if (std::abs(d) < minuscule) d = minuscule;
+        c = 1 + aa / c;
+        if (std::abs(c) < minuscule) c = minuscule;
+        d = 1 / d;
+        const double delta = d * c;
+        h *= delta;
+        if (std::abs(delta - 1) < precision) break;
+    }
+    return h;
+}
+
+// I_x(a, b), the regularised incomplete beta function.
+double beta_incomplete(double x, double a, double b) {
+    if (!(x > 0)) return 0;
+    if (!(x < 1)) return 1;
+    const double facteur =
+        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+    if (x < (a + 1) / (a + b + 2)) return facteur * fraction_beta(x, a, b) / a;
+    return 1 - facteur * fraction_beta(1 - x, b, a) / b;
+}
+
+// Risk levels of the two tests: one fit in a hundred of pure noise passes the F-test; one faithful
+// but noisy fit in a hundred shows too few runs by chance.
+constexpr double risque_f = 0.01;
+constexpr double z_runs = 2.3263478740408408;  // one-sided 99 % quantile of the normal law
+
+// Below this share of the spread explained, a law must also leave unstructured residuals.
+constexpr double part_residuelle_suspecte = 0.1;
+
+}  // namespace
+
+double probabilite_f_depasse(double f, double d1, double d2) {
+    if (std::isnan(f)) return NAN;
+    if (f <= 0) return 1;
+    if (std::isinf(f)) return 0;
+    return beta_incomplete(d2 / (d2 + d1 * f), d2 / 2, d1 / 2);
+}
+
+bool loi_significative(std::span<const double> y, std::span<const double> residus, double rss, int parametres) {
+    const size_t n = y.size();
+    if (n != residus.size() || n <= static_cast<size_t>(parametres) || parametres < 2) return false;
+    if (!std::isfinite(rss) || rss < 0) return false;
+    double moyenne_y = 0;
+    for (double v : y) moyenne_y += v;
+    moyenne_y /= static_cast<double>(n);
+    double sst = 0;
+    for (double v : y) sst += (v - moyenne_y) * (v - moyenne_y);
+    // Nothing varies: there is nothing for a law to explain.
+    if (!(sst > 0)) return false;
+    const double d1 = parametres - 1, d2 = static_cast<double>(n) - parametres;
+    const double explique = std::max(0.0, sst - rss);
+    const double f = rss > 0 ? (explique / d1) / (rss / d2) : INFINITY;
+    if (!(probabilite_f_depasse(f, d1, d2) < risque_f)) return false;
+    if (rss < part_residuelle_suspecte * sst) return true;
+
+    // Runs of one sign among the residuals, zeros left out.
+    double positifs = 0, negatifs = 0, series = 0;
+    int signe_precedent = 0;
+    for (double r : residus) {
+        const int signe = r > 0 ? 1 : r < 0 ? -1 : 0;
+        if (signe == 0) continue;
+        (signe > 0 ? positifs : negatifs) += 1;
+        if (signe != signe_precedent) series += 1;
+        signe_precedent = signe;
+    }
+    const double total = positifs + negatifs;
+    if (positifs == 0 || negatifs == 0) return false;
+    const double attendu = 1 + 2 * positifs * negatifs / total;
+    const double variance = 2 * positifs * negatifs * (2 * positifs * negatifs - total) / (total * total * (total - 1));
+    if (!(variance > 0)) return true;
+    return (series - attendu) / std::sqrt(variance) > -z_runs;
+}
+
+namespace {
+
+// The residuals of a law through the origin at (a, b), in time order.
+std::span<const double> residus_loi(Probleme& pb, double a, double b) {
+    thread_local std::vector<double> r;
+    r.resize(pb.x.size());
+    pb.exponentielles(b);
+    for (size_t i = 0; i < r.size(); ++i)
+        r[i] = (pb.loi == Loi::Charge ? a * (1 - pb.exp_bx[i]) : a * pb.exp_bx[i]) - pb.y[i];
+    return r;
+}
 
 }  // namespace
 
@@ -392,110 +503,24 @@ ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const d
         const double s2 = b_r.rss / static_cast<double>(x.size() - 2);
         r.u_a = std::sqrt(s2 * b_r.sbb / det);
         r.u_b = std::sqrt(s2 * b_r.saa / det);
+        r.cov_ab = -s2 * b_r.sab / det;
         // A singular JᵀJ: the data do not fix both parameters (a charge seen only at time 0).
         if (!(det > 0) || !std::isfinite(r.u_a) || !std::isfinite(r.u_b)) r.reussi = false;
+        // A rate known to less than its own size says nothing of tau.
+        if (!(r.u_b <= std::abs(r.b))) r.reussi = false;
     }
-    if (r.reussi && !(r.rss < rss_maxi)) r.reussi = false;
+    if (r.reussi) {
+        std::span<const double> residus;
+        thread_local std::vector<double> residus_echelon;
+        if (r.echelon) {
+            residus_echelon.resize(x.size());
+            const bool charge = loi == Loi::Charge;
+            for (size_t i = 0; i < x.size(); ++i) residus_echelon[i] = ((x[i] > 0) == charge ? r.a : 0) - y[i];
+            residus = residus_echelon;
+        } else {
+            residus = residus_loi(pb, r.a, r.b);
+        }
+        if (!loi_significative(y, residus, r.rss, 2)) r.reussi = false;
+    }
     return r;
-}
-
-OptionsModelisation options_modelisation(const EtatApplication& etat) {
-    OptionsModelisation o;
-    o.origine_fixe = etat.modele_origine_fixe;
-    if (etat.plage_active()) {
-        o.debut = std::min(etat.plage_debut, etat.plage_fin);
-        o.fin = std::max(etat.plage_debut, etat.plage_fin);
-    }
-    return o;
-}
-
-std::optional<Modelisation> modeliser(std::span<const double> temps_courbe, std::span<const double> tensions_courbe,
-                                      const OptionsModelisation& options) {
-    if (temps_courbe.empty() || temps_courbe.size() != tensions_courbe.size()) return std::nullopt;
-    // The points in the range, in their order.
-    std::vector<double> temps_plage, tensions_plage;
-    std::span<const double> temps = temps_courbe, tensions = tensions_courbe;
-    if (options.debut > -INFINITY || options.fin < INFINITY) {
-        for (size_t i = 0; i < temps_courbe.size(); ++i)
-            if (temps_courbe[i] >= options.debut && temps_courbe[i] <= options.fin) {
-                temps_plage.push_back(temps_courbe[i]);
-                tensions_plage.push_back(tensions_courbe[i]);
-            }
-        temps = temps_plage;
-        tensions = tensions_plage;
-        if (temps.empty()) return std::nullopt;
-    }
-    Modelisation m;
-    m.origine_fixe = options.origine_fixe;
-    m.charge = options.loi ? *options.loi == Loi::Charge : est_une_charge(tensions);
-    const ResultatAjustement r = ajuster(m.charge ? Loi::Charge : Loi::Decharge, temps, tensions);
-    if (!r.reussi) return std::nullopt;
-    m.E = r.a;
-    m.b = r.b;
-    m.tau = 1 / r.b;
-    m.t0 = 0;
-    m.temps_maxi_modelisation = temps.back();
-    m.debut = temps.front();
-    m.fin = temps.back();
-    constexpr int points = 100;
-    m.x_modelisation.resize(points);
-    for (int i = 0; i < points; ++i) m.x_modelisation[i] = m.temps_maxi_modelisation * i / (points - 1);
-    m.x_modelisation.back() = m.temps_maxi_modelisation;
-    m.y_modelisation =
-        m.charge ? fonction_charge(m.x_modelisation, m.E, m.b) : fonction_decharge(m.x_modelisation, m.E, m.b);
-    for (double v : m.y_modelisation)
-        if (!std::isfinite(v)) return std::nullopt;
-    // tau = 1 / b, so to first order u(tau) = u(b) / b²: the covariance of (E, tau) is that of
-    // (a, b) carried through the Jacobian of that change, exactly as a fit in (E, tau) gives it.
-    m.u_E = r.u_a;
-    m.u_tau = r.u_b / (r.b * r.b);
-    m.residu = std::sqrt(r.rss / static_cast<double>(temps.size()));
-    m.points = static_cast<int>(temps.size());
-    m.texte_E = QStringLiteral("E = ") + texte_deux_decimales(m.E) + QStringLiteral(" V");
-    m.texte_tau = QStringLiteral("τ = ") + texte_deux_decimales(m.tau) + QStringLiteral(" s");
-    m.texte_u_E = texte_u_E(m.u_E);
-    m.texte_u_tau = texte_u_tau(m.tau, m.u_tau);
-    m.texte_residu = texte_residu(m.residu);
-    if (m.t0_estime()) {
-        m.texte_t0 = texte_t0(m.t0);
-        m.texte_u_t0 = texte_u_t0(m.u_t0);
-    }
-    return m;
-}
-
-QString texte_u_E(double u_E) { return QStringLiteral("u(E) = ") + texte_incertitude(u_E) + QStringLiteral(" V"); }
-
-QString texte_u_tau(double tau, double u_tau) {
-    return std::isnan(u_tau) ? QStringLiteral("τ ≤ ") + texte_deux_decimales(tau) + QStringLiteral(" s")
-                             : QStringLiteral("u(τ) = ") + texte_incertitude(u_tau) + QStringLiteral(" s");
-}
-
-QString texte_residu(double residu) {
-    // In millivolts, with one decimal below 10 mV (quantisation steps are about 5 mV).
-    const double mv = residu * 1000;
-    return QStringLiteral("écart quadratique moyen : ") + QString::number(mv, 'f', std::abs(mv) < 10 ? 1 : 0) +
-           QStringLiteral(" mV");
-}
-
-QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, const QString& separateur) {
-    return texte_u_E(u_E) + separateur + texte_u_tau(tau, u_tau) + separateur + texte_residu(residu);
-}
-
-QString texte_t0(double t0) { return QStringLiteral("t₀ = ") + texte_deux_decimales(t0) + QStringLiteral(" s"); }
-
-QString texte_u_t0(double u_t0) {
-    return QStringLiteral("u(t₀) = ") + texte_incertitude(u_t0) + QStringLiteral(" s");
-}
-
-void appliquer_modelisation(EtatApplication& etat, const Modelisation& m) {
-    etat.t0 = m.t0;
-    etat.u_t0 = m.u_t0;
-    etat.E = m.E;
-    etat.tau = m.tau;
-    etat.temps_maxi_modelisation = m.temps_maxi_modelisation;
-    etat.x_modelisation = m.x_modelisation;
-    etat.y_modelisation = m.y_modelisation;
-    etat.u_E = m.u_E;
-    etat.u_tau = m.u_tau;
-    etat.residu = m.residu;
 }

@@ -32,20 +32,42 @@ struct ResultatAjustement {
     double b = 0;          // fitted rate (1/s)
     double u_a = NAN;      // standard uncertainty of a, from s² (JᵀJ)⁻¹ with s² = rss / (n − 2)
     double u_b = NAN;      // standard uncertainty of b; NaN when b is only a bound (echelon)
+    double cov_ab = NAN;   // covariance of a and b
     double rss = NAN;      // residual sum of squares (V²)
     bool echelon = false;  // the curve settled within its first sampling interval: b = 5 / that interval
     int info = 0;          // MINPACK's code of the last run (1 to 4: converged)
     int evaluations = 0;   // residual evaluations over every run
 };
 
-// Unweighted, unbounded fit of the law to every point. Start values come from the data, so no
-// start is asked of the caller. A curve that jumps to its level within its first sampling
-// interval (a step) has no finite best rate: it gets the step's level as a and a rate that puts
-// 5 time constants within that interval, flagged by `echelon`. reussi is false for fewer than
-// three points (no residual left to judge the law by), non-finite data, a solver that does not
-// converge, a non-finite result, b == 0, parameters the data do not determine, and a fit whose
-// residual sum of squares is not under a tenth of the curve's own spread around its mean.
+// Unweighted, unbounded fit of the law through the origin to every point. Start values come from
+// the data, so no start is asked of the caller. A curve that jumps to its level within its first
+// sampling interval (a step) has no finite best rate: it gets the step's level as a and a rate
+// that puts 5 time constants within that interval, flagged by `echelon`. reussi is false for
+// fewer than three points (no residual left to judge the law by), non-finite data, a solver that
+// does not converge, a non-finite result, b == 0, and whenever loi_significative() says no.
 ResultatAjustement ajuster(Loi loi, std::span<const double> x, std::span<const double> y);
+
+// The charge with a free origin, u = a - c e^(-b (x - x_ref)) with x_ref the first time: three
+// parameters, their uncertainties and covariances, judged like ajuster(). No step handling.
+struct ResultatChargeLibre {
+    bool reussi = false;
+    double x_ref = 0;            // times are counted from here in the fit (conditioning)
+    double a = 0, c = 0, b = 0;  // the parameters
+    double cov[3][3] = {};       // their covariance s² (JᵀJ)⁻¹, order (a, c, b)
+    double rss = NAN;            // residual sum of squares (V²)
+};
+ResultatChargeLibre ajuster_charge_libre(std::span<const double> x, std::span<const double> y);
+
+// Whether a fit with `parametres` parameters and residual sum of squares `rss` is a model worth
+// showing for the data y whose residuals, in time order, are `residus`:
+// - the law explains the data significantly better than their mean (F-test at the 99 % level);
+// - a law that leaves more than a tenth of the spread unexplained is refused only when its
+//   residuals are also systematic (too few runs of one sign, Wald-Wolfowitz at 99 %): noisy but
+//   faithful data are kept, a curve of another shape is not.
+bool loi_significative(std::span<const double> y, std::span<const double> residus, double rss, int parametres);
+
+// The probability that an F(d1, d2) variable exceeds f.
+double probabilite_f_depasse(double f, double d1, double d2);
 
 // How a curve is to be modelled.
 struct OptionsModelisation {

@@ -27,20 +27,26 @@ CourbeSynthetique recording(bool charge, long points) {
     return enregistrement_synthetique(charge, 5, duree / 6, intervalle, duree);
 }
 
-void ajustement(benchmark::State& state, bool charge) {
+void ajustement(benchmark::State& state, bool charge, const OptionsModelisation& options) {
     const auto c = recording(charge, state.range(0));
     for (auto _ : state) {
-        auto m = modeliser(c.t, c.u, origine_fixe);
+        auto m = modeliser(c.t, c.u, options);
         benchmark::DoNotOptimize(m);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_ajustement_charge(benchmark::State& s) { ajustement(s, true); }
-void BM_ajustement_decharge(benchmark::State& s) { ajustement(s, false); }
+// The default: the origin estimated (three parameters for a charge).
+void BM_ajustement_charge(benchmark::State& s) { ajustement(s, true, {}); }
+void BM_ajustement_decharge(benchmark::State& s) { ajustement(s, false, {}); }
+// The law through the origin.
+void BM_ajustement_charge_origine_fixe(benchmark::State& s) { ajustement(s, true, origine_fixe); }
+void BM_ajustement_decharge_origine_fixe(benchmark::State& s) { ajustement(s, false, origine_fixe); }
 
 BENCHMARK(BM_ajustement_charge)->Arg(60)->Arg(600)->Arg(7200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ajustement_decharge)->Arg(60)->Arg(600)->Arg(7200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ajustement_charge_origine_fixe)->Arg(60)->Arg(600)->Arg(7200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ajustement_decharge_origine_fixe)->Arg(60)->Arg(600)->Arg(7200)->Unit(benchmark::kMicrosecond);
 
 // A 7,200-point CSV export in a temporary folder, shared by the two benchmarks below.
 QString fichier_7200() {

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "export/texte_export.h"
 #include "model/enregistrement_synthetique.h"
@@ -64,34 +65,50 @@ TEST_F(OutilFit, ReadableFilesGiveTheModelAsJson) {
         size_t points;
     };
     const std::vector<Cas> cas = {
+        // The first point, read before the trigger at t = 0, is left out when the origin is estimated.
         {"export CSV de Tauvolt",
          fichier("courbe.csv", contenu_csv(charge.t, charge.u)),
          {},
          "charge",
          4.9,
          4.7,
+         charge.t.size() - 1},
+        {"loi passant par l'origine",
+         fichier("origine.csv", contenu_csv(charge.t, charge.u)),
+         {"--origine-fixe"},
+         "charge",
+         4.9,
+         4.7,
          charge.t.size()},
+        {"entre deux temps, virgule decimale",
+         fichier("entre.csv", contenu_csv(charge.t, charge.u)),
+         {"--entre", "2,5", "20"},
+         "charge",
+         4.9,
+         4.7,
+         static_cast<size_t>(
+             std::count_if(charge.t.begin(), charge.t.end(), [](double t) { return t >= 2.5 && t <= 20; }))},
         {"tabulations et virgules",
          fichier("decharge.txt", deux_colonnes(decharge, "\t", true)),
          {},
          "decharge",
          4.9,
          3.2,
-         decharge.t.size()},
+         decharge.t.size() - 1},
         {"lignes d'en-tete",
          fichier("entete.txt", "# essai du 14/12\nTemps (s) ; Tension (V)\n\n" + deux_colonnes(charge, " ; ", false)),
          {},
          "charge",
          4.9,
          4.7,
-         charge.t.size()},
+         charge.t.size() - 1},
         {"loi imposee",
          fichier("negative.csv", deux_colonnes(negative, ";", false)),
          {"--loi", "charge"},
          "charge",
          -4.9,
          4.7,
-         negative.t.size()},
+         negative.t.size() - 1},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -99,7 +116,7 @@ TEST_F(OutilFit, ReadableFilesGiveTheModelAsJson) {
         ASSERT_EQ(s.code, 0) << qPrintable(s.erreurs);
         EXPECT_TRUE(s.erreurs.isEmpty());
         const QJsonObject o = QJsonDocument::fromJson(s.sortie.toUtf8()).object();
-        ASSERT_EQ(o.size(), 7) << qPrintable(s.sortie);
+        ASSERT_EQ(o.size(), 9) << qPrintable(s.sortie);
         EXPECT_EQ(o["loi"].toString(), c.loi);
         EXPECT_NEAR(o["E"].toDouble(), c.E, 0.05);
         EXPECT_NEAR(o["tau"].toDouble(), c.tau, 0.05 * c.tau);
@@ -109,6 +126,13 @@ TEST_F(OutilFit, ReadableFilesGiveTheModelAsJson) {
         EXPECT_GT(o["residu"].toDouble(), 0.002);
         EXPECT_LT(o["residu"].toDouble(), 0.02);
         EXPECT_EQ(o["points"].toInt(), static_cast<int>(c.points));
+        // The origin and its uncertainty: null with the law through the origin, near 0 here else.
+        if (c.options.contains("--origine-fixe")) {
+            EXPECT_TRUE(o["t0"].isNull() && o["u_t0"].isNull()) << qPrintable(s.sortie);
+        } else {
+            EXPECT_NEAR(o["t0"].toDouble(), 0, std::max(3 * o["u_t0"].toDouble(), 0.02)) << qPrintable(s.sortie);
+            EXPECT_GT(o["u_t0"].toDouble(), 0);
+        }
     }
 }
 
@@ -118,15 +142,17 @@ TEST_F(OutilFit, PrintsFrenchTextWithTheApplicationsValues) {
     const Sortie s = executer({chemin});
     ASSERT_EQ(s.code, 0) << qPrintable(s.erreurs);
     const QStringList lignes = s.sortie.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lignes.size(), 7) << qPrintable(s.sortie);
+    ASSERT_EQ(lignes.size(), 9) << qPrintable(s.sortie);
     EXPECT_EQ(lignes[0], QStringLiteral("Loi : décharge"));
     EXPECT_TRUE(lignes[1].startsWith(QStringLiteral("E = 4.9"))) << qPrintable(lignes[1]);
     EXPECT_TRUE(lignes[2].startsWith(QStringLiteral("τ = 3.")) && lignes[2].endsWith(QStringLiteral(" s")));
     EXPECT_TRUE(lignes[3].startsWith(QStringLiteral("u(E) = ")) && lignes[3].endsWith(QStringLiteral(" V")));
     EXPECT_TRUE(lignes[4].startsWith(QStringLiteral("u(τ) = ")) && lignes[4].endsWith(QStringLiteral(" s")));
-    EXPECT_TRUE(lignes[5].startsWith(QStringLiteral("écart quadratique moyen : ")) &&
-                lignes[5].endsWith(QStringLiteral(" mV")));
-    EXPECT_EQ(lignes[6], QStringLiteral("Points : %1").arg(c.t.size()));
+    EXPECT_TRUE(lignes[5].startsWith(QStringLiteral("t₀ = ")) && lignes[5].endsWith(QStringLiteral(" s")));
+    EXPECT_TRUE(lignes[6].startsWith(QStringLiteral("u(t₀) = ")) && lignes[6].endsWith(QStringLiteral(" s")));
+    EXPECT_TRUE(lignes[7].startsWith(QStringLiteral("écart quadratique moyen : ")) &&
+                lignes[7].endsWith(QStringLiteral(" mV")));
+    EXPECT_EQ(lignes[8], QStringLiteral("Points : %1").arg(c.t.size() - 1));
 }
 
 TEST_F(OutilFit, RefusedFilesAndImpossibleFitsFailWithAMessage) {
@@ -152,6 +178,14 @@ TEST_F(OutilFit, RefusedFilesAndImpossibleFitsFailWithAMessage) {
          "Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du modèle théorique."},
         {"sans fichier", {}, 2, "tauvolt-fit : aucun fichier"},
         {"loi inconnue", {fichier("l.txt", "0 0\n1 1\n2 1.5\n"), "--loi", "lineaire"}, 2, "tauvolt-fit : loi inconnue"},
+        {"bornes illisibles",
+         {fichier("b.txt", "0 0\n1 1\n2 1.5\n"), "--entre", "2", "fin"},
+         2,
+         "tauvolt-fit : bornes illisibles"},
+        {"aucun point entre les bornes",
+         {fichier("hors.csv", contenu_csv(t, u)), "--entre", "100", "200"},
+         1,
+         "Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du modèle théorique."},
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.nom);

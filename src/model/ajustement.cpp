@@ -29,7 +29,20 @@ bool est_une_charge(std::span<const double> tensions) {
     return !tensions.empty() && tensions.front() < tensions.back();
 }
 
-bool est_une_charge(const EtatApplication& etat) { return est_une_charge(etat.tensions_actives()); }
+bool est_une_charge(const EtatApplication& etat) {
+    if (!etat.plage_active()) return est_une_charge(etat.tensions_actives());
+    // The law of a range is that of its own points: the first and last voltages within it.
+    const OptionsModelisation o = options_modelisation(etat);
+    const auto& temps = etat.temps_actifs();
+    const auto& tensions = etat.tensions_actives();
+    double premiere = NAN, derniere = NAN;
+    for (size_t i = 0; i < temps.size() && i < tensions.size(); ++i)
+        if (temps[i] >= o.debut && temps[i] <= o.fin) {
+            if (std::isnan(premiere)) premiere = tensions[i];
+            derniere = tensions[i];
+        }
+    return premiere < derniere;
+}
 
 namespace {
 

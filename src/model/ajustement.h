@@ -20,7 +20,8 @@ std::vector<double> fonction_decharge(std::span<const double> x, double a, doubl
 // True when the first voltage is strictly less than the last: the curve is a charge.
 // Equal voltages make a discharge. An empty curve is not a charge.
 bool est_une_charge(std::span<const double> tensions);
-// The same test on the active curve of the record.
+// The same test on the active curve of the record, on the points of its range when it has one:
+// the law that the record's model was fitted with.
 bool est_une_charge(const EtatApplication& etat);
 
 enum class Loi { Charge, Decharge };

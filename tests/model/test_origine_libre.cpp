@@ -198,6 +198,16 @@ TEST(Modeliser, ARangeModelsEachPartOfACurve) {
         EXPECT_DOUBLE_EQ(m->x_modelisation.front(), m->t0);
         EXPECT_DOUBLE_EQ(m->x_modelisation.back(), m->fin);
         EXPECT_NEAR(m->y_modelisation.front(), c.charge ? 0 : m->E, 1e-9);
+        // The record's range gives the same options, and the charts draw the range's own law.
+        EtatApplication e;
+        e.mesure_temps1 = t;
+        e.mesure_tension1 = v;
+        e.plage_debut = c.fin;
+        e.plage_fin = c.debut;
+        const OptionsModelisation depuis_etat = options_modelisation(e);
+        EXPECT_EQ(depuis_etat.debut, c.debut);
+        EXPECT_EQ(depuis_etat.fin, c.fin);
+        EXPECT_EQ(est_une_charge(e), c.charge);
     }
     // A range that holds no point, or too few, models nothing.
     OptionsModelisation vide;

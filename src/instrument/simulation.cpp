@@ -16,6 +16,29 @@ std::uint64_t graine_de(const ParametresSimulation& p) {
 SimulateurRC::SimulateurRC(const ParametresSimulation& p)
     : p_(p), generateur_(graine_de(p)), bruit_(0.0, std::max(p.bruit, 0.0)) {}
 
+double SimulateurRC::Phase::tension(const ParametresSimulation& p, double t) const {
+    const double cible = charge ? p.E : 0.0;
+    return cible + (u_debut - cible) * std::exp(-(t - debut) / p.tau);
+}
+
+SimulateurRC::Phase SimulateurRC::phase_a(double t) const {
+    if (!bascule_prevue_ || t < *bascule_prevue_) return phase_;
+    const double ts = *bascule_prevue_;
+    return {!phase_.charge, ts, phase_.tension(p_, ts)};
+}
+
+double SimulateurRC::tension(double t) const {
+    if (p_.mode == ModeSimulation::Cycles) return tension_ideale(p_, t);
+    return phase_a(t).tension(p_, t);
+}
+
+void SimulateurRC::armer(double t) {
+    if (p_.mode != ModeSimulation::Interrupteur) return;
+    phase_ = phase_a(t);  // a switch already thrown by t stays thrown
+    std::uniform_real_distribution<double> delai(delai_bascule_mini, delai_bascule_maxi);
+    bascule_prevue_ = t + delai(generateur_);
+}
+
 double SimulateurRC::tension_ideale(const ParametresSimulation& p, double t) {
     const double s = t - p.debut_charge;
     if (s < 0) return 0;
@@ -42,7 +65,7 @@ double SimulateurRC::quantifier(double u) {
 
 double SimulateurRC::mesurer(double t) {
     double bruit = p_.bruit > 0 ? bruit_(generateur_) : 0.0;
-    return quantifier(tension_ideale(p_, t) + bruit);
+    return quantifier(tension(t) + bruit);
 }
 
 double SimulateurRC::prochaine_echeance() const {

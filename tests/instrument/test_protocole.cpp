@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "instrument/correspondance.h"
@@ -14,6 +15,25 @@ std::vector<QByteArray> toutes_les_lignes(AssembleurLignes& a) {
     std::vector<QByteArray> lignes;
     while (auto l = a.ligne_suivante()) lignes.push_back(*l);
     return lignes;
+}
+
+// The samples of a stream, the other lines dropped.
+std::vector<Mesure> echantillons(const QByteArray& flux) {
+    AssembleurLignes a;
+    a.ajouter(flux);
+    std::vector<Mesure> m;
+    for (const auto& l : toutes_les_lignes(a))
+        if (const auto r = analyser_ligne(l); r.genre == GenreLigne::Echantillon) m.push_back(r.mesure);
+    return m;
+}
+
+// The bench with a switch, without noise so that its readings are the law's.
+ParametresSimulation banc_interrupteur(std::uint64_t graine) {
+    ParametresSimulation p;
+    p.mode = ModeSimulation::Interrupteur;
+    p.bruit = 0;
+    p.graine = graine;
+    return p;
 }
 
 }  // namespace
@@ -251,4 +271,85 @@ TEST(Simulation, StreamIsStartupLinesThenOkThenTimeVoltageLines) {
     SimulateurRC autre(p);
     SimulateurRC encore(p);
     EXPECT_EQ(autre.lignes_jusqua(40), encore.lignes_jusqua(40));
+}
+
+TEST(Simulation, SwitchBenchRestsDischargedUntilArmed) {
+    SimulateurRC sim(banc_interrupteur(1));
+    const QByteArray flux = sim.lignes_jusqua(120.05);
+    EXPECT_TRUE(flux.contains("R.C = 4.70 s, E = 5.00 V\r\n"));
+    const auto m = echantillons(flux);
+    ASSERT_EQ(m.size(), 1191u);  // 1.0 s to 120.0 s
+    for (const Mesure& e : m) ASSERT_EQ(e.tension, 0) << e.temps;
+    EXPECT_FALSE(sim.bascule_prevue());
+
+    // The cycling bench has no switch to arm: it keeps its schedule.
+    ParametresSimulation p;
+    SimulateurRC cycles(p);
+    cycles.armer(10);
+    EXPECT_FALSE(cycles.bascule_prevue());
+    for (double t : {3.0, 10.5, 20.0}) EXPECT_EQ(cycles.tension(t), SimulateurRC::tension_ideale(p, t));
+}
+
+TEST(Simulation, ArmedBenchSwitchesWithinItsDelayThenChargesWithItsTimeConstant) {
+    double plus_court = 10, plus_long = 0;
+    for (std::uint64_t graine = 1; graine <= 40; ++graine) {
+        SimulateurRC sim(banc_interrupteur(graine));
+        sim.lignes_jusqua(10);
+        sim.armer(10);
+        ASSERT_TRUE(sim.bascule_prevue());
+        const double ts = *sim.bascule_prevue();
+        EXPECT_GE(ts - 10, SimulateurRC::delai_bascule_mini);
+        EXPECT_LE(ts - 10, SimulateurRC::delai_bascule_maxi);
+        plus_court = std::min(plus_court, ts - 10);
+        plus_long = std::max(plus_long, ts - 10);
+        EXPECT_EQ(sim.tension(ts - 1e-9), 0) << "at rest until the switch";
+        for (double s : {0.0, 0.5, 4.7, 9.4, 40.0})
+            EXPECT_NEAR(sim.tension(ts + s), 5 * (1 - std::exp(-s / 4.7)), 1e-12) << graine << " " << s;
+        // The same seed draws the same delay.
+        SimulateurRC meme(banc_interrupteur(graine));
+        meme.armer(10);
+        EXPECT_EQ(meme.bascule_prevue(), sim.bascule_prevue());
+    }
+    EXPECT_LT(plus_court, 0.5);
+    EXPECT_GT(plus_long, 1.3);
+
+    // The stream's readings are the closed form, quantised and printed with three decimals.
+    SimulateurRC sim(banc_interrupteur(3));
+    sim.lignes_jusqua(10);
+    sim.armer(10);
+    const double ts = *sim.bascule_prevue();
+    int en_charge = 0;
+    for (const Mesure& e : echantillons(sim.lignes_jusqua(30))) {
+        const double loi = e.temps < ts ? 0 : 5 * (1 - std::exp(-(e.temps - ts) / 4.7));
+        ASSERT_NEAR(e.tension, SimulateurRC::quantifier(loi), 0.0005 + 1e-12) << e.temps;
+        en_charge += e.temps >= ts;
+    }
+    EXPECT_GT(en_charge, 180);
+}
+
+TEST(Simulation, ArmedAgainTheBenchTurnsBackFromWhereItStands) {
+    SimulateurRC sim(banc_interrupteur(5));
+    const auto phase = [](double cible, double u0, double t0, double t) {
+        return cible + (u0 - cible) * std::exp(-(t - t0) / 4.7);
+    };
+    sim.armer(10);
+    const double t1 = *sim.bascule_prevue();
+    // A recording stopped 2 s into the charge, and the next one: a discharge from there.
+    sim.armer(t1 + 2);
+    const double t2 = *sim.bascule_prevue();
+    const double u2 = phase(5, 0, t1, t2);
+    EXPECT_NEAR(sim.tension(t2 - 1e-9), u2, 1e-8);
+    EXPECT_NEAR(sim.tension(t2), u2, 1e-12);
+    EXPECT_NEAR(sim.tension(t2 + 4.7), u2 * std::exp(-1.0), 1e-12);
+    // Then a charge from what the discharge left.
+    sim.armer(t2 + 3);
+    const double t3 = *sim.bascule_prevue();
+    const double u3 = phase(0, u2, t2, t3);
+    EXPECT_NEAR(sim.tension(t3 + 1), phase(5, u3, t3, t3 + 1), 1e-12);
+    // Armed twice before its switch, the bench switches once: from this charge to a discharge.
+    sim.armer(t3 + 10);
+    sim.armer(t3 + 10.1);
+    const double t4 = *sim.bascule_prevue();
+    EXPECT_GE(t4, t3 + 10.1 + SimulateurRC::delai_bascule_mini);
+    EXPECT_NEAR(sim.tension(t4 + 1), phase(0, phase(5, u3, t3, t4), t4, t4 + 1), 1e-12);
 }

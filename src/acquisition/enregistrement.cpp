@@ -7,6 +7,8 @@
 
 void debut_enregistrement(Contexte& ctx) {
     if (preparer_enregistrement(ctx.etat)) appeler(ctx.r.cacher_dial_modelisation);
+    // The virtual instrument throws its switch once the recording runs, as a pupil would.
+    appeler(ctx.r.enregistrement_arme);
     if (ctx.root) {
         ctx.root->montrer_enregistrement(true);
         ctx.root->offrir_modelisation(false);

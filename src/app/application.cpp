@@ -150,16 +150,17 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     installer_dial_option(ctx_);
     installer_modelisation(ctx_);
     installer_ouverture(ctx_);
+    // The link fills in the instrument's routine; it starts no thread before essai_connexion.
+    OptionsInstrument oi;
+    oi.port = options.port;
+    oi.simuler = options.simuler;
+    liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);
     if (const auto manquantes = routines_manquantes(ctx_.r); !manquantes.empty()) {
         QStringList noms;
         for (const char* nom : manquantes) noms << QString::fromLatin1(nom);
         throw ErreurDemarrage("routines non installées : " + noms.join(QStringLiteral(", ")).toStdString());
     }
 
-    OptionsInstrument oi;
-    oi.port = options.port;
-    oi.simuler = options.simuler;
-    liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);
     liaison_->essai_connexion();
     liaison_->demarrer_attente();
 

@@ -5,7 +5,7 @@
 std::vector<const char*> routines_manquantes(const Routines& r) {
     // Every routine of the hub, by name. A routine added to Routines and forgotten here would go
     // unchecked: the size check below catches that at compile time.
-    static_assert(sizeof(Routines) == 25 * sizeof(std::function<void()>),
+    static_assert(sizeof(Routines) == 26 * sizeof(std::function<void()>),
                   "every routine of Routines must be listed in routines_manquantes");
     const std::pair<const char*, bool> routines[] = {
         {"traiter_mesure", bool(r.traiter_mesure)},
@@ -30,6 +30,7 @@ std::vector<const char*> routines_manquantes(const Routines& r) {
         {"exporter_excel", bool(r.exporter_excel)},
         {"ouvrir_fichier", bool(r.ouvrir_fichier)},
         {"charger_fichier", bool(r.charger_fichier)},
+        {"enregistrement_arme", bool(r.enregistrement_arme)},
         {"fermer_fenetre", bool(r.fermer_fenetre)},
         {"quitter", bool(r.quitter)},
         {"echec_lecture", bool(r.echec_lecture)},

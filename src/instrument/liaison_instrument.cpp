@@ -15,29 +15,38 @@ namespace {
 
 AccesPorts acces_reels() { return {enumerer_ports_serie, ouvrir_port_serie}; }
 
-AccesPorts acces_simules() {
+// The virtual instrument: a bench at rest whose switch each recording throws.
+AccesPorts acces_simules(std::shared_ptr<std::atomic<bool>> armement) {
     return {[] { return std::vector<PortDecrit>{}; },
-            [](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return std::make_shared<LiaisonSimulee>(); }};
+            [armement](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> {
+                ParametresSimulation p;
+                p.mode = ModeSimulation::Interrupteur;
+                return std::make_shared<LiaisonSimulee>(p, armement);
+            }};
 }
 
 }  // namespace
 
 LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options)
-    : LiaisonInstrument(ctx, options, options.simuler ? acces_simules() : acces_reels()) {}
+    : LiaisonInstrument(ctx, options, acces_reels()) {
+    if (options_.simuler) acces_ = acces_demonstration_;
+}
 
 LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, AccesPorts acces)
     : ctx_(ctx),
       options_(std::move(options)),
       acces_(std::move(acces)),
-      acces_demonstration_(acces_simules()),
+      acces_demonstration_(acces_simules(armement_)),
       file_ui_(std::make_unique<FileUi>()) {
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
+    ctx_.r.enregistrement_arme = [this] { armer_enregistrement(); };
 }
 
 LiaisonInstrument::~LiaisonInstrument() {
     arreter();
     fermer_port();
+    ctx_.r.enregistrement_arme = nullptr;
 }
 
 // ---------------------------------------------------------------- discovery
@@ -244,6 +253,11 @@ void LiaisonInstrument::passer_en_demonstration() {
         demonstration_ = true;
     }
     cv_arret_.notify_all();
+}
+
+void LiaisonInstrument::armer_enregistrement() {
+    // A real board has no switch to throw; the flag would only wait for a virtual link.
+    if (instrument_virtuel_) armement_->store(true);
 }
 
 void LiaisonInstrument::montrer_demonstration() {

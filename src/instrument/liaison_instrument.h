@@ -10,6 +10,9 @@
 // four link fields below and the sample slot under its own mutex. Every window change they need
 // is posted to the UI thread without waiting for it.
 //
+// The constructor fills in the instrument's routine of the hub, enregistrement_arme (a recording
+// starts: the virtual instrument's switch is to be thrown); the destructor empties it.
+//
 // Expected use by the shell:
 //   start-up    essai_connexion(); demarrer_attente();
 //   quitting    arreter(); fermer_port(); then destroy the main window
@@ -76,6 +79,9 @@ public:
     // The reconnection notice's "Démonstration" (UI thread): the discovery passes take the virtual
     // instrument from the next one on, without the rest between passes, and go on as with a board.
     void passer_en_demonstration();
+    // A recording starts (UI thread, through ctx.r.enregistrement_arme): the virtual instrument
+    // throws its switch shortly after; a real port is left alone. Sets a flag and returns at once.
+    void armer_enregistrement();
 
     // --- Shared with the background threads ---
     // The instrument's port is open. Written by the discovery passes and the shutdown.
@@ -111,6 +117,9 @@ private:
 
     Contexte& ctx_;
     OptionsInstrument options_;
+    // The arming request: set by the UI thread, taken by the virtual instrument's link on the thread
+    // reading it. Shared with every virtual link this object makes.
+    std::shared_ptr<std::atomic<bool>> armement_ = std::make_shared<std::atomic<bool>>(false);
     AccesPorts acces_;
     AccesPorts acces_demonstration_;               // the virtual instrument, once "Démonstration" is pressed
     std::atomic<bool> demonstration_{false};       // set by the UI thread, read by the discovery passes

@@ -72,7 +72,7 @@ TEST_F(Demonstration, WithoutABoardTheButtonStartsTheSimulatedVoltmeterAndARecor
     EXPECT_EQ(enfant<QLabel>(root(), "text_deco")->text(), texte_demonstration);
     EXPECT_TRUE(dialogues.messages.empty());
 
-    // A recording gets the simulated charge (it starts 5 s after the link is made): points at
+    // A recording gets the simulated charge (the recording throws the bench's switch): points at
     // least one second apart, rising.
     enfant<QPushButton>(root(), "btn_acquisition_actif")->click();
     ASSERT_TRUE(app->contexte().etat.enregistrement);

@@ -1,12 +1,15 @@
 // The discovery passes, the wait for the ready line and the reader, driven through an in-memory
 // link: what reaches traiter_mesure on the UI thread, how a stop request and a port failure end
-// the threads. No main window: the notices are not built.
+// the threads; and the virtual instrument armed from the UI thread while its reader runs. No main
+// window: the notices are not built.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -276,4 +279,36 @@ TEST_F(BancLiaisonInstrument, QuittingDuringTheReconnectionWaitLeavesNoThreadAnd
     const auto passes = ports.noms_ouverts().size();
     traiter_evenements();
     EXPECT_EQ(ports.noms_ouverts().size(), passes) << "no pass after the stop request";
+}
+
+TEST_F(BancLiaisonInstrument, ARecordingArmsTheVirtualBenchToChargeThenTheNextToDischargeFromThere) {
+    liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{{}, true});
+    ASSERT_TRUE(ctx.r.enregistrement_arme);
+    liaison->essai_connexion();
+    ASSERT_TRUE(liaison->connexion);
+    liaison->demarrer_attente();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recues.size() >= 5; }, 10000));
+    for (const Mesure& m : recues) ASSERT_LT(m.tension, 0.015) << "discharged and at rest";
+
+    // Armed from this thread while the reader runs: only the request flag crosses.
+    const double arme = recues.back().temps;
+    appeler(ctx.r.enregistrement_arme);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recues.back().tension > 1.0; }, 10000));
+    const auto bascule = std::find_if(recues.begin(), recues.end(), [](const Mesure& m) { return m.tension > 0.03; });
+    EXPECT_GE(bascule->temps, arme + 0.3) << "the switch waits its delay";
+    for (auto m = bascule + 1; m != recues.end(); ++m) EXPECT_GT(m->tension, (m - 1)->tension - 0.02) << m->temps;
+
+    // Armed again mid-charge: it goes on charging until the switch, then discharges from there.
+    const std::size_t debut = recues.size();
+    const double u_arme = recues.back().tension;
+    appeler(ctx.r.enregistrement_arme);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recues.back().tension < u_arme - 0.3; }, 10000));
+    double sommet = u_arme;
+    for (std::size_t i = debut; i < recues.size(); ++i) {
+        sommet = std::max(sommet, recues[i].tension);
+        // No law here moves faster than E/tau, about 1.06 V/s: anything steeper is a jump.
+        const double dt = recues[i].temps - recues[i - 1].temps;
+        EXPECT_LE(std::abs(recues[i].tension - recues[i - 1].tension), 1.1 * dt + 0.02) << "at " << recues[i].temps;
+    }
+    EXPECT_GT(sommet, u_arme + 0.1) << "still charging during the switch's delay";
 }

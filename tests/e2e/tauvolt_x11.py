@@ -10,8 +10,10 @@ that every window manager sends when the user presses the close box or Alt+F4, s
 gives them, which the click positions below rely on.
 """
 
+import ast
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -405,3 +407,97 @@ class ProgrammeX11(unittest.TestCase):
             self.ecrire_et_attendre_lecture(ligne)
         self.cliquer(self.principale, self.bouton_acquisition)  # Stop
         self.verifier_vivant("after the recording")
+
+
+class Accessibilite:
+    """The widgets' texts as a screen reader reads them: the accessibility bus (AT-SPI over D-Bus) of
+    a private session bus, queried with gdbus. A program joins it when started with
+    `environnement()` in its environment; Qt then answers for every widget, a label's name being its
+    text. Each query is one gdbus run: find a widget once (`trouver`), then read it (`texte`)."""
+
+    SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"  # at-spi2-core starts the bus
+
+    @classmethod
+    def manque(cls):
+        """What is missing to run it, or None."""
+        for outil in ("dbus-daemon", "gdbus"):
+            if not shutil.which(outil):
+                return outil
+        return None if os.path.exists(cls.SERVICE) else "at-spi2-core"
+
+    def __init__(self, dossier):
+        # The accessibility bus keeps its socket under the session's HOME: the test's own folder.
+        self.env = {**os.environ, "HOME": dossier, "XDG_RUNTIME_DIR": dossier}
+        self.session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=self.env,
+                                        start_new_session=True)
+        pret, _, _ = select.select([self.session.stdout], [], [], DELAI)
+        adresse = self.session.stdout.readline().decode().strip() if pret else ""
+        if not adresse:
+            self.fermer()
+            raise RuntimeError("dbus-daemon gave no address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = adresse
+        self.bus = None
+
+    def environnement(self):
+        return {"DBUS_SESSION_BUS_ADDRESS": self.env["DBUS_SESSION_BUS_ADDRESS"], "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def fermer(self):
+        """Ends the session bus and what it started (the accessibility bus and its registry)."""
+        if self.session.poll() is None:
+            os.killpg(self.session.pid, signal.SIGTERM)
+            try:
+                self.session.wait(5)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.session.pid, signal.SIGKILL)
+                self.session.wait()
+        self.session.stdout.close()
+
+    def _appel(self, destination, chemin, methode, *arguments):
+        """The reply's text (GVariant text form), empty when the call failed."""
+        if self.bus is None:
+            reponse = self._gdbus("--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
+                                  "--method", "org.a11y.Bus.GetAddress")
+            adresse = re.fullmatch(r"\('(.*)',\)", reponse)
+            if not adresse:
+                return ""
+            self.bus = adresse.group(1)
+        return self._gdbus("--address", self.bus, "--dest", destination, "--object-path", chemin, "--method",
+                           methode, *arguments)
+
+    def _gdbus(self, *arguments):
+        r = subprocess.run(["gdbus", "call", *arguments], env=self.env, capture_output=True, text=True,
+                           timeout=DELAI)
+        return r.stdout.strip() if r.returncode == 0 else ""
+
+    def enfants(self, objet):
+        # The text form writes the type of the first object path only: "[(':1.0', objectpath '/a'), (':1.0', '/b')]".
+        reponse = self._appel(*objet, "org.a11y.atspi.Accessible.GetChildren")
+        return re.findall(r"\('([^']*)', (?:objectpath )?'([^']*)'\)", reponse)
+
+    def texte(self, objet):
+        """The accessible name of `objet` (a label's or a button's text), None when unreadable."""
+        reponse = self._appel(*objet, "org.freedesktop.DBus.Properties.Get", "org.a11y.atspi.Accessible", "Name")
+        valeur = re.fullmatch(r"\(<(.*)>,\)", reponse, re.S)
+        if not valeur:
+            return None
+        try:
+            return ast.literal_eval(valeur.group(1))  # a quoted string with Python's escapes
+        except (ValueError, SyntaxError):
+            return None
+
+    def trouver(self, titre, motif):
+        """The first widget whose text matches `motif` (re.search) in a window whose title matches
+        `titre`, as (bus name, object path); None when there is none yet."""
+        racine = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+        for application in self.enfants(racine):
+            for fenetre in self.enfants(application):
+                if not re.search(titre, self.texte(fenetre) or ""):
+                    continue
+                a_voir = self.enfants(fenetre)
+                while a_voir:
+                    objet = a_voir.pop(0)
+                    if re.search(motif, self.texte(objet) or ""):
+                        return objet
+                    a_voir.extend(self.enfants(objet))
+        return None

@@ -408,6 +408,16 @@ class ProgrammeX11(unittest.TestCase):
         self.cliquer(self.principale, self.bouton_acquisition)  # Stop
         self.verifier_vivant("after the recording")
 
+    def enregistrer_charge(self):
+        """Records a charge of tau = 2 s, switched 0.1 s before the trigger, and stops: enough points
+        for the fit to judge its three parameters."""
+        self.cliquer(self.principale, self.bouton_acquisition)
+        for ligne in ("10.0 0.00\r\n", "10.5 0.24\r\n", "11.5 2.12\r\n", "12.5 3.25\r\n", "13.5 3.94\r\n",
+                      "14.5 4.36\r\n", "15.5 4.61\r\n", "16.5 4.76\r\n", "17.5 4.86\r\n", "18.5 4.91\r\n"):
+            self.ecrire_et_attendre_lecture(ligne)
+        self.cliquer(self.principale, self.bouton_acquisition)  # Stop
+        self.verifier_vivant("after the recording")
+
 
 class Accessibilite:
     """The widgets' texts as a screen reader reads them: the accessibility bus (AT-SPI over D-Bus) of

@@ -47,7 +47,7 @@ def options(t):
 
 def modelisation(t):
     t.demarrer_pret()
-    t.enregistrer_courbe()
+    t.enregistrer_charge()
     t.cliquer(t.principale, t.bouton_modeliser)
     t.attendre_fenetre("^Modélisation$")
     return lambda: t.fenetres("^Modélisation$")

@@ -1,5 +1,6 @@
 #include "model/plan_modelisation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/texte_nombre.h"
@@ -13,6 +14,7 @@ const QColor rouge_regime{0xEB, 0x25, 0x20};
 const QColor gris_stationnaire{0x7F, 0x7F, 0x7F};
 const QColor gris_texte{0x40, 0x40, 0x40};
 const QColor fond_valeurs{0xE7, 0xE9, 0xEC};
+const QColor couleur_plage{0x2F, 0x55, 0x97};
 
 using Genre = ElementModele::Genre;
 
@@ -69,8 +71,15 @@ ElementModele fleche(QString role, double x1, double x2, double y) {
     return e;
 }
 
-ElementModele label_tau(double tau) {
-    return texte(QStringLiteral("label_tau"), QStringLiteral("τ"), tau, 0, Qt::AlignHCenter | Qt::AlignTop, vert_tau);
+ElementModele label_tau(double x) {
+    return texte(QStringLiteral("label_tau"), QStringLiteral("τ"), x, 0, Qt::AlignHCenter | Qt::AlignTop, vert_tau);
+}
+
+// A line over the whole height of the plotting area at time x.
+ElementModele verticale(QString role, double x, QColor couleur, double largeur) {
+    ElementModele e = segment(std::move(role), x, 0, x, 1, couleur, largeur, true);
+    e.genre = Genre::Verticale;
+    return e;
 }
 
 }  // namespace
@@ -79,6 +88,12 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
     const bool principale = vue == Vue::Principale;
     const bool charge = est_une_charge(etat);
     const double E = etat.E, tau = etat.tau, t_maxi = etat.temps_maxi_modelisation;
+    // Every construction starts at the law's origin. The time axis starts at 0 in both charts'
+    // first view: a text anchored before it would stand over the tick labels, so the labels of the
+    // horizontal lines move to the axis and the marks of instants before it are left out.
+    const double t0 = std::isnan(etat.t0) ? 0 : etat.t0;
+    const double x_texte = std::max(t0, 0.0);
+    const double t_tau = t0 + tau, fin_transitoire = t0 + 5 * tau;
 
     PlanModelisation plan;
     plan.x = etat.x_modelisation;
@@ -86,45 +101,65 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
     plan.largeur_courbe = principale ? 1 : 2;
     auto& el = plan.elements;
 
+    // The fitted range under everything else: two thin dashed lines at its ends, apart from the
+    // grid by their colour and dashes.
+    if (etat.plage_active()) {
+        const double largeur = principale ? 1.2 : 1.5;
+        el.push_back(verticale(QStringLiteral("plage_debut"), std::min(etat.plage_debut, etat.plage_fin), couleur_plage,
+                               largeur));
+        el.push_back(
+            verticale(QStringLiteral("plage_fin"), std::max(etat.plage_debut, etat.plage_fin), couleur_plage, largeur));
+    }
+
     if (etat.var_asymptote == 1) {
         if (charge)
-            el.push_back(segment(QStringLiteral("asymptote"), 0, E, t_maxi, E, bleu_E, 2));
+            el.push_back(segment(QStringLiteral("asymptote"), t0, E, t_maxi, E, bleu_E, 2));
         else
-            el.push_back(segment(QStringLiteral("asymptote"), 0, 0, t_maxi, 0, bleu_E, principale ? 2 : 3));
-        el.push_back(
-            texte(QStringLiteral("label_E"), QStringLiteral("E"), 0, E, Qt::AlignRight | Qt::AlignVCenter, bleu_E));
+            el.push_back(segment(QStringLiteral("asymptote"), t0, 0, t_maxi, 0, bleu_E, principale ? 2 : 3));
+        el.push_back(texte(QStringLiteral("label_E"), QStringLiteral("E"), x_texte, E,
+                           Qt::AlignRight | Qt::AlignVCenter, bleu_E));
         if (charge)
-            el.push_back(segment(QStringLiteral("tangente"), 0, 0, tau, E, vert_tau, 2));
+            el.push_back(segment(QStringLiteral("tangente"), t0, 0, t_tau, E, vert_tau, 2));
         else
-            el.push_back(segment(QStringLiteral("tangente"), 0, E, tau, 0, vert_tau, 2));
-        if (charge) el.push_back(pointilles(QStringLiteral("verticale_tau"), tau, 0, tau, E));
-        el.push_back(label_tau(tau));
+            el.push_back(segment(QStringLiteral("tangente"), t0, E, t_tau, 0, vert_tau, 2));
+        if (charge) el.push_back(pointilles(QStringLiteral("verticale_tau"), t_tau, 0, t_tau, E));
+        if (t_tau >= 0) el.push_back(label_tau(t_tau));
     }
 
     if (etat.var_cal_tau == 1) {
         const double k = charge ? 0.63 : 0.37;
         const double haut_verticale = charge && etat.var_asymptote == 1 ? E : k * E;
-        el.push_back(pointilles(QStringLiteral("verticale_tau"), tau, 0, tau, haut_verticale));
-        el.push_back(label_tau(tau));
-        el.push_back(pointilles(QStringLiteral("horizontale_kE"), 0, k * E, tau, k * E));
+        el.push_back(pointilles(QStringLiteral("verticale_tau"), t_tau, 0, t_tau, haut_verticale));
+        if (t_tau >= 0) el.push_back(label_tau(t_tau));
+        el.push_back(pointilles(QStringLiteral("horizontale_kE"), t0, k * E, t_tau, k * E));
         const QString valeur = principale ? texte_deux_decimales(k * E) : texte_trois_decimales_court(k * E);
         el.push_back(
-            texte(QStringLiteral("valeur_kE"), valeur, 0, k * E, Qt::AlignLeft | Qt::AlignBottom, Qt::black, 10));
+            texte(QStringLiteral("valeur_kE"), valeur, x_texte, k * E, Qt::AlignLeft | Qt::AlignBottom, Qt::black, 10));
     }
 
     if (etat.var_regime == 1) {
         const double h = (charge ? 0.3 : 0.7) * ymax_axe;
-        const double cinq_tau = 5 * tau;
-        el.push_back(bande(QStringLiteral("bande_transitoire"), 0, cinq_tau, rouge_regime, principale ? 0.05 : 0.07));
-        el.push_back(fleche(QStringLiteral("fleche_5tau"), 0, cinq_tau, 0.5));
-        el.push_back(fleche(QStringLiteral("fleche_0"), tau, 0, 0.5));
-        el.push_back(texte(QStringLiteral("label_5tau"), QStringLiteral("5τ"), 2.5 * tau, 0.5,
-                           Qt::AlignHCenter | Qt::AlignBottom, rouge_regime));
-        el.push_back(bande(QStringLiteral("bande_stationnaire"), cinq_tau, xmax_axe, gris_stationnaire, 0.1));
-        el.push_back(texte(QStringLiteral("label_transitoire"), QStringLiteral("Régime\ntransitoire"), 2.5 * tau, h,
-                           Qt::AlignHCenter | Qt::AlignBottom, rouge_regime));
+        el.push_back(
+            bande(QStringLiteral("bande_transitoire"), t0, fin_transitoire, rouge_regime, principale ? 0.05 : 0.07));
+        el.push_back(fleche(QStringLiteral("fleche_5tau"), t0, fin_transitoire, 0.5));
+        el.push_back(fleche(QStringLiteral("fleche_0"), t_tau, t0, 0.5));
+        const double milieu = t0 + 2.5 * tau;
+        if (milieu >= 0)
+            el.push_back(texte(QStringLiteral("label_5tau"), QStringLiteral("5τ"), milieu, 0.5,
+                               Qt::AlignHCenter | Qt::AlignBottom, rouge_regime));
+        el.push_back(bande(QStringLiteral("bande_stationnaire"), fin_transitoire, xmax_axe, gris_stationnaire, 0.1));
+        // Each regime's name over the middle of what shows of its band.
+        if (fin_transitoire > 0)
+            el.push_back(texte(QStringLiteral("label_transitoire"), QStringLiteral("Régime\ntransitoire"),
+                               milieu >= 0 ? milieu : fin_transitoire / 2, h, Qt::AlignHCenter | Qt::AlignBottom,
+                               rouge_regime));
+        const double debut_stationnaire = std::max(fin_transitoire, 0.0);
         el.push_back(texte(QStringLiteral("label_stationnaire"), QStringLiteral("Régime\nstationnaire"),
-                           cinq_tau + (xmax_axe - cinq_tau) / 2, h, Qt::AlignHCenter | Qt::AlignBottom, gris_texte));
+                           debut_stationnaire + (xmax_axe - debut_stationnaire) / 2, h,
+                           Qt::AlignHCenter | Qt::AlignBottom, gris_texte));
+        // A band that starts near the end of the axis is narrower than its name: the name stays in
+        // the frame (none shows for a band wholly beyond the end).
+        el.back().dans_le_cadre = debut_stationnaire < xmax_axe;
     }
 
     if (!principale) {
@@ -135,12 +170,16 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
         el.push_back(texte(QStringLiteral("texte_tau"),
                            QStringLiteral("τ = ") + texte_deux_decimales(tau) + QStringLiteral(" s"), x, y,
                            Qt::AlignLeft | Qt::AlignBottom, vert_tau, 16, fond_valeurs));
-        // The quality of the fit in a smaller block just under the tau line, when the fit gave it.
-        // It is wider than the boxes above: on a narrow chart it moves left rather than leave it.
+        // The quality of the fit in a smaller block just under the tau line, when the fit gave it,
+        // with the law's origin when the fit estimated it. It is wider than the boxes above: on a
+        // narrow chart it moves left rather than leave it.
         if (std::isfinite(etat.residu)) {
-            el.push_back(texte(QStringLiteral("texte_qualite"),
-                               texte_incertitudes(etat.u_E, tau, etat.u_tau, etat.residu, QStringLiteral("\n")), x, y,
-                               Qt::AlignLeft | Qt::AlignTop, gris_texte, 10, fond_valeurs));
+            QString qualite = texte_u_E(etat.u_E) + QLatin1Char('\n') + texte_u_tau(tau, etat.u_tau);
+            if (!std::isnan(etat.u_t0))
+                qualite += QLatin1Char('\n') + texte_t0(etat.t0) + QStringLiteral(", ") + texte_u_t0(etat.u_t0);
+            qualite += QLatin1Char('\n') + texte_residu(etat.residu);
+            el.push_back(texte(QStringLiteral("texte_qualite"), qualite, x, y, Qt::AlignLeft | Qt::AlignTop, gris_texte,
+                               10, fond_valeurs));
             el.back().dans_le_cadre = true;
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // What the model drawing puts on a chart, decided from the state record: the model curve and
 // the items of the three constructions (asymptote and tangent, the reading of tau at 0.63 E or
-// 0.37 E, the two regimes) and, on the detached chart, the E and tau value boxes with the fit's
-// uncertainties and residual under them. Positions are in
+// 0.37 E, the two regimes), all starting at the law's origin t0, the ends of the fitted range when
+// one is set and, on the detached chart, the E and tau value boxes with the fit's uncertainties,
+// t0 when it was estimated, and the residual under them. Positions are in
 // data units (seconds, volts), widths and text sizes in points. Pure: no widgets; the chart
 // drawing (trace_modelisation.h) turns the plan into QCustomPlot items. Any thread.
 
@@ -16,10 +17,11 @@
 
 struct ElementModele {
     enum class Genre {
-        Segment,  // straight line from (x1, y1) to (x2, y2)
-        Fleche,   // segment with a full head at (x2, y2)
-        Bande,    // band over the whole height of the plotting area, from x1 to x2
-        Texte,    // text at (x1, y1), placed on that point by `ancrage`
+        Segment,    // straight line from (x1, y1) to (x2, y2)
+        Fleche,     // segment with a full head at (x2, y2)
+        Bande,      // band over the whole height of the plotting area, from x1 to x2
+        Texte,      // text at (x1, y1), placed on that point by `ancrage`
+        Verticale,  // line over the whole height of the plotting area at x1
     };
     Genre genre = Genre::Segment;
     QString role;  // what it is, e.g. "asymptote", "tangente", "label_tau" (for tests and debugging)

@@ -153,6 +153,21 @@ void trace_modelisation(QCustomPlot* plot, const EtatApplication& etat, Vue vue,
                 r->setSelectable(false);
                 break;
             }
+            case Genre::Verticale: {
+                // Under the curves, like the bands, so that it never hides a point.
+                auto* ligne = new QCPItemLine(plot);
+                marquer(ligne, e.role);
+                ligne->setLayer(couche(plot, couche_fond, "main", QCustomPlot::limBelow));
+                for (QCPItemPosition* p : {ligne->start, ligne->end}) {
+                    p->setTypeX(QCPItemPosition::ptPlotCoords);
+                    p->setTypeY(QCPItemPosition::ptAxisRectRatio);
+                }
+                ligne->start->setCoords(e.x1, 0);
+                ligne->end->setCoords(e.x1, 1);
+                ligne->setPen(stylo);
+                ligne->setSelectable(false);
+                break;
+            }
             case Genre::Texte: {
                 auto* t = e.dans_le_cadre ? new TexteDansLeCadre(plot) : new QCPItemText(plot);
                 marquer(t, e.role);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -282,6 +283,144 @@ TEST(PlanModelisation, FitQualityStandsUnderTheBoxesOfTheLargeChart) {
     e.u_tau = NAN;
     e.tau = 0.2;
     EXPECT_TRUE(unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte.contains("τ ≤ 0.20 s"));
+}
+
+TEST(PlanModelisation, ConstructionsStartAtTheLawsOrigin) {
+    // E = 5 V, tau = 4 s, all options on, the axis ending at 40 s, the law's origin at t0.
+    struct Attendu {
+        const char* role;
+        double x1, y1, x2, y2;  // texts and bands: y1 and y2 unchecked where NAN
+    };
+    struct Cas {
+        const char* nom;
+        bool charge;
+        double t0;
+        std::vector<Attendu> elements;
+        std::vector<const char*> absents;
+    };
+    const double n = NAN;
+    const Cas cas[] = {
+        {"charge, t0 = 3 s",
+         true,
+         3,
+         {{"asymptote", 3, 5, 30, 5},
+          {"label_E", 3, 5, n, n},
+          {"tangente", 3, 0, 7, 5},
+          {"verticale_tau", 7, 0, 7, 5},
+          {"label_tau", 7, 0, n, n},
+          {"horizontale_kE", 3, 0.63 * 5, 7, 0.63 * 5},
+          {"valeur_kE", 3, 0.63 * 5, n, n},
+          {"bande_transitoire", 3, n, 23, n},
+          {"fleche_5tau", 3, 0.5, 23, 0.5},
+          {"fleche_0", 7, 0.5, 3, 0.5},
+          {"label_5tau", 13, 0.5, n, n},
+          {"bande_stationnaire", 23, n, 40, n},
+          {"label_transitoire", 13, 1.8, n, n},
+          {"label_stationnaire", 31.5, 1.8, n, n}},
+         {}},
+        {"discharge, t0 = 3 s",
+         false,
+         3,
+         {{"asymptote", 3, 0, 30, 0},
+          {"label_E", 3, 5, n, n},
+          {"tangente", 3, 5, 7, 0},
+          {"verticale_tau", 7, 0, 7, 0.37 * 5},
+          {"label_tau", 7, 0, n, n},
+          {"horizontale_kE", 3, 0.37 * 5, 7, 0.37 * 5},
+          {"valeur_kE", 3, 0.37 * 5, n, n},
+          {"bande_transitoire", 3, n, 23, n},
+          {"fleche_0", 7, 0.5, 3, 0.5},
+          {"label_5tau", 13, 0.5, n, n},
+          {"label_transitoire", 13, 4.2, n, n},
+          {"label_stationnaire", 31.5, 4.2, n, n}},
+         {}},
+        // A recording started in the middle of a charge: the lines start before the axis, the
+        // labels of the horizontal lines stand on the axis, the marks of instants before it go and
+        // the transient regime is named over what shows of its band.
+        {"charge, t0 = -12 s",
+         true,
+         -12,
+         {{"asymptote", -12, 5, 30, 5},
+          {"label_E", 0, 5, n, n},
+          {"tangente", -12, 0, -8, 5},
+          {"horizontale_kE", -12, 0.63 * 5, -8, 0.63 * 5},
+          {"valeur_kE", 0, 0.63 * 5, n, n},
+          {"bande_transitoire", -12, n, 8, n},
+          {"fleche_5tau", -12, 0.5, 8, 0.5},
+          {"label_transitoire", 4, 1.8, n, n},
+          {"bande_stationnaire", 8, n, 40, n},
+          {"label_stationnaire", 24, 1.8, n, n}},
+         {"label_tau", "label_5tau"}},
+    };
+    for (const Cas& c : cas)
+        for (Vue vue : {Vue::Principale, Vue::Detachee}) {
+            SCOPED_TRACE(testing::Message() << c.nom << (vue == Vue::Principale ? " principale" : " detachee"));
+            auto etat = etat_ajuste(c.charge, 1, 1, 1);
+            etat->t0 = c.t0;
+            const auto p = plan_modelisation(*etat, vue, 6, 40);
+            for (const Attendu& a : c.elements) {
+                const auto v = role(p, QString::fromLatin1(a.role));
+                ASSERT_FALSE(v.empty()) << a.role;
+                for (const ElementModele* e : v) {  // a charge draws its tau vertical and label twice
+                    EXPECT_DOUBLE_EQ(e->x1, a.x1) << a.role;
+                    if (!std::isnan(a.y1)) {
+                        EXPECT_DOUBLE_EQ(e->y1, a.y1) << a.role;
+                    }
+                    if (!std::isnan(a.x2)) {
+                        EXPECT_DOUBLE_EQ(e->x2, a.x2) << a.role;
+                    }
+                    if (!std::isnan(a.y2)) {
+                        EXPECT_DOUBLE_EQ(e->y2, a.y2) << a.role;
+                    }
+                }
+            }
+            for (const char* absent : c.absents) EXPECT_TRUE(role(p, QString::fromLatin1(absent)).empty()) << absent;
+        }
+}
+
+TEST(PlanModelisation, TheFittedRangeIsMarkedAtItsEndsUnderEverythingElse) {
+    // Curve 1 charges to 4.9 V by 15 s, then discharges: the range over the discharge.
+    auto etat = etat_ajuste(true, 1, 0, 0);
+    EtatApplication& e = *etat;
+    e.mesure_temps1 = {0, 5, 10, 15, 20, 25, 30};
+    e.mesure_tension1 = {0, 3.2, 4.4, 4.9, 2.1, 0.9, 0.4};
+    EXPECT_TRUE(role(plan_modelisation(e, Vue::Principale, 6, 30), "plage_debut").empty());
+
+    e.plage_debut = 30;  // in the order the cursors gave it
+    e.plage_fin = 15;
+    for (Vue vue : {Vue::Principale, Vue::Detachee}) {
+        const auto p = plan_modelisation(e, vue, 6, 30);
+        ASSERT_GE(p.elements.size(), 2u);
+        EXPECT_EQ(p.elements[0].role, "plage_debut");
+        EXPECT_EQ(p.elements[1].role, "plage_fin");
+        EXPECT_EQ(p.elements[0].x1, 15);
+        EXPECT_EQ(p.elements[1].x1, 30);
+        for (int i : {0, 1}) {
+            EXPECT_EQ(p.elements[i].genre, Genre::Verticale);
+            EXPECT_TRUE(p.elements[i].tirets);
+            EXPECT_LT(p.elements[i].largeur, 2);  // thinner than the constructions' 2 points
+        }
+        // The constructions are the discharge's: the asymptote on 0 V.
+        EXPECT_EQ(unique(p, "asymptote").y1, 0);
+    }
+}
+
+TEST(PlanModelisation, TheEstimatedOriginJoinsTheQualityBlock) {
+    auto etat = etat_ajuste(true, 0, 0, 0);
+    EtatApplication& e = *etat;
+    e.u_E = 0.012;
+    e.u_tau = 0.034;
+    e.residu = 0.0043;
+    e.t0 = -0.052;
+    e.u_t0 = 0.011;
+    EXPECT_EQ(
+        unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte,
+        QStringLiteral("u(E) = 0.01 V\nu(τ) = 0.03 s\nt₀ = -0.05 s, u(t₀) = 0.01 s\nécart quadratique moyen : 4.3 mV"));
+    // The law through the origin: t0 = 0 was not estimated, no line for it.
+    e.t0 = 0;
+    e.u_t0 = NAN;
+    EXPECT_EQ(unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte,
+              QStringLiteral("u(E) = 0.01 V\nu(τ) = 0.03 s\nécart quadratique moyen : 4.3 mV"));
 }
 
 TEST(PositionDialModelisation, HigherForADischarge) {

@@ -276,4 +276,29 @@ TEST_F(TraceModelisation, DischargeAsymptoteIsVisibleOnTheTimeAxis) {
     }
 }
 
+TEST_F(TraceModelisation, RangeEndsCrossTheWholeAreaUnderTheCurves) {
+    etat.plage_debut = 6;
+    etat.plage_fin = 24;
+    trace_modelisation(&plot, etat, Vue::Detachee, 6, 30);
+    plot.replot();
+    for (const char* nom : {"plage_debut", "plage_fin"}) {
+        SCOPED_TRACE(nom);
+        auto* ligne = item<QCPItemLine>(nom);
+        ASSERT_NE(ligne, nullptr);
+        EXPECT_EQ(ligne->start->typeY(), QCPItemPosition::ptAxisRectRatio);
+        EXPECT_EQ(ligne->start->coords().y(), 0);
+        EXPECT_EQ(ligne->end->coords().y(), 1);
+        EXPECT_EQ(ligne->start->coords().x(), ligne->end->coords().x());
+        EXPECT_LT(ligne->layer()->index(), plot.layer("main")->index());
+        EXPECT_TRUE(ligne->clipToAxisRect());
+    }
+    EXPECT_EQ(item<QCPItemLine>("plage_debut")->start->coords().x(), 6);
+    EXPECT_EQ(item<QCPItemLine>("plage_fin")->start->coords().x(), 24);
+    // Drawn from the top of the plotting area to its bottom.
+    const QRect zone = plot.axisRect()->rect();
+    auto* fin = item<QCPItemLine>("plage_fin");
+    EXPECT_NEAR(fin->start->pixelPosition().y(), zone.top(), 1);
+    EXPECT_NEAR(fin->end->pixelPosition().y(), zone.bottom(), 1);
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 std::vector<const char*> routines_manquantes(const Routines& r) {
     // Every routine of the hub, by name. A routine added to Routines and forgotten here would go
     // unchecked: the size check below catches that at compile time.
-    static_assert(sizeof(Routines) == 26 * sizeof(std::function<void()>),
+    static_assert(sizeof(Routines) == 28 * sizeof(std::function<void()>),
                   "every routine of Routines must be listed in routines_manquantes");
     const std::pair<const char*, bool> routines[] = {
         {"traiter_mesure", bool(r.traiter_mesure)},
@@ -25,6 +25,8 @@ std::vector<const char*> routines_manquantes(const Routines& r) {
         {"trace_modelisation", bool(r.trace_modelisation)},
         {"modelisation", bool(r.modelisation)},
         {"cacher_dial_modelisation", bool(r.cacher_dial_modelisation)},
+        {"modeliser_plage", bool(r.modeliser_plage)},
+        {"modeliser_toute_la_courbe", bool(r.modeliser_toute_la_courbe)},
         {"option", bool(r.option)},
         {"menu_context_exporter", bool(r.menu_context_exporter)},
         {"exporter_excel", bool(r.exporter_excel)},

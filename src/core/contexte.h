@@ -39,6 +39,8 @@ struct Routines {
     std::function<void(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe)> trace_modelisation;
     std::function<void()> modelisation;
     std::function<void()> cacher_dial_modelisation;
+    std::function<void(double debut, double fin)> modeliser_plage;  // model fitted between two times
+    std::function<void()> modeliser_toute_la_courbe;                // model fitted to the whole curve again
     // ui/
     std::function<void()> option;
     // export/

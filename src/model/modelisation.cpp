@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <algorithm>
+#include <cmath>
 
 #include "core/geometrie.h"
 #include "model/ajustement.h"
@@ -20,8 +22,9 @@
 namespace {
 
 constexpr int largeur_dialogue = 550;
-constexpr int hauteur_construction = 350;
-constexpr int hauteur_ouverture = 330;
+// One line more than the three construction check boxes: the origin's check box.
+constexpr int hauteur_construction = 385;
+constexpr int hauteur_ouverture = 365;
 
 QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
     auto* c = new QCheckBox(texte, parent);
@@ -84,6 +87,12 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
         etiquette(contenu, "message_dial_u_tau", QString(), police_qualite, {406, 151}, QColor(0x92, 0xD0, 0x50));
     message_dial_residu =
         etiquette(contenu, "message_dial_residu", QString(), police_qualite, {0, 0}, QColor(0x40, 0x40, 0x40));
+    message_dial_t0 =
+        etiquette(contenu, "message_dial_t0", QString(), police_qualite, {0, 0}, QColor(0x40, 0x40, 0x40));
+    message_dial_u_t0 =
+        etiquette(contenu, "message_dial_u_t0", QString(), police_qualite, {0, 0}, QColor(0x40, 0x40, 0x40));
+    message_dial_t0->hide();
+    message_dial_u_t0->hide();
 
     ctx.etat.var_asymptote = 0;
     case_asymptote = case_a_cocher(contenu, "case_asymptote",
@@ -95,16 +104,22 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     ctx.etat.var_regime = 0;
     case_var_regime = case_a_cocher(contenu, "case_var_regime", QStringLiteral("Identifier les différents régimes"),
                                     res.font_Roboto_14_Normal, {20, 240});
+    // The law itself, under the constructions drawn from it; the choice outlives the run.
+    ctx.etat.modele_origine_fixe = QSettings().value(QString::fromLatin1(cle_origine_fixe), false).toBool();
+    case_origine_fixe = case_a_cocher(contenu, "case_origine_fixe", QStringLiteral("Modèle passant par l'origine"),
+                                      res.font_Roboto_14_Normal, {20, 275});
+    case_origine_fixe->setChecked(ctx.etat.modele_origine_fixe);
 
     btn_supprimer_modelisation =
         bouton_dialogue(contenu, "btn_supprimer_modelisation", QStringLiteral("Supprimer la modélisation"),
-                        res.font_Roboto_14_Normal, {170, 278}, 22);
+                        res.font_Roboto_14_Normal, {170, 313}, 22);
     btn_fermer_modelisation = bouton_dialogue(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"),
-                                              res.font_Roboto_14_Normal, {430, 278}, 8);
+                                              res.font_Roboto_14_Normal, {430, 313}, 8);
 
     connect(case_asymptote, &QCheckBox::clicked, this, [this] { fonction_asymptote(); });
     connect(case_cal_tau, &QCheckBox::clicked, this, [this] { fonction_cal_tau(); });
     connect(case_var_regime, &QCheckBox::clicked, this, [this] { fonction_regimes(); });
+    connect(case_origine_fixe, &QCheckBox::clicked, this, [this] { fonction_origine_fixe(); });
     connect(btn_supprimer_modelisation, &QPushButton::clicked, this, [this] { supprimer_modelisation(); });
     connect(btn_fermer_modelisation, &QPushButton::clicked, this, [this] { fermer_dial_modelisation(); });
 }
@@ -116,21 +131,23 @@ void DialModelisation::placer_equation(bool charge) {
     equation_condo->setGeometry(178 - taille.width() / 2, 63 - taille.height() / 2, taille.width(), taille.height());
 }
 
-void DialModelisation::modelisation() {
+bool DialModelisation::allumer_modelisation() {
     EtatApplication& e = ctx_.etat;
-    if (e.tensions_actives().empty()) return;
     e.affichage_modelisation = true;
     // Hiding the other curve redraws the chart, and the redraw fits the model.
     if (e.focus_courbe1)
         appeler(ctx_.r.masquer_oeil2);
     else
         appeler(ctx_.r.masquer_oeil1);
-    if (!e.affichage_modelisation) return;
+    return e.affichage_modelisation;
+}
+
+void DialModelisation::modelisation() {
+    EtatApplication& e = ctx_.etat;
+    if (e.tensions_actives().empty()) return;
+    if (!allumer_modelisation()) return;
 
     const bool charge = est_une_charge(e);
-    placer_equation(charge);
-    case_cal_tau->setText(texte_case_cal_tau(charge));
-    case_cal_tau->adjustSize();
     setFixedSize(largeur_dialogue, hauteur_ouverture);
     QScreen* ecran = ctx_.root ? ctx_.root->screen() : nullptr;
     if (!ecran) ecran = QGuiApplication::primaryScreen();
@@ -148,6 +165,9 @@ bool DialModelisation::calcul_modelisation() {
         // The model is off before the warning opens: redraws run inside its event loop (samples
         // keep coming) and must neither fit again nor stack a second warning.
         e.affichage_modelisation = false;
+        // A range that cannot be fitted is dropped: the next Modéliser fits the whole curve.
+        e.plage_debut = NAN;
+        e.plage_fin = NAN;
         hide();
         ctx_.dialogues->avertissement(
             ctx_.root, QStringLiteral("Tauvolt"),
@@ -167,6 +187,17 @@ bool DialModelisation::calcul_modelisation() {
     message_dial_residu->setText(m->texte_residu);
     message_dial_residu->adjustSize();
     placer_residu();
+    message_dial_t0->setText(m->texte_t0);
+    message_dial_t0->adjustSize();
+    message_dial_u_t0->setText(m->texte_u_t0);
+    message_dial_u_t0->adjustSize();
+    message_dial_t0->setVisible(m->t0_estime());
+    message_dial_u_t0->setVisible(m->t0_estime());
+    placer_t0();
+    // The law fitted may change with the range: the equation and the reading of tau follow it.
+    placer_equation(m->charge);
+    case_cal_tau->setText(texte_case_cal_tau(m->charge));
+    case_cal_tau->adjustSize();
     return true;
 }
 
@@ -175,6 +206,16 @@ void DialModelisation::placer_residu() {
     const QRect c = case_var_regime->geometry();
     const int x = std::max(c.right() + 10, contenu->width() - 12 - message_dial_residu->width());
     message_dial_residu->move(x, c.center().y() - message_dial_residu->height() / 2);
+}
+
+void DialModelisation::placer_t0() {
+    // t0 then u(t0), right-aligned like the residual, on the text line of the origin's check box.
+    const QRect c = case_origine_fixe->geometry();
+    const int ecart = 16;
+    const int x_u =
+        std::max(c.right() + 10 + message_dial_t0->width() + ecart, contenu->width() - 12 - message_dial_u_t0->width());
+    message_dial_u_t0->move(x_u, c.center().y() - message_dial_u_t0->height() / 2);
+    message_dial_t0->move(x_u - ecart - message_dial_t0->width(), c.center().y() - message_dial_t0->height() / 2);
 }
 
 void DialModelisation::fermer_dial_modelisation() { hide(); }
@@ -195,6 +236,30 @@ void DialModelisation::fonction_asymptote() { basculer(ctx_.etat.var_asymptote, 
 void DialModelisation::fonction_cal_tau() { basculer(ctx_.etat.var_cal_tau, case_cal_tau); }
 void DialModelisation::fonction_regimes() { basculer(ctx_.etat.var_regime, case_var_regime); }
 
+void DialModelisation::fonction_origine_fixe() {
+    EtatApplication& e = ctx_.etat;
+    e.modele_origine_fixe = !e.modele_origine_fixe;
+    case_origine_fixe->setChecked(e.modele_origine_fixe);
+    QSettings().setValue(QString::fromLatin1(cle_origine_fixe), e.modele_origine_fixe);
+    appeler(ctx_.r.affiche_graphique);
+}
+
+void DialModelisation::modeliser_plage(double debut, double fin) {
+    EtatApplication& e = ctx_.etat;
+    if (e.enregistrement || e.tensions_actives().empty() || !std::isfinite(debut) || !std::isfinite(fin)) return;
+    e.plage_debut = std::min(debut, fin);
+    e.plage_fin = std::max(debut, fin);
+    allumer_modelisation();
+}
+
+void DialModelisation::modeliser_toute_la_courbe() {
+    EtatApplication& e = ctx_.etat;
+    if (e.enregistrement || e.tensions_actives().empty()) return;
+    e.plage_debut = NAN;
+    e.plage_fin = NAN;
+    allumer_modelisation();
+}
+
 void DialModelisation::closeEvent(QCloseEvent* e) {
     fermer_dial_modelisation();
     e->accept();
@@ -206,6 +271,8 @@ void installer_modelisation(Contexte& ctx) {
     ctx.r.modelisation = [dial] { dial->modelisation(); };
     ctx.r.cacher_dial_modelisation = [dial] { dial->hide(); };
     ctx.r.calcul_modelisation = [dial] { return dial->calcul_modelisation(); };
+    ctx.r.modeliser_plage = [dial](double debut, double fin) { dial->modeliser_plage(debut, fin); };
+    ctx.r.modeliser_toute_la_courbe = [dial] { dial->modeliser_toute_la_courbe(); };
     ctx.r.trace_modelisation = [&ctx](QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) {
         trace_modelisation(graphique, ctx.etat, vue, ymax_axe, xmax_axe);
     };

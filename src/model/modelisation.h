@@ -1,9 +1,10 @@
 #pragma once
 // The Modelling dialog `dial_modelisation` and the model routines: opening the model of the active
 // curve (`modelisation`), the fit step of each redraw (`calcul_modelisation`), the drawing of the
-// model (`trace_modelisation`), the three construction toggles, closing the dialog and removing
-// the model. The dialog is built once at start-up, hidden, and from then on only shown and hidden.
-// UI thread only.
+// model (`trace_modelisation`), the three construction toggles, the choice of the law through the
+// origin (kept between runs in the user's settings), the fit of a range of times or of the whole
+// curve again, closing the dialog and removing the model. The dialog is built once at start-up,
+// hidden, and from then on only shown and hidden. UI thread only.
 
 #include <QWidget>
 
@@ -26,6 +27,13 @@ public:
     void fonction_asymptote();        // the three toggles: flag and tick change together, then redraw
     void fonction_cal_tau();
     void fonction_regimes();
+    void fonction_origine_fixe();  // the law through the origin or not: flag, tick and setting, then refit
+
+    // Model on for the active curve fitted between two times (in either order) or, once more, over
+    // the whole curve, like modelisation() but leaving the dialog as it is (shown or hidden). Both
+    // do nothing during a recording or for an empty active curve.
+    void modeliser_plage(double debut, double fin);
+    void modeliser_toute_la_courbe();
 
     QWidget* contenu = nullptr;  // everything inside the dialog's flat border
     QLabel* message_dial_modelisation = nullptr;
@@ -36,10 +44,13 @@ public:
     QLabel* message_dial_tau = nullptr;
     QLabel* message_dial_u_E = nullptr;     // the quality of the last fit: u(E) under E,
     QLabel* message_dial_u_tau = nullptr;   // u(tau) under tau,
-    QLabel* message_dial_residu = nullptr;  // and the residual beside the last check box
+    QLabel* message_dial_residu = nullptr;  // and the residual beside the regimes' check box
+    QLabel* message_dial_t0 = nullptr;      // the law's origin and its uncertainty beside the origin's
+    QLabel* message_dial_u_t0 = nullptr;    // check box; hidden when the fit did not estimate it
     QCheckBox* case_asymptote = nullptr;
     QCheckBox* case_cal_tau = nullptr;
     QCheckBox* case_var_regime = nullptr;
+    QCheckBox* case_origine_fixe = nullptr;  // "Modèle passant par l'origine"
     QPushButton* btn_supprimer_modelisation = nullptr;
     QPushButton* btn_fermer_modelisation = nullptr;
 
@@ -50,11 +61,17 @@ private:
     void basculer(int& drapeau, QCheckBox* coche);
     void placer_equation(bool charge);
     void placer_residu();
+    void placer_t0();
+    bool allumer_modelisation();
 
     Contexte& ctx_;
 };
 
-// Builds the dialog (hidden, 550 × 350, centred, transient for ctx.root), sets
-// ctx.dial_modelisation and fills in ctx.r.modelisation, ctx.r.cacher_dial_modelisation,
-// ctx.r.calcul_modelisation and ctx.r.trace_modelisation. Needs ctx.root for fonts and images.
+// Builds the dialog (hidden, 550 × 385, centred, transient for ctx.root), reads the origin setting
+// into the record, sets ctx.dial_modelisation and fills in ctx.r.modelisation,
+// ctx.r.cacher_dial_modelisation, ctx.r.calcul_modelisation, ctx.r.trace_modelisation,
+// ctx.r.modeliser_plage and ctx.r.modeliser_toute_la_courbe. Needs ctx.root for fonts and images.
 void installer_modelisation(Contexte& ctx);
+
+// The key of the origin setting in the application's QSettings (a bool; false when absent).
+inline constexpr const char* cle_origine_fixe = "modelisation/origine_fixe";

@@ -1,29 +1,36 @@
 #pragma once
 // A real main window (1920 × 1080 tier) with the main chart, the curve slots, the Modelling
 // dialog and the detached chart installed; the message boxes and file dialogs are answered by
-// FauxDialogues. For the offscreen widget tests of model/ and chart/detache/.
+// FauxDialogues. For the offscreen widget tests of model/ and chart/detache/. The user settings
+// (the origin of the law) live in a folder of the test's own, empty at the start of each test.
 
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "acquisition/acquisition.h"
-#include "core/contexte.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "commun/faux_dialogues.h"
+#include "core/contexte.h"
 #include "model/enregistrement_synthetique.h"
 #include "model/modelisation.h"
 #include "ui/fenetre_principale.h"
 
 struct BancModelisation : testing::Test {
+    QTemporaryDir reglages;
     Contexte ctx;
     FauxDialogues dialogues;
     Ressources res = Ressources::charger(1.0);
     std::unique_ptr<FenetrePrincipale> root;
 
     void SetUp() override {
+        ASSERT_TRUE(reglages.isValid());
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, reglages.path());
         ctx.dialogues = &dialogues;
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
@@ -47,6 +54,16 @@ struct BancModelisation : testing::Test {
     }
     static CourbeSynthetique decharge(double E = 4.9, double tau = 3.2) {
         return enregistrement_synthetique(false, E, tau, 0.5, 30);
+    }
+    // A charge to 4.9 V with tau = 3 s for 15 s, then a discharge with tau = 2 s until 30 s.
+    static CourbeSynthetique charge_puis_decharge() {
+        CourbeSynthetique c = enregistrement_synthetique(true, 4.9, 3, 0.5, 15);
+        const CourbeSynthetique d = enregistrement_synthetique(false, c.u.back(), 2, 0.5, 15, 7);
+        for (std::size_t i = 1; i < d.t.size(); ++i) {
+            c.t.push_back(15 + d.t[i]);
+            c.u.push_back(d.u[i]);
+        }
+        return c;
     }
 
     // Graphs and items of the model in a chart.

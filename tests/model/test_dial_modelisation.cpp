@@ -1,15 +1,19 @@
 // The Modelling dialog in a real main window: opening the model, closing and removing it, the
-// construction toggles, the change of active curve and a failed fit.
+// construction toggles, the law through the origin and its setting, the law's origin shown, the
+// change of active curve, a failed fit, and the fit of a range of times.
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
+#include <cmath>
 
 #include "commun/enfant.h"
 #include "model/ajustement.h"
 #include "model/banc_modelisation.h"
+#include "model/plan_modelisation.h"
 
 namespace {
 
@@ -23,7 +27,7 @@ TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Modélisation"));
-    EXPECT_EQ(d->size(), QSize(550, 350));
+    EXPECT_EQ(d->size(), QSize(550, 385));
     EXPECT_EQ(d->parentWidget(), ctx.root);
     EXPECT_TRUE(d->isWindow());
     EXPECT_EQ(d->message_dial_modelisation->text(),
@@ -42,12 +46,17 @@ TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
     EXPECT_EQ(d->case_asymptote->pos(), QPoint(20, 170));
     EXPECT_EQ(d->case_cal_tau->pos(), QPoint(20, 205));
     EXPECT_EQ(d->case_var_regime->pos(), QPoint(20, 240));
-    EXPECT_EQ(d->btn_supprimer_modelisation->pos(), QPoint(170, 278));
-    EXPECT_EQ(d->btn_fermer_modelisation->pos(), QPoint(430, 278));
+    EXPECT_EQ(d->case_origine_fixe->pos(), QPoint(20, 275));
+    EXPECT_EQ(d->btn_supprimer_modelisation->pos(), QPoint(170, 313));
+    EXPECT_EQ(d->btn_fermer_modelisation->pos(), QPoint(430, 313));
     EXPECT_GT(d->btn_supprimer_modelisation->width(), 2 * d->btn_fermer_modelisation->width());
     EXPECT_EQ(d->case_asymptote->text(), QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"));
     EXPECT_EQ(d->case_var_regime->text(), QStringLiteral("Identifier les différents régimes"));
-    for (QCheckBox* c : {d->case_asymptote, d->case_cal_tau, d->case_var_regime}) {
+    EXPECT_EQ(d->case_origine_fixe->text(), QStringLiteral("Modèle passant par l'origine"));
+    EXPECT_FALSE(ctx.etat.modele_origine_fixe);  // no setting yet: the origin is estimated
+    EXPECT_FALSE(d->message_dial_t0->isVisibleTo(d));
+    EXPECT_FALSE(d->message_dial_u_t0->isVisibleTo(d));
+    for (QCheckBox* c : {d->case_asymptote, d->case_cal_tau, d->case_var_regime, d->case_origine_fixe}) {
         EXPECT_FALSE(c->isChecked());
         EXPECT_FALSE(c->testAttribute(Qt::WA_SetCursor));  // the default pointer, unlike the buttons
     }
@@ -82,7 +91,7 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
     EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
     EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
-    EXPECT_EQ(dial()->size(), QSize(550, 330));
+    EXPECT_EQ(dial()->size(), QSize(550, 365));
     const QRect ecran = ctx.root->screen()->geometry();
     EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
@@ -248,15 +257,18 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     EXPECT_EQ(d->message_dial_u_E->x(), d->message_dial_u_tau->x());
     EXPECT_GE(d->message_dial_u_E->geometry().top(), d->message_dial_E->geometry().top() + 20);
     EXPECT_GE(d->message_dial_u_tau->geometry().top(), d->message_dial_tau->geometry().top() + 20);
-    const QList<QWidget*> autres{d->message_dial_E,         d->message_dial_tau, d->case_asymptote,
-                                 d->case_cal_tau,           d->case_var_regime,  d->btn_supprimer_modelisation,
-                                 d->btn_fermer_modelisation};
-    for (QLabel* l : {d->message_dial_u_E, d->message_dial_u_tau, d->message_dial_residu}) {
+    const QList<QWidget*> autres{
+        d->message_dial_E,         d->message_dial_tau,  d->case_asymptote,  d->case_cal_tau,
+        d->case_var_regime,        d->case_origine_fixe, d->message_dial_t0, d->btn_supprimer_modelisation,
+        d->btn_fermer_modelisation};
+    for (QLabel* l : {d->message_dial_u_E, d->message_dial_u_tau, d->message_dial_residu, d->message_dial_t0,
+                      d->message_dial_u_t0}) {
         SCOPED_TRACE(l->objectName().toStdString());
         EXPECT_TRUE(l->isVisible());
         const QRect g = l->geometry();
         EXPECT_TRUE(d->contenu->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
         for (QWidget* w : autres) {
+            if (w == l) continue;
             // Labels and check boxes are as tall as their line; compare the text's own box.
             const QRect texte = l->geometry().adjusted(0, 2, 0, -2);
             EXPECT_FALSE(texte.intersects(w->geometry())) << w->objectName().toStdString();
@@ -274,6 +286,137 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     EXPECT_EQ(d->message_dial_u_E->text(), u_E);
     EXPECT_EQ(d->message_dial_residu->text(), residu);
     EXPECT_EQ(ctx.etat.u_tau, u_tau);
+}
+
+TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
+    courbe(1, charge(4.9, 4.7));
+    ctx.r.modelisation();
+    DialModelisation* d = dial();
+    // By default the fit estimates the origin, and the dialog shows it.
+    ASSERT_TRUE(std::isfinite(ctx.etat.u_t0));
+    EXPECT_TRUE(d->message_dial_t0->isVisible());
+    EXPECT_TRUE(d->message_dial_u_t0->isVisible());
+    EXPECT_EQ(d->message_dial_t0->text(), texte_t0(ctx.etat.t0));
+    EXPECT_EQ(d->message_dial_u_t0->text(), texte_u_t0(ctx.etat.u_t0));
+
+    QTest::mouseClick(d->case_origine_fixe, Qt::LeftButton);
+    EXPECT_TRUE(ctx.etat.modele_origine_fixe);
+    EXPECT_TRUE(d->case_origine_fixe->isChecked());
+    // Fitted again through the origin: no origin to show.
+    EXPECT_EQ(ctx.etat.t0, 0);
+    EXPECT_TRUE(std::isnan(ctx.etat.u_t0));
+    EXPECT_FALSE(d->message_dial_t0->isVisible());
+    EXPECT_FALSE(d->message_dial_u_t0->isVisible());
+    EXPECT_TRUE(d->message_dial_t0->text().isEmpty());
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+    EXPECT_TRUE(dialogues.messages.empty());
+
+    // Kept in the settings (the test's own folder), and read back by the next start.
+    QSettings reglages_lus;
+    EXPECT_TRUE(reglages_lus.fileName().startsWith(reglages.path())) << reglages_lus.fileName().toStdString();
+    EXPECT_TRUE(reglages_lus.value(QString::fromLatin1(cle_origine_fixe)).toBool());
+    ctx.etat.modele_origine_fixe = false;
+    {
+        DialModelisation suivant(ctx, ctx.root);
+        EXPECT_TRUE(ctx.etat.modele_origine_fixe);
+        EXPECT_TRUE(suivant.case_origine_fixe->isChecked());
+    }
+
+    QTest::mouseClick(d->case_origine_fixe, Qt::LeftButton);
+    EXPECT_FALSE(ctx.etat.modele_origine_fixe);
+    EXPECT_FALSE(d->case_origine_fixe->isChecked());
+    EXPECT_FALSE(QSettings().value(QString::fromLatin1(cle_origine_fixe), true).toBool());
+    EXPECT_TRUE(std::isfinite(ctx.etat.u_t0));
+    EXPECT_TRUE(d->message_dial_t0->isVisible());
+    DialModelisation suivant(ctx, ctx.root);
+    EXPECT_FALSE(suivant.case_origine_fixe->isChecked());
+}
+
+using ModeliserPlage = BancModelisation;
+
+TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
+    courbe(1, charge_puis_decharge());
+    ctx.r.modeliser_plage(30, 15);  // B before A: the range is the same
+    ASSERT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_EQ(ctx.etat.plage_debut, 15);
+    EXPECT_EQ(ctx.etat.plage_fin, 30);
+    EXPECT_NEAR(ctx.etat.tau, 2, 0.2);  // the discharge's, not the charge's 3 s
+    EXPECT_NEAR(ctx.etat.E, 4.9, 0.2);
+    EXPECT_FALSE(dial()->isVisible());  // the dialog is left as it was, but follows the model
+    EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_decharge.cacheKey());
+    EXPECT_EQ(dial()->case_cal_tau->text(), texte_case_cal_tau(false));
+    auto* debut = element<QCPItemLine>(ctx.legraphique, "plage_debut");
+    auto* fin = element<QCPItemLine>(ctx.legraphique, "plage_fin");
+    ASSERT_TRUE(debut && fin);
+    EXPECT_EQ(debut->start->coords().x(), 15);
+    EXPECT_EQ(fin->start->coords().x(), 30);
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+
+    // Modéliser keeps the range; an open dialog follows a new one.
+    ctx.r.modelisation();
+    ASSERT_TRUE(dial()->isVisible());
+    EXPECT_EQ(ctx.etat.plage_debut, 15);
+    const double tau = ctx.etat.tau;
+    ctx.r.modeliser_plage(2, 14);
+    EXPECT_TRUE(dial()->isVisible());
+    EXPECT_NEAR(ctx.etat.tau, 3, 0.3);
+    EXPECT_NE(ctx.etat.tau, tau);
+    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
+    EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(element<QCPItemLine>(ctx.legraphique, "plage_debut")->start->coords().x(), 2);
+
+    // Removing the model removes the marks with it.
+    QTest::mouseClick(dial()->btn_supprimer_modelisation, Qt::LeftButton);
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+}
+
+TEST_F(ModeliserPlage, TheWholeCurveAgainForgetsTheRange) {
+    courbe(1, charge(4.9, 4.7));
+    ctx.r.modeliser_plage(3, 10);
+    ASSERT_TRUE(ctx.etat.plage_active());
+    const double tau_plage = ctx.etat.tau;
+    ctx.r.modeliser_toute_la_courbe();
+    EXPECT_FALSE(ctx.etat.plage_active());
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    const auto entier = modeliser(ctx.etat.mesure_temps1, ctx.etat.mesure_tension1, options_modelisation(ctx.etat));
+    ASSERT_TRUE(entier);
+    EXPECT_EQ(ctx.etat.tau, entier->tau);
+    EXPECT_NE(ctx.etat.tau, tau_plage);
+    EXPECT_EQ(elements_modele(ctx.legraphique, "plage_debut") + elements_modele(ctx.legraphique, "plage_fin"), 0);
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+}
+
+TEST_F(ModeliserPlage, AFailedRangeWarnsOnceTurnsTheModelOffAndIsForgotten) {
+    courbe(1, charge(4.9, 4.7));
+    ctx.r.modelisation();
+    ASSERT_TRUE(dial()->isVisible());
+    ctx.r.modeliser_plage(10, 10.4);  // one point
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_FALSE(ctx.etat.plage_active());
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+    // The next Modéliser fits the whole curve.
+    ctx.r.modelisation();
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(dialogues.messages.size(), 1u);
+}
+
+TEST_F(ModeliserPlage, NothingDuringARecordingOrOnAnEmptyCurve) {
+    ctx.r.modeliser_plage(0, 10);  // no curve
+    ctx.r.modeliser_toute_la_courbe();
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(ctx.etat.plage_active());
+    courbe(1, charge());
+    ctx.etat.enregistrement = true;
+    ctx.r.modeliser_plage(0, 10);
+    ctx.r.modeliser_toute_la_courbe();
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(ctx.etat.plage_active());
+    EXPECT_TRUE(dialogues.messages.empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
@@ -79,6 +80,16 @@ void dessiner_courbe(QCustomPlot* plot, int numero, const std::vector<double>& t
 }
 
 const QString titre_enregistrer = QStringLiteral("Enregistrer l'image");
+
+// The record's model, when shown, placed from the main chart's axes as its last redraw left them
+// (the detached chart's own voltage axis may differ), with the last fit.
+void tracer_modelisation(Contexte& ctx, QCustomPlot* plot) {
+    const EtatApplication& e = ctx.etat;
+    if (!e.affichage_modelisation || e.x_modelisation.empty()) return;
+    const double ymax_axe = ctx.legraphique ? ctx.legraphique->yAxis->range().upper : plot->yAxis->range().upper;
+    const double xmax_axe = ctx.legraphique ? ctx.legraphique->xAxis->range().upper : plot->xAxis->range().upper;
+    appeler(ctx.r.trace_modelisation, plot, Vue::Detachee, ymax_axe, xmax_axe);
+}
 
 QString dossier_images() {
     const QString images = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -174,6 +185,7 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
                        "A ou B : choisir un curseur ; ← → : le déplacer d'un point"));
     connect(action_curseurs, &QAction::toggled, this, [this](bool oui) {
         if (curseurs) curseurs->afficher(oui);
+        action_modeliser_plage->setEnabled(oui && curseurs);
     });
 
     action_vue_ensemble = barre->addAction(QStringLiteral("Vue d'ensemble"), this, [this] {
@@ -184,6 +196,22 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     action_vue_ensemble->setToolTip(
         QStringLiteral("Vue d'ensemble (Ctrl+0)\nZoom : molette, Ctrl+plus, Ctrl+moins\n"
                        "Déplacer la vue : glisser avec le bouton gauche"));
+    barre->addSeparator();
+
+    // The fit may fail and warn: it runs from the event loop, once the action's handler has returned.
+    action_modeliser_plage = barre->addAction(QStringLiteral("Modéliser entre A et B"), this,
+                                              [this] { differer(this, [this] { modeliser_entre_curseurs(); }); });
+    action_modeliser_plage->setObjectName(QStringLiteral("action_modeliser_plage"));
+    action_modeliser_plage->setShortcut(QKeySequence(Qt::Key_M));
+    action_modeliser_plage->setToolTip(
+        QStringLiteral("Modéliser entre A et B (M)\nAjuste le modèle aux seuls points situés entre les deux curseurs"));
+    action_modeliser_plage->setEnabled(false);
+    action_modeliser_tout = barre->addAction(QStringLiteral("Modéliser toute la courbe"), this,
+                                             [this] { differer(this, [this] { modeliser_toute_la_courbe(); }); });
+    action_modeliser_tout->setObjectName(QStringLiteral("action_modeliser_tout"));
+    action_modeliser_tout->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_M));
+    action_modeliser_tout->setToolTip(
+        QStringLiteral("Modéliser toute la courbe (Maj+M)\nAjuste de nouveau le modèle à tous les points"));
 
     // Zoom and cursor keys have no button: they act anywhere in the window.
     auto clavier = [this](const char* nom, QList<QKeySequence> touches, auto faire) {
@@ -236,6 +264,32 @@ FenetreDetachee::~FenetreDetachee() {
 void FenetreDetachee::installer_outils(int courbe_active) {
     curseurs = new Curseurs(graphique, courbe_active, ppp);
     navigation = new Navigation(graphique, curseurs);
+}
+
+void FenetreDetachee::modeliser_entre_curseurs() {
+    if (!curseurs || !curseurs->visibles()) return;
+    // The warning of a failed fit runs an event loop in which this window may be closed.
+    QPointer<FenetreDetachee> garde(this);
+    appeler(ctx_.r.modeliser_plage, curseurs->position(0).t, curseurs->position(1).t);
+    if (garde) redessiner_modelisation();
+}
+
+void FenetreDetachee::modeliser_toute_la_courbe() {
+    QPointer<FenetreDetachee> garde(this);
+    appeler(ctx_.r.modeliser_toute_la_courbe);
+    if (garde) redessiner_modelisation();
+}
+
+void FenetreDetachee::redessiner_modelisation() {
+    QCustomPlot* plot = graphique;
+    for (int i = plot->plottableCount() - 1; i >= 0; --i)
+        if (plot->plottable(i)->property("modelisation").toBool()) plot->removePlottable(i);
+    for (int i = plot->itemCount() - 1; i >= 0; --i)
+        if (plot->item(i)->property("modelisation").toBool()) plot->removeItem(i);
+    tracer_modelisation(ctx_, plot);
+    // The new texts are hidden or clipped as the current view asks, like those of the first drawing.
+    if (navigation) navigation->relire_textes();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void FenetreDetachee::imprimer() {
@@ -362,12 +416,7 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
 
     fenetre->showMaximized();
 
-    if (e.affichage_modelisation && !e.x_modelisation.empty()) {
-        // Placed from the main chart's axes as its last redraw left them, with its last fit.
-        const double ymax_axe = ctx.legraphique ? ctx.legraphique->yAxis->range().upper : tension.max;
-        const double xmax_axe = ctx.legraphique ? ctx.legraphique->xAxis->range().upper : plot->xAxis->range().upper;
-        appeler(ctx.r.trace_modelisation, plot, Vue::Detachee, ymax_axe, xmax_axe);
-    }
+    tracer_modelisation(ctx, plot);
 
     attacher_info_graphique(plot);
     fenetre->installer_outils(e.focus_courbe1 ? 1 : 2);

@@ -1,10 +1,12 @@
 #pragma once
 // The detached chart: a maximised window "Condensateur" with a large copy of the main chart at
 // 144 dots per inch (the visible curves, the model and its constructions, the E and tau value
-// boxes, the hover read-out), drawn once when it opens and never updated. Several may be open;
-// each is released with everything in it when the user closes it. Its tool bar saves the chart
-// as PNG, SVG or PDF, copies it to the clipboard, prints it, shows two measuring cursors and
-// returns to the first view after a zoom or a pan (chart/curseurs.h, chart/navigation.h).
+// boxes, the hover read-out), drawn when it opens. Several may be open; each is released with
+// everything in it when the user closes it. Its tool bar saves the chart as PNG, SVG or PDF,
+// copies it to the clipboard, prints it, shows two measuring cursors, returns to the first view
+// after a zoom or a pan (chart/curseurs.h, chart/navigation.h), and models the active curve
+// between the cursors or over its whole length again (through the model routines of the hub):
+// the window then draws its model and the range afresh; nothing else changes it once drawn.
 // UI thread only.
 
 #include <QMainWindow>
@@ -43,6 +45,15 @@ public:
     // Makes the cursors and the zoom and pan once the chart is drawn (by detacher_graphique).
     void installer_outils(int courbe_active);
 
+    // The record's model of the active curve fitted between the cursors A and B, or over the
+    // whole curve, then this window's model drawn again. The fit's failure warning may open, so
+    // the actions post them to the event loop.
+    void modeliser_entre_curseurs();
+    void modeliser_toute_la_courbe();
+    // Replaces the model and the range drawn in this window with the record's, as
+    // detacher_graphique placed them, keeping the view (zoom, pan) and the cursors.
+    void redessiner_modelisation();
+
     QCustomPlot* graphique = nullptr;  // fig_grand's plotting area ax_grand
     Curseurs* curseurs = nullptr;      // children of graphique
     Navigation* navigation = nullptr;
@@ -51,6 +62,8 @@ public:
     QAction* action_imprimer = nullptr;
     QAction* action_curseurs = nullptr;  // checkable
     QAction* action_vue_ensemble = nullptr;
+    QAction* action_modeliser_plage = nullptr;  // "Modéliser entre A et B", enabled with the cursors shown
+    QAction* action_modeliser_tout = nullptr;   // "Modéliser toute la courbe"
     QAction* action_zoom_avant = nullptr;
     QAction* action_zoom_arriere = nullptr;
 

@@ -25,16 +25,26 @@ Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
       x_initial_(graphique->xAxis->range()),
       y_initial_(graphique->yAxis->range()) {
     setObjectName(QStringLiteral("navigation"));
-    for (int i = 0; i < graphique->itemCount(); ++i) {
-        auto* t = qobject_cast<QCPItemText*>(graphique->item(i));
-        if (t && t->property("modelisation").toBool() && !t->clipToAxisRect()) textes_.push_back({t, t->visible()});
-    }
+    lire_textes();
     sans_lissage_initial_ = graphique->notAntialiasedElements();
     repos_ = new QTimer(this);
     repos_->setSingleShot(true);
     repos_->setInterval(200);
     connect(repos_, &QTimer::timeout, this, &Navigation::au_repos);
     graphique->installEventFilter(this);
+}
+
+void Navigation::lire_textes() {
+    textes_.clear();
+    for (int i = 0; i < graphique_->itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(graphique_->item(i));
+        if (t && t->property("modelisation").toBool() && !t->clipToAxisRect()) textes_.push_back({t, t->visible()});
+    }
+}
+
+void Navigation::relire_textes() {
+    lire_textes();
+    axes_changes();
 }
 
 void Navigation::en_mouvement() {

@@ -36,6 +36,9 @@ public:
     bool vue_initiale() const;
     // Whether the curves are drawn in full quality (not in the middle of a zoom or a drag).
     bool lisse() const;
+    // Takes the model's texts anew once the model has been drawn again (all of them shown in the
+    // first view), and hides or clips them as the current view asks.
+    void relire_textes();
 
     // One wheel notch zooms by this factor.
     static constexpr double facteur_cran = 0.85;
@@ -44,6 +47,7 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
+    void lire_textes();
     void axes_changes();
     QPointF centre() const;
     // While the view moves, the curves are drawn without antialiasing so that each frame of a

@@ -1,5 +1,6 @@
 // The reading tools of the detached chart: the measuring cursors (snapping, read-out, mouse and
-// keys), zoom and pan with the way back to the first view, and printing on one landscape page.
+// keys), the model fitted between them, zoom and pan with the way back to the first view, and
+// printing on one landscape page.
 
 #include <QPointer>
 #include <QPrintDialog>
@@ -260,6 +261,101 @@ TEST_F(OutilsDetache, ModelTextsOutsideTheViewHideThenComeBack) {
     EXPECT_FALSE(boite->clipToAxisRect());
 }
 
+TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
+    courbe(1, charge_puis_decharge());
+    FenetreDetachee* f = detacher();
+    QCustomPlot* plot = f->graphique;
+    EXPECT_EQ(elements_modele(plot), 0);
+    EXPECT_FALSE(f->action_modeliser_plage->isEnabled());
+    QTest::keyClick(f, Qt::Key_C);
+    ASSERT_TRUE(f->action_modeliser_plage->isEnabled());
+    f->curseurs->placer_au_temps(0, 15);
+    f->curseurs->placer_au_temps(1, 30);
+    // In a view zoomed near the origin, which the new model leaves as it is.
+    for (int i = 0; i < 3; ++i) f->navigation->zoomer(0.6, pixel(f, 0, 0));
+    const QCPRange x = plot->xAxis->range(), y = plot->yAxis->range();
+
+    QTest::keyClick(f, Qt::Key_M);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(plot, "modele") == 1; }, 5000));
+    EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_EQ(ctx.etat.plage_debut, 15);
+    EXPECT_EQ(ctx.etat.plage_fin, 30);
+    EXPECT_NEAR(ctx.etat.tau, 2, 0.2);
+    for (QCustomPlot* p : {plot, ctx.legraphique}) {
+        auto* debut = element<QCPItemLine>(p, "plage_debut");
+        auto* fin = element<QCPItemLine>(p, "plage_fin");
+        ASSERT_TRUE(debut && fin) << p->objectName().toStdString();
+        EXPECT_EQ(debut->start->coords().x(), 15);
+        EXPECT_EQ(fin->start->coords().x(), 30);
+    }
+    auto* tau = element<QCPItemText>(plot, "texte_tau");
+    ASSERT_NE(tau, nullptr);
+    EXPECT_EQ(tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(plot->xAxis->range(), x);
+    EXPECT_EQ(plot->yAxis->range(), y);
+    // The value boxes stand out of this view: hidden, and back with the overview, which keeps the range.
+    EXPECT_FALSE(tau->visible());
+    f->action_vue_ensemble->trigger();
+    EXPECT_TRUE(tau->visible());
+    EXPECT_TRUE(ctx.etat.plage_active());
+    EXPECT_EQ(elements_modele(plot, "plage_debut"), 1);
+
+    // A second range replaces the first: one model, one pair of marks.
+    f->curseurs->placer_au_temps(0, 2);
+    f->curseurs->placer_au_temps(1, 14);
+    f->action_modeliser_plage->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* debut = element<QCPItemLine>(plot, "plage_debut");
+            return debut && debut->start->coords().x() == 2;
+        },
+        5000));
+    EXPECT_NEAR(ctx.etat.tau, 3, 0.3);
+    EXPECT_EQ(elements_modele(plot, "modele"), 1);
+    EXPECT_EQ(elements_modele(plot, "plage_fin"), 1);
+    EXPECT_EQ(elements_modele(plot, "texte_tau"), 1);
+    EXPECT_EQ(plot->graphCount(), 2);  // the curve and the model
+
+    // The whole curve again: no range, no marks.
+    f->action_modeliser_tout->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(plot, "plage_debut") == 0; }, 5000));
+    EXPECT_FALSE(ctx.etat.plage_active());
+    EXPECT_EQ(elements_modele(ctx.legraphique, "plage_debut"), 0);
+
+    QTest::keyClick(f, Qt::Key_C);
+    EXPECT_FALSE(f->action_modeliser_plage->isEnabled());
+}
+
+TEST_F(OutilsDetache, AFailedRangeFitTakesTheModelOffAndTheWholeCurveBringsItBack) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    FenetreDetachee* f = detacher();
+    ASSERT_EQ(elements_modele(f->graphique, "modele"), 1);
+    f->action_curseurs->setChecked(true);
+    f->curseurs->placer_au_temps(0, 5);
+    f->curseurs->placer_au_temps(1, 5);  // one point
+    f->action_modeliser_plage->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(f->graphique) == 0; }, 5000));
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    EXPECT_FALSE(ctx.etat.plage_active());
+    EXPECT_EQ(elements_modele(ctx.legraphique), 0);
+
+    f->action_modeliser_tout->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(f->graphique, "modele") == 1; }, 5000));
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+    EXPECT_EQ(dialogues.messages.size(), 1u);
+
+    // Closed while the warning is up: the window goes, and nothing touches it afterwards.
+    QPointer<FenetreDetachee> fenetre = f;
+    f->action_modeliser_plage->trigger();
+    QTimer::singleShot(0, f, [f] { f->close(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fenetre.isNull(); }, 5000));
+    EXPECT_EQ(dialogues.messages.size(), 2u);
+}
+
 // Page count and size of a PDF, read by poppler's pdfinfo.
 struct InfoPdf {
     int pages = 0;
@@ -335,11 +431,14 @@ TEST_F(OutilsDetache, TooltipsGiveTheShortcuts) {
     const std::pair<QAction*, const char*> cas[] = {
         {f->action_imprimer, "Ctrl+P"},        {f->action_vue_ensemble, "Ctrl+0"},
         {f->action_vue_ensemble, "Ctrl+plus"}, {f->action_vue_ensemble, "Ctrl+moins"},
-        {f->action_curseurs, "(C)"},           {f->action_curseurs, "←"}};
+        {f->action_curseurs, "(C)"},           {f->action_curseurs, "←"},
+        {f->action_modeliser_plage, "(M)"},    {f->action_modeliser_tout, "(Maj+M)"}};
     for (const auto& [action, texte] : cas) EXPECT_TRUE(action->toolTip().contains(QString::fromUtf8(texte))) << texte;
     EXPECT_EQ(f->action_curseurs->text(), "Curseurs");
     EXPECT_EQ(f->action_vue_ensemble->text(), "Vue d'ensemble");
     EXPECT_EQ(f->action_imprimer->text(), "Imprimer");
+    EXPECT_EQ(f->action_modeliser_plage->text(), "Modéliser entre A et B");
+    EXPECT_EQ(f->action_modeliser_tout->text(), "Modéliser toute la courbe");
 }
 
 }  // namespace

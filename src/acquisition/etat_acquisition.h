@@ -6,20 +6,21 @@
 
 #include "core/etat.h"
 
-// Prepares the record for a new recording into the active curve. Returns whether the model was
-// shown (it is turned off: the caller hides the modelling dialog).
+// Prepares the record for a new recording into the active curve, whose fitted range it clears.
+// Returns whether the model was shown (it is turned off: the caller hides the modelling dialog).
 bool preparer_enregistrement(EtatApplication& etat);
 
 // Ends the recording in the record. Returns whether either curve holds a point, in which case
 // Modéliser and Exporter become available and the chart is redrawn.
 bool terminer_enregistrement(EtatApplication& etat);
 
-// Makes curve `numero` (1 or 2) active. Returns whether it holds data; when it holds none the model
-// is turned off. Does nothing and returns false during a recording (check it first).
+// Makes curve `numero` (1 or 2) active; a change of active curve clears the fitted range. Returns
+// whether it holds data; when it holds none the model is turned off. Does nothing and returns
+// false during a recording (check it first).
 bool choisir_courbe(EtatApplication& etat, int numero);
 
 // Empties curve `numero`. Returns whether it was the active curve, in which case the model is
-// turned off and Modéliser goes. Nothing happens during a recording.
+// turned off, the fitted range cleared and Modéliser goes. Nothing happens during a recording.
 bool vider_courbe(EtatApplication& etat, int numero);
 
 // The visibility flag of a curve.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cmath>
 
 #include "core/contexte.h"
 #include "fichiers/lecture_mesures.h"
@@ -24,7 +25,8 @@ std::vector<double>& tensions_courbe(EtatApplication& e, int numero) {
     return numero == 1 ? e.mesure_tension1 : e.mesure_tension2;
 }
 
-// Puts a read curve into curve `numero`, after asking when that curve holds points.
+// Puts a read curve into curve `numero`, after asking when that curve holds points. Loading the
+// active curve clears the fitted range.
 bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe) {
     if (ctx.etat.enregistrement) return false;
     if (!temps_courbe(ctx.etat, numero).empty()) {
@@ -36,6 +38,11 @@ bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe) {
     }
     temps_courbe(ctx.etat, numero) = std::move(courbe.temps);
     tensions_courbe(ctx.etat, numero) = std::move(courbe.tensions);
+    // A range chosen on the curve it replaces means nothing on the new one.
+    if ((numero == 1) == ctx.etat.focus_courbe1) {
+        ctx.etat.plage_debut = NAN;
+        ctx.etat.plage_fin = NAN;
+    }
     return true;
 }
 

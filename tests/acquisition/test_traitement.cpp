@@ -284,6 +284,35 @@ TEST(EtatAcquisition, CurveChoiceAndErasureFollowTheModelAndAreRefusedDuringARec
     EXPECT_EQ(e.mesure_tension2.size(), 1u);
 }
 
+TEST(EtatAcquisition, TheFittedRangeGoesWithNewDataInTheActiveCurveOrAnotherActiveCurve) {
+    struct Cas {
+        const char* nom;
+        void (*faire)(EtatApplication&);
+        bool garde;
+    };
+    const Cas cas[] = {
+        {"a recording", [](EtatApplication& e) { preparer_enregistrement(e); }, false},
+        {"erasing the active curve", [](EtatApplication& e) { vider_courbe(e, 1); }, false},
+        {"erasing the other curve", [](EtatApplication& e) { vider_courbe(e, 2); }, true},
+        {"choosing the other curve", [](EtatApplication& e) { choisir_courbe(e, 2); }, false},
+        {"choosing the active curve again", [](EtatApplication& e) { choisir_courbe(e, 1); }, true},
+        {"ending a recording", [](EtatApplication& e) { terminer_enregistrement(e); }, true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        EtatApplication e;
+        e.mesure_temps1 = e.mesure_temps2 = {0, 1, 2};
+        e.mesure_tension1 = e.mesure_tension2 = {0, 1, 2};
+        e.plage_debut = 0.5;
+        e.plage_fin = 2;
+        c.faire(e);
+        EXPECT_EQ(e.plage_active(), c.garde);
+        if (!c.garde) {
+            EXPECT_TRUE(std::isnan(e.plage_debut) && std::isnan(e.plage_fin));
+        }
+    }
+}
+
 // A garbled time far ahead (925.3 for 125.3, 1e9) in the middle of a recording is ignored like a
 // garbled line: the recording goes on with the genuine samples. A jump that the next sample
 // confirms (the instrument really went quiet) costs one sample, then recording goes on.

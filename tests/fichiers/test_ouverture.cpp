@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cmath>
 
 #include "acquisition/banc_fenetre.h"
 #include "chart/axes.h"
@@ -106,6 +107,22 @@ TEST_F(Ouverture, ACurveHoldingPointsIsReplacedOnlyAfterConsent) {
     dialogues.reponse_question = true;
     EXPECT_TRUE(charger_fichier(ctx, chemin, 1));
     EXPECT_EQ(ctx.etat.mesure_tension1, (std::vector<double>{5.0, 4.0}));
+}
+
+TEST_F(Ouverture, LoadingTheActiveCurveForgetsItsFittedRange) {
+    enregistrer({1.0, 2.0, 3.0});
+    const QString chemin = fichier("m.txt", "0 5\n1 4\n2 3\n");
+    ctx.etat.plage_debut = 0.5;
+    ctx.etat.plage_fin = 2;
+    EXPECT_TRUE(charger_fichier(ctx, chemin, 2));  // the other curve: the range stays
+    EXPECT_TRUE(ctx.etat.plage_active());
+    dialogues.reponse_question = false;  // a refused replacement changes nothing
+    EXPECT_FALSE(charger_fichier(ctx, chemin, 1));
+    EXPECT_TRUE(ctx.etat.plage_active());
+    dialogues.reponse_question = true;
+    EXPECT_TRUE(charger_fichier(ctx, chemin, 1));
+    EXPECT_FALSE(ctx.etat.plage_active());
+    EXPECT_TRUE(std::isnan(ctx.etat.plage_debut) && std::isnan(ctx.etat.plage_fin));
 }
 
 // Every refused file leaves both curves, the buttons and the chart as they were, asks nothing and

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "core/texte_nombre.h"
+#include "model/exponentielles.h"
 
 double fonction_charge(double x, double a, double b) { return a * (1 - std::exp(-b * x)); }
 double fonction_decharge(double x, double a, double b) { return a * std::exp(-b * x); }
@@ -46,9 +47,8 @@ bool est_une_charge(const EtatApplication& etat) {
 
 namespace {
 
-// Beyond this exponent e^z overflows a double; such a trial point gets huge finite residuals so
-// that the solver rejects the step and shrinks its trust region instead of meeting inf or NaN.
-constexpr double exposant_maxi = 700;
+// A trial point whose exponent passes exposant_maxi gets huge finite residuals, so that the solver
+// rejects the step and shrinks its trust region instead of meeting inf or NaN.
 constexpr double residu_geant = 1e150;
 
 struct Probleme {
@@ -68,29 +68,7 @@ struct Probleme {
     void exponentielles(double b) {
         if (b == b_cache) return;
         deborde = debordement(b);
-        const size_t n = x.size();
-        if (deborde) {
-            for (size_t i = 0; i < n; ++i) exp_bx[i] = std::exp(std::min(-b * x[i], exposant_maxi));
-        } else if (n > 0) {
-            // Samples usually come at a steady interval: e^(-b x) then steps by one factor, and
-            // a product per point replaces an exponential (the error stays near n ulps).
-            exp_bx[0] = std::exp(-b * x[0]);
-            double pas_precedent = NAN, facteur = 0;
-            for (size_t i = 1; i < n; ++i) {
-                const double pas = x[i] - x[i - 1];
-                // Backward or huge steps could underflow or overflow the factor: direct value.
-                if (!(pas >= 0) || std::abs(b * pas) > 300) {
-                    exp_bx[i] = std::exp(-b * x[i]);
-                    pas_precedent = NAN;
-                    continue;
-                }
-                if (pas != pas_precedent) {
-                    facteur = std::exp(-b * pas);
-                    pas_precedent = pas;
-                }
-                exp_bx[i] = exp_bx[i - 1] * facteur;
-            }
-        }
+        ::exponentielles(x, b, deborde, exp_bx);
         b_cache = b;
     }
 };

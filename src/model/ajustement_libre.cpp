@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "model/ajustement.h"
+#include "model/exponentielles.h"
 
 namespace {
 
-// Beyond this exponent e^z overflows a double: such trial points get huge finite residuals so
-// that the solver shrinks its step instead of meeting inf or NaN.
-constexpr double exposant_maxi = 700;
+// A trial point whose exponent passes exposant_maxi gets huge finite residuals, so that the solver
+// rejects the step and shrinks its trust region instead of meeting inf or NaN.
 constexpr double residu_geant = 1e150;
 
 struct ProblemeLibre {
@@ -31,29 +31,7 @@ struct ProblemeLibre {
     void exponentielles(double b) {
         if (b == b_cache) return;
         b_cache = b;
-        const size_t n = s.size();
-        if (n == 0) return;
-        if (debordement(b)) {
-            for (size_t i = 0; i < n; ++i) e[i] = std::exp(std::min(-b * s[i], exposant_maxi));
-            return;
-        }
-        // Samples usually come at a steady interval: e^(-b s) then steps by one factor, and a
-        // product per point replaces an exponential (the error stays near n ulps).
-        e[0] = std::exp(-b * s[0]);
-        double pas_precedent = NAN, facteur = 0;
-        for (size_t i = 1; i < n; ++i) {
-            const double pas = s[i] - s[i - 1];
-            if (!(pas >= 0) || std::abs(b * pas) > 300) {
-                e[i] = std::exp(-b * s[i]);
-                pas_precedent = NAN;
-                continue;
-            }
-            if (pas != pas_precedent) {
-                facteur = std::exp(-b * pas);
-                pas_precedent = pas;
-            }
-            e[i] = e[i - 1] * facteur;
-        }
+        ::exponentielles(s, b, debordement(b), e);
     }
 };
 

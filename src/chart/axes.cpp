@@ -60,6 +60,16 @@ long long fin_temps_refit(double fin_automatique, long long duree_totale) {
     return (partie_entiere(fin_automatique / 2) + 1) * 2;
 }
 
+double fin_temps_detache(long long duree_totale, const std::vector<std::span<const double>>& temps_dessines,
+                         std::optional<double> fin_principale) {
+    double fin = duree_totale > 0 ? static_cast<double>(duree_totale) : 1.0;
+    const PlageAxe automatique = plage_automatique(temps_dessines);
+    if (automatique.max != 1 && std::isfinite(automatique.max))
+        fin = std::max(fin, static_cast<double>(fin_temps_refit(automatique.max, duree_totale)));
+    if (fin_principale && std::isfinite(*fin_principale)) fin = std::max(fin, *fin_principale);
+    return fin;
+}
+
 std::optional<double> maximum_series(std::initializer_list<std::span<const double>> series) {
     return extreme(series, true);
 }

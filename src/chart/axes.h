@@ -29,6 +29,14 @@ long long sommet_tension_refit(double tension_max);
 // duree_totale.
 long long fin_temps_refit(double fin_automatique, long long duree_totale);
 
+// The right end of the detached chart's time axis. It starts from duree_totale (the set duration
+// during and after a recording with one) and is pushed out, by the refit rule above, as far as the
+// drawn times reach (the curves and the model's curve), so that nothing drawn is ever cut off; and,
+// while the model is shown, to the main chart's end `fin_principale`, from which the model's steady
+// band and its label are placed.
+double fin_temps_detache(long long duree_totale, const std::vector<std::span<const double>>& temps_dessines,
+                         std::optional<double> fin_principale);
+
 // The largest finite value over the series; empty when none holds a finite value.
 std::optional<double> maximum_series(std::initializer_list<std::span<const double>> series);
 std::optional<double> minimum_series(std::initializer_list<std::span<const double>> series);

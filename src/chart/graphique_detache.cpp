@@ -364,18 +364,28 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
     QCustomPlot* plot = fenetre->graphique;
 
     const auto maxi_utilisateur = tension_maxi_utilisateur(e.tension_maxi_saisie);
-    plot->xAxis->setRange(0, e.duree_totale > 0 ? static_cast<double>(e.duree_totale) : 1.0);
 
     const bool croix = e.graphique_croix != 0;
-    std::vector<std::span<const double>> tensions_tracees;
+    std::vector<std::span<const double>> tensions_tracees, temps_traces;
     if (e.affichage_tension1) {
         dessiner_courbe(plot, 1, e.mesure_temps1, e.mesure_tension1, QColor(0xFF, 0x00, 0x00), croix);
         tensions_tracees.emplace_back(e.mesure_tension1);
+        temps_traces.emplace_back(e.mesure_temps1);
     }
     if (e.affichage_tension2) {
         dessiner_courbe(plot, 2, e.mesure_temps2, e.mesure_tension2, QColor(0x04, 0x97, 0xF2), croix);
         tensions_tracees.emplace_back(e.mesure_tension2);
+        temps_traces.emplace_back(e.mesure_temps2);
     }
+    // The time axis runs from 0 to the time at the press (the set duration, when one is set), or
+    // further, so that every drawn curve and the model show whole: a set duration shorter than a
+    // recording or a loaded file would otherwise cut them, with the texts placed from their ends.
+    std::optional<double> fin_principale;
+    if (e.affichage_modelisation && !e.x_modelisation.empty()) {
+        temps_traces.emplace_back(e.x_modelisation);
+        if (ctx.legraphique) fin_principale = ctx.legraphique->xAxis->range().upper;
+    }
+    plot->xAxis->setRange(0, fin_temps_detache(e.duree_totale, temps_traces, fin_principale));
 
     plot->xAxis->setLabel(QStringLiteral("Temps (") + e.unite_saisie + QStringLiteral(")"));
     plot->yAxis->setLabel(QStringLiteral("Tension (V)"));

@@ -186,3 +186,24 @@ TEST(GraduationsTension, WideLabelsTakeTheGapThenASmallerSize) {
         EXPECT_DOUBLE_EQ(g.taille_police, c.attendu.taille_police);
     }
 }
+
+TEST(FinTempsDetache, ASetDurationNeverCutsWhatIsDrawn) {
+    const std::vector<double> courte{0, 5, 10}, longue{0, 40, 84}, modele{0, 42, 84};
+    using Series = std::vector<std::span<const double>>;
+    struct Cas {
+        const char* quoi;
+        long long duree;
+        Series temps;
+        std::optional<double> fin_principale;
+        double attendu;
+    };
+    const Cas cas[] = {
+        {"set duration longer than the curve: kept", 60, {courte}, std::nullopt, 60},
+        {"an 84 s curve under a 20 s duration: the main chart's refit end", 20, {longue}, std::nullopt, 90},
+        {"the model of a hidden curve counts too", 20, {courte, modele}, std::nullopt, 90},
+        {"the main chart's end that places the steady band", 20, {courte}, 95.0, 95},
+        {"nothing drawn: the duration", 20, {}, std::nullopt, 20},
+        {"no duration and nothing drawn: an axis all the same", 0, {}, std::nullopt, 1},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(fin_temps_detache(c.duree, c.temps, c.fin_principale), c.attendu) << c.quoi;
+}

@@ -154,6 +154,8 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     OptionsInstrument oi;
     oi.port = options.port;
     oi.simuler = options.simuler;
+    // A teacher opening a pupil's file from the file manager has no board at hand: no notice then.
+    oi.sans_notice = !options.fichiers.isEmpty();
     liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);
     if (const auto manquantes = routines_manquantes(ctx_.r); !manquantes.empty()) {
         QStringList noms;

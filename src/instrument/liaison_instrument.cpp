@@ -41,6 +41,10 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
     ctx_.r.enregistrement_arme = [this] { armer_enregistrement(); };
+    // The status bar's "Démonstration"; the connection goes with file_ui_, so with this object.
+    if (ctx_.root)
+        QObject::connect(ctx_.root, &FenetrePrincipale::demonstration_demandee, file_ui_.get(),
+                         [this] { passer_en_demonstration(); });
 }
 
 LiaisonInstrument::~LiaisonInstrument() {
@@ -102,6 +106,7 @@ void LiaisonInstrument::attendre_connexion() {
         essai_connexion();
     }
     poster([this] { detruire_notice(pb_connexion_); });
+    if (connexion) poster([this] { carte_trouvee(); });
     if (connexion && instrument_virtuel_) poster([this] { montrer_demonstration(); });
     if (boucle_lecture_tension && connexion) {
         thread_attendre_initialisation = std::thread([this, port = port_serie] { attendre_initialisation(port); });
@@ -242,9 +247,28 @@ void LiaisonInstrument::fermer_port() {
 void LiaisonInstrument::poster(std::function<void()> travail) { file_ui_->poster(std::move(travail)); }
 
 void LiaisonInstrument::montrer_pb_connexion() {
-    if (!ctx_.root || pb_connexion_) return;
+    if (!ctx_.root || pb_connexion_ || sans_carte_) return;
+    if (options_.sans_notice) {
+        travailler_sans_carte();
+        return;
+    }
     pb_connexion_ = construire_pb_connexion(
-        *ctx_.root, [this] { appeler(ctx_.r.quitter); }, [this] { passer_en_demonstration(); });
+        *ctx_.root, [this] { appeler(ctx_.r.quitter); }, [this] { passer_en_demonstration(); },
+        [this] { travailler_sans_carte(); });
+}
+
+void LiaisonInstrument::travailler_sans_carte() {
+    // A board found in the meantime has already taken over: nothing to leave.
+    if (arrete_ || connexion) return;
+    detruire_notice(pb_connexion_);
+    sans_carte_ = true;
+    if (ctx_.root) ctx_.root->montrer_carte_absente(true);
+}
+
+void LiaisonInstrument::carte_trouvee() {
+    if (!sans_carte_) return;
+    sans_carte_ = false;
+    if (ctx_.root) ctx_.root->montrer_carte_absente(false);
 }
 
 void LiaisonInstrument::passer_en_demonstration() {

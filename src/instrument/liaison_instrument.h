@@ -42,6 +42,9 @@ class QWidget;
 struct OptionsInstrument {
     QString port;          // --port NAME: that device is the only candidate, whatever its USB identity
     bool simuler = false;  // --simulate: the virtual instrument instead of a serial port
+    // Files were given to open: with no board at start, no reconnection notice; the main window works
+    // on them at once, as after "Travailler sans la carte", while the search goes on.
+    bool sans_notice = false;
 };
 
 // How a discovery pass reaches the ports. Tests plug in made-up lists and in-memory links.
@@ -79,6 +82,12 @@ public:
     // The reconnection notice's "Démonstration" (UI thread): the discovery passes take the virtual
     // instrument from the next one on, without the rest between passes, and go on as with a board.
     void passer_en_demonstration();
+    // The reconnection notice's "Travailler sans la carte" (UI thread): the notice goes, the main
+    // window takes input again and its status bar says that the board is missing; the discovery
+    // passes go on, and a board found later is taken as usual (initialisation notice, then the buttons).
+    void travailler_sans_carte();
+    // The main window is in use without the board (UI thread).
+    bool sans_carte() const { return sans_carte_; }
     // A recording starts (UI thread, through ctx.r.enregistrement_arme): the virtual instrument
     // throws its switch shortly after; a real port is left alone. Sets a flag and returns at once.
     void armer_enregistrement();
@@ -114,6 +123,7 @@ private:
     void detruire_notice(QPointer<QObject>& notice);
     void activer_boutons();
     void montrer_demonstration();
+    void carte_trouvee();
 
     Contexte& ctx_;
     OptionsInstrument options_;
@@ -133,6 +143,7 @@ private:
     std::condition_variable cv_arret_;
 
     QPointer<QObject> pb_connexion_, dial_init_;  // the notices' windows
+    bool sans_carte_ = false;                     // working without the board (UI thread)
     bool arrete_ = false;
 
     std::thread thread_attendre_connexion;

@@ -125,7 +125,7 @@ QWidget* avec_marges(QWidget* w, int gauche, int haut, int droite, int bas) {
 }  // namespace
 
 QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter,
-                                 std::function<void()> demonstration) {
+                                 std::function<void()> demonstration, std::function<void()> sans_carte) {
     const Ressources& res = root.res;
     QFrame* f = fenetre_notice(&root, 700, 200);
     f->setObjectName(QStringLiteral("pb_connexion"));
@@ -137,7 +137,7 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
 
     auto* label =
         new QLabel(QStringLiteral("La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché "
-                                  "correctement.\n\n Patienter, tentative de reconnexion en cours..."));
+                                  "correctement.\n\nPatienter, tentative de reconnexion en cours..."));
     label->setObjectName(QStringLiteral("label_pb_connexion"));
     label->setFont(res.font_Roboto_14_Normal);
     grille->addWidget(avec_marges(label, 20, 20, 20, 20), 0, 1);
@@ -151,24 +151,40 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
     QObject::connect(bouton, &QPushButton::clicked, f, [f, quitter = std::move(quitter)] {
         if (quitter) differer(f->parent() ? f->parent() : f, quitter);
     });
+    // Room around a word, as the style gives "Quitter" within its nine characters.
+    const auto largeur_texte = [&res](QPushButton* b) {
+        b->setFixedWidth(
+            std::max(b->sizeHint().width(), QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(b->text()) + 24));
+    };
     // "Démonstration" goes on with the virtual instrument, for a lesson prepared without the board.
     // Pressed once: the notice stays until the virtual instrument is found, like a board would be.
     auto* demo = new QPushButton(QStringLiteral("Démonstration"));
     demo->setObjectName(QStringLiteral("btn_Demonstration"));
     demo->setFont(res.font_Roboto_14_Bold);
-    // Some room around the word, as the style gives "Quitter" within its nine characters.
-    demo->setFixedWidth(
-        std::max(demo->sizeHint().width(), QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(demo->text()) + 28));
+    demo->setToolTip(texte_aide_demonstration());
+    largeur_texte(demo);
     QObject::connect(demo, &QPushButton::clicked, f, [f, demo, demonstration = std::move(demonstration)] {
         demo->setEnabled(false);
         if (demonstration) differer(f->parent() ? f->parent() : f, demonstration);
     });
-    // The button row: "Quitter" keeps its place against the right edge, "Démonstration" before it.
+    // "Travailler sans la carte" lets the main window be used for files while the search goes on;
+    // it destroys this notice, so it runs once the click has been handled.
+    auto* sans = new QPushButton(QStringLiteral("Travailler sans la carte"));
+    sans->setObjectName(QStringLiteral("btn_sans_carte"));
+    sans->setFont(res.font_Roboto_14_Bold);
+    sans->setToolTip(QStringLiteral("Ouvrir, modéliser et exporter des mesures déjà enregistrées ;\n"
+                                    "la carte sera prise dès qu'elle sera branchée"));
+    largeur_texte(sans);
+    QObject::connect(sans, &QPushButton::clicked, f, [f, sans_carte = std::move(sans_carte)] {
+        if (sans_carte) differer(f->parent() ? f->parent() : f, sans_carte);
+    });
+    // The button row: "Quitter" keeps its place against the right edge, the others before it.
     auto* rangee = new QWidget;
     auto* boutons = new QHBoxLayout(rangee);
-    boutons->setContentsMargins(30, 5, 30, 5);
-    boutons->setSpacing(20);
+    boutons->setContentsMargins(10, 5, 30, 5);
+    boutons->setSpacing(10);
     boutons->addStretch(1);
+    boutons->addWidget(sans);
     boutons->addWidget(demo);
     boutons->addWidget(bouton);
     grille->addWidget(rangee, 1, 1);

@@ -12,9 +12,12 @@ class QObject;
 // the main window takes no input, but its close request still asks the quit question; a close
 // request on the notice itself does the same.
 // Its "Quitter" button runs `quitter`; its "Démonstration" button runs `demonstration`, which puts
-// the virtual instrument in the missing board's place. The caller owns the window (a child of `root`).
+// the virtual instrument in the missing board's place; its "Travailler sans la carte" button runs
+// `sans_carte`, which removes the notice and lets the main window work on files while the search
+// goes on. Each runs from the event loop, once the click has been handled. The caller owns the
+// window (a child of `root`).
 QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter,
-                                 std::function<void()> demonstration = {});
+                                 std::function<void()> demonstration = {}, std::function<void()> sans_carte = {});
 
 // Builds, centres and shows the initialisation notice, transient for `root` and on top, holding the
 // main window's input in the same way.

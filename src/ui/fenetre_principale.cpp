@@ -164,6 +164,10 @@ private:
 
 }  // namespace
 
+QString texte_aide_demonstration() {
+    return QStringLiteral("Utiliser le voltmètre simulé (un circuit RC virtuel) à la place de la carte");
+}
+
 void LabelCliquable::mousePressEvent(QMouseEvent* e) {
     emit presse(e->button(), e->globalPosition().toPoint());
     e->accept();
@@ -319,6 +323,24 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     btn_rouge->setObjectName(QStringLiteral("btn_rouge"));
     btn_rouge->setGeometry(445, 7, 11, 11);
     btn_rouge->hide();
+    // Shown only while the board is missing, in the place of the right-hand text.
+    btn_demonstration_deco = new QPushButton(QStringLiteral("Démonstration"), canvas_deco);
+    btn_demonstration_deco->setObjectName(QStringLiteral("btn_demonstration_deco"));
+    btn_demonstration_deco->setFont(res.font_Roboto_12_Bold);
+    btn_demonstration_deco->setCursor(Qt::PointingHandCursor);
+    btn_demonstration_deco->setFocusPolicy(Qt::NoFocus);
+    btn_demonstration_deco->setToolTip(texte_aide_demonstration());
+    btn_demonstration_deco->setStyleSheet(
+        QStringLiteral("QPushButton { color: black; background: #F0F0F0; border: 1px solid #525252;"
+                       " border-radius: 3px; padding: 1px 10px; }"
+                       "QPushButton:hover { background: white; }"));
+    btn_demonstration_deco->adjustSize();
+    btn_demonstration_deco->move(720, (hauteur_deco - btn_demonstration_deco->height()) / 2);
+    btn_demonstration_deco->hide();
+    connect(btn_demonstration_deco, &QPushButton::clicked, this, [this] {
+        btn_demonstration_deco->setEnabled(false);  // once: the virtual instrument is on its way
+        emit demonstration_demandee();
+    });
 
     // The left button canvas. Labels get room to the next button, so a longer text fits.
     btn_acquisition_actif =
@@ -457,6 +479,19 @@ void FenetrePrincipale::afficher_horloge(const QString& texte) {
 void FenetrePrincipale::montrer_point_rouge(bool visible) { btn_rouge->setVisible(visible); }
 
 void FenetrePrincipale::afficher_texte_deco(const QString& texte) { text_deco->setText(texte); }
+
+void FenetrePrincipale::montrer_carte_absente(bool absente) {
+    text_deco_gauche->setText(absente ? QStringLiteral("Voltmètre absent : les mesures peuvent être analysées")
+                                      : QStringLiteral("Acquisition arrêtée"));
+    text_deco_gauche->adjustSize();
+    text_deco->setVisible(!absente);
+    if (absente) {
+        btn_demonstration_deco->setEnabled(true);
+        placer(btn_demonstration_deco, 720, btn_demonstration_deco->y());
+    } else {
+        btn_demonstration_deco->hide();
+    }
+}
 
 void FenetrePrincipale::montrer_courbe_active(int numero) {
     const QColor c1 = numero == 1 ? couleur_orange : couleur_bk;

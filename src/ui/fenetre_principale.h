@@ -50,6 +50,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
+// The tooltip of every "Démonstration" button.
+QString texte_aide_demonstration();
+
 class FenetrePrincipale : public QWidget {
     Q_OBJECT
 public:
@@ -81,6 +84,10 @@ public:
     void montrer_point_rouge(bool visible);
     // The right-hand text of the status bar.
     void afficher_texte_deco(const QString& texte);
+    // Working without the board: the status bar says that the board is missing and that the
+    // measurements can be analysed, and offers "Démonstration" (demonstration_demandee) in place of
+    // its right-hand text; false brings back the idle look once a board is found.
+    void montrer_carte_absente(bool absente);
     // The active curve's digit and box turn orange, the other's go back to the background.
     void montrer_courbe_active(int numero);
     // The eye of curve `numero`: crossed (the curve is hidden, the button offers to show it) or open.
@@ -93,6 +100,8 @@ public:
 signals:
     // The eye button of curve `numero` was clicked (the curve slots decide what it does).
     void oeil_clique(int numero);
+    // The status bar's "Démonstration" was clicked while the board is missing.
+    void demonstration_demandee();
 
 protected:
     void closeEvent(QCloseEvent* e) override;    // runs fermer_fenetre unless the shutdown allowed it
@@ -144,6 +153,7 @@ private:
     QLabel* text_deco_gauche = nullptr;
     QLabel* text_deco_temps = nullptr;
     PointRouge* btn_rouge = nullptr;
+    QPushButton* btn_demonstration_deco = nullptr;  // "Démonstration" while the board is missing
 
     QPushButton* btn_acquisition_actif = nullptr;
     QLabel* label_btn1 = nullptr;

@@ -244,17 +244,21 @@ class ProgrammeX11(unittest.TestCase):
 
     # The program ---------------------------------------------------------------------------
 
-    def demarrer(self, port=None):
+    def demarrer(self, port=None, arguments=(), environnement=None):
+        """Starts the program on the board's port; `arguments` follow (files to open), `environnement`
+        adds variables."""
         self.tearDown()  # a program left by an earlier step of the same test
         env = dict(os.environ)
         env.update({"DISPLAY": self.ecran.display, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8",
                     "HOME": self.dossier, "XDG_RUNTIME_DIR": self.dossier})
+        env.update(environnement or {})
         for variable in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "WAYLAND_DISPLAY"):
             env.pop(variable, None)
         with open(self.sortie, "wb") as journal:
-            self.processus = subprocess.Popen([PROGRAMME, "--port", port or self.carte.port], env=env,
+            self.processus = subprocess.Popen([PROGRAMME, "--port", port or self.carte.port, *arguments], env=env,
                                               stdout=journal, stderr=subprocess.STDOUT, cwd=RACINE)
-        self.principale = self.attendre_fenetre("^Tauvolt$", lambda f: f.largeur == self.largeur_principale)
+        # The title names the file that the active curve was read from, once there is one.
+        self.principale = self.attendre_fenetre("^Tauvolt( — .*)?$", lambda f: f.largeur == self.largeur_principale)
 
     def journal(self):
         try:

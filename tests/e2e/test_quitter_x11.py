@@ -15,6 +15,15 @@ def carte_absente(t):
     return lambda: t.fenetres(".*") and [f for f in t.fenetres(".*") if (f.largeur, f.hauteur) == (700, 200)]
 
 
+def sans_carte(t):
+    # A file opened with no board: the window works on it, the search for the board goes on.
+    fichier = os.path.join(t.dossier, "mesures.csv")
+    with open(fichier, "w") as f:
+        f.write("0;0.1\n1;1.2\n2;1.8\n")
+    t.demarrer(port=os.path.join(t.dossier, "pas-encore-branchee"), arguments=[fichier])
+    return None
+
+
 def attente_ok(t):
     # Firmware that never sends the ready line: the initialisation notice stays up.
     t.carte.brancher()
@@ -83,6 +92,7 @@ VALIDER = (3 + 400 + 40, 3 + 350 + 12)
 
 ETATS = {
     "board_missing": carte_absente,
+    "working_without_the_board": sans_carte,
     "waiting_for_ok": attente_ok,
     "ready": pret,
     "recording": enregistrement,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,32 @@ TEST_F(Demonstration, TheSimulateOptionAlsoShowsTheSimulatedVoltmeter) {
     EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
     EXPECT_EQ(enfant<QLabel>(root(), "text_deco")->text(), texte_demonstration);
+}
+
+// A file given with no board: the window works on it at once, and the status bar's "Démonstration"
+// brings the simulated voltmeter as the notice's button does, the curve read from the file kept.
+TEST_F(Demonstration, AFileWithoutABoardOffersTheSimulatedVoltmeterFromTheStatusBar) {
+    const QString csv = dossier.filePath(QStringLiteral("mesures.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("temps;Tension\r\ns;V\r\n0.0;0.12\r\n1.5;4.98\r\n3.0;1e-05\r\n");
+    }
+    OptionsLigneCommande o;
+    o.port = dossier.filePath(QStringLiteral("pas_de_carte"));
+    o.fichiers = {csv};
+    demarrer(o);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().sans_carte(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->contexte().etat.mesure_temps1.size() == 3; }, 10000));
+    EXPECT_EQ(app->liaison().pb_connexion(), nullptr);
+    auto* demo = enfant<QPushButton>(root(), "btn_demonstration_deco");
+    ASSERT_TRUE(demo->isVisible());
+    QTest::mouseClick(demo, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
+    EXPECT_FALSE(demo->isVisible());
+    EXPECT_EQ(enfant<QLabel>(root(), "text_deco")->text(), texte_demonstration);
+    EXPECT_EQ(app->contexte().etat.mesure_tension1[1], 4.98);
+    EXPECT_TRUE(dialogues.messages.empty());
 }
 
 }  // namespace

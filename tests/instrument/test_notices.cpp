@@ -39,6 +39,7 @@ struct Notices : ::testing::Test {
     std::shared_ptr<LiaisonMemoire> port = std::make_shared<LiaisonMemoire>();
     std::unique_ptr<LiaisonInstrument> liaison;
     int quitter = 0;
+    OptionsInstrument options;
 
     void SetUp() override {
         ctx.dialogues = &dialogues;
@@ -56,7 +57,14 @@ struct Notices : ::testing::Test {
                 return branche ? std::vector<PortDecrit>{{"ttyACM0", "Arduino Uno", ""}} : std::vector<PortDecrit>{};
             },
             [this](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return port; }};
-        liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{}, acces);
+        acces_ = acces;
+        liaison = std::make_unique<LiaisonInstrument>(ctx, options, acces);
+    }
+    AccesPorts acces_;
+    // The link again, with other options (before anything has started).
+    void refaire_liaison(OptionsInstrument o) {
+        liaison.reset();
+        liaison = std::make_unique<LiaisonInstrument>(ctx, o, acces_);
     }
     void TearDown() override {
         liaison.reset();
@@ -100,7 +108,7 @@ TEST_F(Notices, ReconnectionNoticeUntilPluggedThenInitialisationNoticeThenButton
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(),
               "La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché correctement."
-              "\n\n Patienter, tentative de reconnexion en cours...");
+              "\n\nPatienter, tentative de reconnexion en cours...");
     EXPECT_EQ(label->font(), res.font_Roboto_14_Normal);
     auto* quitter_btn = pb->findChild<QPushButton*>("btn_Quitter");
     ASSERT_TRUE(quitter_btn);
@@ -199,3 +207,63 @@ void verifier_garde_notice(Notices& t, bool init) {
 
 TEST_F(Notices, ReconnectionNoticeHoldsInputButLetsCloseRequestsAsk) { verifier_garde_notice(*this, false); }
 TEST_F(Notices, InitialisationNoticeHoldsInputButLetsCloseRequestsAsk) { verifier_garde_notice(*this, true); }
+
+// "Travailler sans la carte": the notice goes, the main window takes input and says in its status
+// bar that the board is missing, Acquisition and Options stay unavailable, and a board plugged in
+// later is taken as usual, the status bar back to its idle look.
+void verifier_sans_carte(Notices& t, bool par_le_bouton) {
+    int activations = 0;
+    t.ctx.r.activer_courbe2 = [&] { ++activations; };
+    if (!par_le_bouton) {
+        OptionsInstrument o;
+        o.sans_notice = true;
+        t.refaire_liaison(o);
+    }
+    t.liaison->essai_connexion();
+    t.liaison->demarrer_attente();
+    if (par_le_bouton) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.liaison->pb_connexion() != nullptr; }, 10000));
+        QPointer<QWidget> pb(t.notice(t.liaison->pb_connexion()));
+        auto* bouton = pb->findChild<QPushButton*>("btn_sans_carte");
+        ASSERT_TRUE(bouton);
+        EXPECT_EQ(bouton->text(), "Travailler sans la carte");
+        EXPECT_FALSE(pb->findChild<QPushButton*>("btn_Demonstration")->toolTip().isEmpty());
+        // Every button of the row shows its whole text inside the notice.
+        for (auto* b : pb->findChildren<QPushButton*>()) {
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << b->text().toStdString();
+            EXPECT_TRUE(pb->rect().contains(QRect(b->mapTo(pb.data(), QPoint(0, 0)), b->size())))
+                << b->text().toStdString();
+        }
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pb.isNull(); }, 10000));
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.liaison->sans_carte(); }, 10000));
+        EXPECT_FALSE(t.root->findChild<QWidget*>("pb_connexion")) << "no notice when files were given";
+    }
+    ASSERT_TRUE(t.liaison->sans_carte());
+    EXPECT_EQ(enfant<QLabel>(*t.root, "text_deco_gauche")->text(),
+              "Voltmètre absent : les mesures peuvent être analysées");
+    auto* demo = enfant<QPushButton>(*t.root, "btn_demonstration_deco");
+    EXPECT_TRUE(demo->isVisible());
+    EXPECT_FALSE(demo->toolTip().isEmpty());
+    EXPECT_FALSE(enfant<QLabel>(*t.root, "text_deco")->isVisible());
+    EXPECT_FALSE(enfant<QPushButton>(*t.root, "btn_acquisition_actif")->isVisible());
+    EXPECT_FALSE(enfant<QPushButton>(*t.root, "btn_option_actif")->isVisible());
+    QTest::mouseClick(enfant<LabelCliquable>(*t.root, "numero_courbe2"), Qt::LeftButton);
+    EXPECT_EQ(activations, 1) << "the main window takes input";
+
+    t.brancher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.liaison->dial_init() != nullptr; }, 10000));
+    EXPECT_FALSE(t.liaison->sans_carte());
+    EXPECT_FALSE(demo->isVisible());
+    EXPECT_TRUE(enfant<QLabel>(*t.root, "text_deco")->isVisible());
+    EXPECT_EQ(enfant<QLabel>(*t.root, "text_deco_gauche")->text(), "Acquisition arrêtée");
+    t.port->envoyer("Ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return enfant<QPushButton>(*t.root, "btn_acquisition_actif")->isVisible(); }, 10000));
+    EXPECT_TRUE(enfant<QPushButton>(*t.root, "btn_option_actif")->isVisible());
+    t.ctx.r.activer_courbe2 = nullptr;
+}
+
+TEST_F(Notices, WorkingWithoutTheBoardFreesTheWindowUntilABoardIsPluggedIn) { verifier_sans_carte(*this, true); }
+TEST_F(Notices, FilesGivenAtStartWorkWithoutTheBoardWithNoNotice) { verifier_sans_carte(*this, false); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "chart/etiquettes_detache.h"
 #include "chart/info_graphique.h"
 #include "core/texte_nombre.h"
 
@@ -60,6 +61,7 @@ Curseurs::Curseurs(QCustomPlot* graphique, int courbe_active, double ppp)
         e.point->setBrush(Qt::NoBrush);
 
         e.etiquette = new QCPItemText(graphique);
+        e.etiquette->setObjectName(QStringLiteral("etiquette_") + noms[n]);
         e.etiquette->setLayer(calque_);
         e.etiquette->setSelectable(false);
         e.etiquette->setText(noms[n]);
@@ -252,8 +254,11 @@ void Curseurs::mettre_a_jour() {
             break;
         }
     }
+    lecture_a_droite_ = decharge;
     lecture_->setPositionAlignment(Qt::AlignTop | (decharge ? Qt::AlignRight : Qt::AlignLeft));
     lecture_->position->setCoords(decharge ? 0.98 : 0.02, 0.03);
     lecture_->setVisible(visibles_);
+    // The flags and the read-out keep clear of each other and of the chart's other texts.
+    if (auto* etiquettes = graphique_->findChild<EtiquettesDetache*>()) etiquettes->disposer_curseurs();
     calque_->replot();
 }

@@ -61,6 +61,11 @@ public:
     // "A : t = 2.00 s, U = 3.16 V\nB : …\nΔt = … s   ΔU = … V"
     QString texte_lecture() const;
     QCPItemText* lecture() const { return lecture_; }
+    // Whether the read-out would rather stand on the right (over a discharge, which leaves the top
+    // right free) than on the left.
+    bool lecture_a_droite() const { return lecture_a_droite_; }
+    // The flag "A" (0) or "B" (1) at the top of a cursor's line.
+    QCPItemText* etiquette(int n) const { return elements_.at(static_cast<std::size_t>(n)).etiquette; }
     QCPLayer* calque() const { return calque_; }
 
 private:
@@ -81,5 +86,6 @@ private:
     std::array<Position, 2> positions_{};
     std::array<Element, 2> elements_{};
     QCPItemText* lecture_ = nullptr;
+    bool lecture_a_droite_ = false;
     QCPLayer* calque_ = nullptr;
 };

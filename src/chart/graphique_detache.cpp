@@ -28,6 +28,7 @@
 
 #include "chart/axes.h"
 #include "chart/curseurs.h"
+#include "chart/etiquettes_detache.h"
 #include "chart/info_graphique.h"
 #include "chart/navigation.h"
 #include "ui/fenetre_principale.h"
@@ -262,6 +263,7 @@ FenetreDetachee::~FenetreDetachee() {
 }
 
 void FenetreDetachee::installer_outils(int courbe_active) {
+    new EtiquettesDetache(graphique, ppp);
     curseurs = new Curseurs(graphique, courbe_active, ppp);
     navigation = new Navigation(graphique, curseurs);
 }
@@ -287,8 +289,6 @@ void FenetreDetachee::redessiner_modelisation() {
     for (int i = plot->itemCount() - 1; i >= 0; --i)
         if (plot->item(i)->property("modelisation").toBool()) plot->removeItem(i);
     tracer_modelisation(ctx_, plot);
-    // The new texts are hidden or clipped as the current view asks, like those of the first drawing.
-    if (navigation) navigation->relire_textes();
     plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 

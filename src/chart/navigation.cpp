@@ -11,11 +11,6 @@ namespace {
 
 constexpr double facteur_touche = 0.8;  // one Ctrl+plus zooms in by this factor
 
-bool dans(const QCPRange& r, double v) {
-    const double marge = r.size() * 1e-9;
-    return v >= r.lower - marge && v <= r.upper + marge;
-}
-
 }  // namespace
 
 Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
@@ -25,26 +20,12 @@ Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
       x_initial_(graphique->xAxis->range()),
       y_initial_(graphique->yAxis->range()) {
     setObjectName(QStringLiteral("navigation"));
-    lire_textes();
     sans_lissage_initial_ = graphique->notAntialiasedElements();
     repos_ = new QTimer(this);
     repos_->setSingleShot(true);
     repos_->setInterval(200);
     connect(repos_, &QTimer::timeout, this, &Navigation::au_repos);
     graphique->installEventFilter(this);
-}
-
-void Navigation::lire_textes() {
-    textes_.clear();
-    for (int i = 0; i < graphique_->itemCount(); ++i) {
-        auto* t = qobject_cast<QCPItemText*>(graphique_->item(i));
-        if (t && t->property("modelisation").toBool() && !t->clipToAxisRect()) textes_.push_back({t, t->visible()});
-    }
-}
-
-void Navigation::relire_textes() {
-    lire_textes();
-    axes_changes();
 }
 
 void Navigation::en_mouvement() {
@@ -68,17 +49,6 @@ bool Navigation::vue_initiale() const {
 void Navigation::axes_changes() {
     graphique_->xAxis2->setRange(graphique_->xAxis->range());
     graphique_->yAxis2->setRange(graphique_->yAxis->range());
-    const bool initiale = vue_initiale();
-    const QCPRange x = graphique_->xAxis->range(), y = graphique_->yAxis->range();
-    for (const Texte& t : textes_) {
-        if (!t.item) continue;
-        const QPointF ancre = t.item->position->coords();
-        // "E" and "τ" stand on the tick labels' side of an axis line and would vanish if clipped;
-        // the other texts lie inside the plotting area and are clipped to it once the view moves.
-        const bool sur_un_axe = ancre.x() == 0 || ancre.y() == 0;
-        t.item->setClipToAxisRect(!initiale && !sur_un_axe);
-        t.item->setVisible(t.visible && (initiale || (dans(x, ancre.x()) && dans(y, ancre.y()))));
-    }
     cacher_info_graphique(graphique_);
     graphique_->replot(QCustomPlot::rpQueuedReplot);
 }

@@ -2,10 +2,9 @@
 // Zoom and pan of a chart with the mouse and the keyboard, and the way back to the chart as it
 // was first drawn. The wheel zooms around the pointer; a left-button drag moves a measuring
 // cursor when it starts on one, and pans the view otherwise. Items placed in data units (model,
-// overlays, value boxes, cursors) follow the axes by themselves; the overlay texts that may stand
-// outside the plotting area are hidden while their anchor is out of view, so that a zoomed chart
-// shows none of them over the tick labels. The first view is restored exactly, with every item
-// as it was. Owned by the plot (a child QObject); UI thread only.
+// overlays, cursors) follow the axes by themselves; the texts are placed anew for each view by
+// the chart's EtiquettesDetache. The first view is restored exactly. Owned by the plot (a child
+// QObject); UI thread only.
 
 #include <qcustomplot.h>
 
@@ -36,9 +35,6 @@ public:
     bool vue_initiale() const;
     // Whether the curves are drawn in full quality (not in the middle of a zoom or a drag).
     bool lisse() const;
-    // Takes the model's texts anew once the model has been drawn again (all of them shown in the
-    // first view), and hides or clips them as the current view asks.
-    void relire_textes();
 
     // One wheel notch zooms by this factor.
     static constexpr double facteur_cran = 0.85;
@@ -47,7 +43,6 @@ protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
-    void lire_textes();
     void axes_changes();
     QPointF centre() const;
     // While the view moves, the curves are drawn without antialiasing so that each frame of a
@@ -61,12 +56,6 @@ private:
     QTimer* repos_ = nullptr;
     QCP::AntialiasedElements sans_lissage_initial_;
     QCPRange x_initial_, y_initial_;
-    // Unclipped overlay texts and whether the first view shows them.
-    struct Texte {
-        QPointer<QCPItemText> item;
-        bool visible;
-    };
-    std::vector<Texte> textes_;
 
     enum class Glisse { Rien, Curseur, Vue };
     Glisse glisse_ = Glisse::Rien;

@@ -1,10 +1,20 @@
 // The layout of the detached chart: a time axis that shows whole everything drawn, whatever the
-// set duration, and the way back to it.
+// set duration, and the way back to it; its texts inside the plotting area and apart from one
+// another, from the first view through zooms and pans, at two window sizes, with the cursors, and
+// on the printed page.
 
+#include <QImage>
 #include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <set>
 
+#include "chart/curseurs.h"
+#include "chart/etiquettes_detache.h"
 #include "chart/navigation.h"
+#include "chart/placement.h"
 #include "model/banc_modelisation.h"
 
 namespace {
@@ -51,6 +61,148 @@ TEST_F(DispositionDetache, ASetDurationCutsNeitherTheCurveNorTheModelAndTheOverv
     dial()->supprimer_modelisation();
     ctx.etat.duree_totale = 20;
     EXPECT_GE(detacher()->graphique->xAxis->range().upper, 84);
+}
+
+// Every shown text lies inside the plotting area and crosses no other; the texts `attendus` show.
+void verifier_textes(QCustomPlot* plot, const std::set<QString>& attendus, const std::string& ou) {
+    SCOPED_TRACE(ou);
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(-1, -1, 1, 1);
+    const auto textes = rectangles_textes(plot);
+    std::set<QString> vus;
+    for (std::size_t i = 0; i < textes.size(); ++i) {
+        const auto& [nom, r] = textes[i];
+        vus.insert(nom);
+        EXPECT_TRUE(cadre.contains(r)) << nom.toStdString() << " outside the plotting area";
+        // Boxes placed edge to edge may share a pixel row through the rounding of their corners.
+        for (std::size_t k = i + 1; k < textes.size(); ++k)
+            EXPECT_FALSE(r.adjusted(1, 1, -1, -1).intersects(textes[k].second.adjusted(1, 1, -1, -1)))
+                << nom.toStdString() << " over " << textes[k].first.toStdString();
+    }
+    for (const QString& nom : attendus) EXPECT_TRUE(vus.count(nom)) << nom.toStdString() << " not shown";
+}
+
+TEST(PlacerTextes, FirstFreePlaceInsideThenTheFewestPointsThenLeftOutOrForcedIn) {
+    const QRectF cadre(0, 0, 100, 100);
+    const QRectF obstacle(0, 0, 50, 20);
+    const std::vector<QPointF> points{{75, 5}};
+    std::vector<DemandePlacement> demandes{
+        {{20, 10}, {{-5, 0}, {10, 5}, {60, 0}, {60, 30}}},  // outside, on the obstacle, on the point, free
+        {{20, 10}, {{60, 35}, {60, 50}}},                   // its first place crosses the one above
+        {{200, 10}, {{0, 0}}},                              // wider than the area: left out
+    };
+    DemandePlacement essentielle{{30, 30}, {{0, 0}}, true, true};
+    demandes.push_back(essentielle);
+    const auto places = placer_textes(cadre, {&obstacle, 1}, points, demandes);
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0], QRectF(60, 30, 20, 10));
+    EXPECT_EQ(places[1], QRectF(60, 50, 20, 10));
+    EXPECT_FALSE(places[2]);
+    ASSERT_TRUE(places[3]);
+    EXPECT_TRUE(cadre.contains(*places[3]));
+    EXPECT_FALSE(places[3]->intersects(obstacle));
+}
+
+TEST_F(DispositionDetache, TextsStayInsideAndApartAtEveryZoomAndSize) {
+    charge_longue_et_duree_reglee();
+    const std::set<QString> tous{"label_E",           "label_tau",          "valeur_kE", "label_5tau",
+                                 "label_transitoire", "label_stationnaire", "valeurs",   "texte_qualite"};
+    for (const QSize taille : {QSize(1366, 740), QSize(1920, 1050)}) {
+        const std::string ecran = std::to_string(taille.width()) + "x" + std::to_string(taille.height());
+        FenetreDetachee* f = detacher();
+        f->showNormal();
+        f->resize(taille);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->size() == taille; }, 5000));
+        QCustomPlot* plot = f->graphique;
+        verifier_textes(plot, tous, ecran + " first view");
+
+        // Zoomed in on the reading of tau: its mark and the 0.63 E value stay in view.
+        const double tau = ctx.etat.tau, kE = 0.63 * ctx.etat.E;
+        for (int i = 0; i < 4; ++i)
+            f->navigation->zoomer(0.7, {plot->xAxis->coordToPixel(tau), plot->yAxis->coordToPixel(kE)});
+        ASSERT_TRUE(plot->xAxis->range().contains(tau) && plot->yAxis->range().contains(kE));
+        verifier_textes(plot, {"label_tau", "valeur_kE", "valeurs"}, ecran + " zoomed on tau");
+        // Moved so that 0 V and 0 s are out of view.
+        f->navigation->deplacer(QPointF(600, 300), QPointF(500, 400));
+        verifier_textes(plot, {"valeurs"}, ecran + " panned");
+        for (int i = 0; i < 8; ++i) f->navigation->zoom_arriere();
+        verifier_textes(plot, {"valeurs"}, ecran + " zoomed out");
+
+        f->action_vue_ensemble->trigger();
+        f->action_curseurs->setChecked(true);
+        // The cursors on the start of the curve, where the read-out would rather stand, and close
+        // together: their flags and the read-out keep apart from each other and from the rest.
+        f->curseurs->placer_au_temps(0, 1);
+        f->curseurs->placer_au_temps(1, 1.5);
+        std::set<QString> avec_curseurs = tous;
+        avec_curseurs.insert({"etiquette_A", "etiquette_B", "lecture_curseurs"});
+        verifier_textes(plot, avec_curseurs, ecran + " cursors");
+        f->curseurs->placer_au_temps(0, tau);
+        f->curseurs->placer_au_temps(1, 70);
+        verifier_textes(plot, avec_curseurs, ecran + " cursors apart");
+        f->close();
+    }
+}
+
+TEST_F(DispositionDetache, ADischargeWithItsConstructionsKeepsItsTextsApart) {
+    courbe(1, decharge(4.9, 3.2));
+    ctx.r.modelisation();
+    dial()->fonction_asymptote();
+    dial()->fonction_cal_tau();
+    dial()->fonction_regimes();
+    FenetreDetachee* f = detacher();
+    verifier_textes(f->graphique,
+                    {"label_E", "label_tau", "valeur_kE", "label_5tau", "label_transitoire", "label_stationnaire",
+                     "valeurs", "texte_qualite"},
+                    "discharge");
+}
+
+// The printed page, drawn by poppler: no pixel of the texts' colours lies outside the plotting
+// area, found on the page as the box of the grid lines (the horizontal ones run its whole width,
+// the vertical ones its whole height), drawn for the test in a colour found nowhere else.
+TEST_F(DispositionDetache, ThePrintedPageKeepsTheTextsInsideThePlottingArea) {
+    charge_longue_et_duree_reglee();
+    FenetreDetachee* f = detacher();
+    f->showNormal();
+    f->resize(1366, 740);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->size() == QSize(1366, 740); }, 5000));
+    const QColor magenta(0xFF, 0x00, 0xFF);
+    f->graphique->xAxis->grid()->setPen(QPen(magenta, 2));
+    f->graphique->yAxis->grid()->setPen(QPen(magenta, 2));
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath("page.pdf");
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    imprimante.setOutputFileName(pdf);
+    ASSERT_TRUE(f->imprimer_sur(imprimante));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "100", "-png", "-singlefile", pdf, dossier.filePath("page")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    QImage page(dossier.filePath("page.png"));
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_RGB32);
+
+    auto proche = [](QRgb a, QColor b, int tolerance) {
+        return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+               std::abs(qBlue(a) - b.blue()) <= tolerance;
+    };
+    QRect grille;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (proche(page.pixel(x, y), magenta, 40)) grille |= QRect(x, y, 1, 1);
+    ASSERT_TRUE(grille.width() > page.width() / 2 && grille.height() > page.height() / 3);
+    // The texts' own colours ("E" and its value, "τ" and its value, the transient regime; the
+    // greys of the others are those of the tick labels' antialiasing).
+    const QColor couleurs[] = {QColor(0x00, 0xB0, 0xF0), QColor(0x92, 0xD0, 0x50), QColor(0xEB, 0x25, 0x20)};
+    const QRect dedans = grille.adjusted(-3, -3, 3, 3);
+    int dehors = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (dedans.contains(x, y)) continue;
+            for (const QColor& c : couleurs)
+                if (proche(page.pixel(x, y), c, 10)) ++dehors;
+        }
+    EXPECT_EQ(dehors, 0);
 }
 
 }  // namespace

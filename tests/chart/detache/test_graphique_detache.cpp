@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "chart/etiquettes_detache.h"
 #include "model/banc_modelisation.h"
 
 namespace {
@@ -116,11 +117,13 @@ TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
     EXPECT_EQ(y(f), QCPRange(0, 10));
     auto* boite = element<QCPItemText>(f->graphique, "texte_E");
     ASSERT_NE(boite, nullptr);
-    EXPECT_DOUBLE_EQ(boite->position->coords().y(), 3);
-    EXPECT_DOUBLE_EQ(boite->position->coords().x(), 0.85 * ctx.legraphique->xAxis->range().upper);
+    // Where the drawing puts them; the chart then moves them only as far as they need to stand
+    // clear of each other.
+    EXPECT_DOUBLE_EQ(ancre_texte(boite).y(), 3);
+    EXPECT_DOUBLE_EQ(ancre_texte(boite).x(), 0.85 * ctx.legraphique->xAxis->range().upper);
     auto* regime = element<QCPItemText>(f->graphique, "label_transitoire");
     ASSERT_NE(regime, nullptr);
-    EXPECT_DOUBLE_EQ(regime->position->coords().y(), 0.3 * 6);
+    EXPECT_DOUBLE_EQ(ancre_texte(regime).y(), 0.3 * 6);
 }
 
 TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {

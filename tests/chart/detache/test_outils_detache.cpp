@@ -233,32 +233,41 @@ TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     EXPECT_EQ(plot->yAxis->range(), y0);
 }
 
-TEST_F(OutilsDetache, ModelTextsOutsideTheViewHideThenComeBack) {
+TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
     courbe(1, charge());
     ctx.r.modelisation();
     dial()->fonction_asymptote();
     FenetreDetachee* f = detacher();
-    auto* boite = element<QCPItemText>(f->graphique, "texte_E");
+    QCustomPlot* plot = f->graphique;
+    auto* boite = element<QCPItemText>(plot, "texte_E");
     ASSERT_NE(boite, nullptr);
     ASSERT_TRUE(boite->visible());
-    QCPItemText* tau = nullptr;
-    for (int i = 0; i < f->graphique->itemCount(); ++i)
-        if (auto* t = qobject_cast<QCPItemText*>(f->graphique->item(i)); t && t->text() == "τ") tau = t;
+    auto* tau = element<QCPItemText>(plot, "label_tau");
     ASSERT_NE(tau, nullptr);
+    auto dans_la_vue = [plot](QCPItemText* t) {
+        return QRectF(plot->axisRect()->rect())
+            .contains(QRectF(t->topLeft->pixelPosition(), t->bottomRight->pixelPosition()));
+    };
 
-    // Around the start of the curve: the boxes (at 85 % of the time axis) leave the view; the
-    // "τ" under the time axis stays while 0 V is at the bottom.
+    // Around the start of the curve: the values, drawn at 85 % of the time axis, come into the view.
     for (int i = 0; i < 4; ++i) f->navigation->zoomer(0.8, pixel(f, 0, 0));
-    EXPECT_FALSE(boite->visible());
-    EXPECT_TRUE(tau->visible());
-    // Moved up so that 0 V is out of view: "τ" would stand on the tick labels.
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    EXPECT_TRUE(boite->visible() && dans_la_vue(boite));
+    EXPECT_TRUE(tau->visible() && dans_la_vue(tau));
+    // Moved up so that 0 V is out of view: "τ" stands at the foot of what shows of its line.
     f->navigation->deplacer(pixel(f, 1, 1), pixel(f, 1, 0));
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    EXPECT_TRUE(tau->visible() && dans_la_vue(tau));
+    // Moved so that tau is out of view: its mark goes.
+    f->navigation->deplacer(pixel(f, ctx.etat.t0 + ctx.etat.tau + 1, 1), pixel(f, plot->xAxis->range().lower, 1));
+    plot->replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_FALSE(tau->visible());
+    EXPECT_TRUE(boite->visible() && dans_la_vue(boite));
 
     f->action_vue_ensemble->trigger();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_TRUE(boite->visible());
     EXPECT_TRUE(tau->visible());
-    EXPECT_FALSE(boite->clipToAxisRect());
 }
 
 TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
@@ -293,8 +302,8 @@ TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
     EXPECT_EQ(tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
     EXPECT_EQ(plot->xAxis->range(), x);
     EXPECT_EQ(plot->yAxis->range(), y);
-    // The value boxes stand out of this view: hidden, and back with the overview, which keeps the range.
-    EXPECT_FALSE(tau->visible());
+    // The values show in this view too, and with the overview, which keeps the range.
+    EXPECT_TRUE(tau->visible());
     f->action_vue_ensemble->trigger();
     EXPECT_TRUE(tau->visible());
     EXPECT_TRUE(ctx.etat.plage_active());

@@ -1,0 +1,401 @@
+#include "chart/etiquettes_detache.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "chart/curseurs.h"
+#include "chart/placement.h"
+
+namespace {
+
+const char* const propriete_ancre = "ancre_etiquette";
+const char* const propriete_alignement = "alignement_etiquette";
+
+bool dans(const QCPRange& r, double v) {
+    const double marge = r.size() * 1e-9;
+    return v >= r.lower - marge && v <= r.upper + marge;
+}
+
+// The part of [a, b] in view, if any.
+std::optional<QCPRange> partie_visible(const QCPRange& vue, double a, double b) {
+    const double debut = std::max(std::min(a, b), vue.lower), fin = std::min(std::max(a, b), vue.upper);
+    if (!(debut <= fin)) return std::nullopt;
+    return QCPRange(debut, fin);
+}
+
+// The spot the model's drawing gave a text, kept the first time the text is seen: the placement
+// moves the item itself.
+QPointF ancre(QCPItemText* t) {
+    if (!t->property(propriete_ancre).isValid()) {
+        t->setProperty(propriete_ancre, t->position->coords());
+        t->setProperty(propriete_alignement, static_cast<int>(t->positionAlignment()));
+    }
+    return t->property(propriete_ancre).toPointF();
+}
+
+QSizeF taille(QCPItemText* t) {
+    const QPointF a = t->topLeft->pixelPosition(), b = t->bottomRight->pixelPosition();
+    return {std::abs(b.x() - a.x()), std::abs(b.y() - a.y())};
+}
+
+// The box a text takes when its anchor is at `point` with the alignment the drawing gave it.
+QRectF boite_a(QCPItemText* t, QPointF point) {
+    const QSizeF s = taille(t);
+    const auto alignement = Qt::Alignment(t->property(propriete_alignement).toInt());
+    double x = point.x(), y = point.y();
+    if (alignement & Qt::AlignRight)
+        x -= s.width();
+    else if (alignement & Qt::AlignHCenter)
+        x -= s.width() / 2;
+    if (alignement & Qt::AlignBottom)
+        y -= s.height();
+    else if (alignement & Qt::AlignVCenter)
+        y -= s.height() / 2;
+    return {QPointF(x, y), s};
+}
+
+void poser(QCPItemText* t, QPointF coin) {
+    t->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    t->position->setPixelPosition(coin);
+    t->setClipToAxisRect(false);
+    t->setVisible(true);
+}
+
+// The drawn points and lines that labels had better leave uncovered, in pixels: the curves and
+// the model in view, a point every few pixels along the model's lines and arrows.
+std::vector<QPointF> points_dessines(QCustomPlot* plot, const QRectF& cadre, bool lignes_curseurs) {
+    std::vector<QPointF> points;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph* g = plot->graph(i);
+        if (!g->visible()) continue;
+        const auto& donnees = *g->data();
+        const int n = donnees.size();
+        const int pas = std::max(1, n / 4000);
+        for (int k = 0; k < n; k += pas) {
+            const QCPGraphData& d = *(donnees.constBegin() + k);
+            if (!std::isfinite(d.key) || !std::isfinite(d.value)) continue;
+            const QPointF p = g->coordsToPixels(d.key, d.value);
+            if (cadre.contains(p)) points.push_back(p);
+        }
+    }
+    auto le_long = [&](QPointF a, QPointF b) {
+        const double longueur = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (!std::isfinite(longueur)) return;
+        const int n = std::min(2000, static_cast<int>(longueur / 6) + 1);
+        for (int k = 0; k <= n; ++k) {
+            const QPointF p = a + (b - a) * (static_cast<double>(k) / n);
+            if (cadre.contains(p)) points.push_back(p);
+        }
+    };
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        QCPAbstractItem* item = plot->item(i);
+        if (!item->visible()) continue;
+        if (auto* l = qobject_cast<QCPItemLine*>(item); l && l->property("modelisation").toBool())
+            le_long(l->start->pixelPosition(), l->end->pixelPosition());
+        else if (auto* s = qobject_cast<QCPItemStraightLine*>(item); s && lignes_curseurs) {
+            const double x = s->point1->pixelPosition().x();
+            le_long({x, cadre.top()}, {x, cadre.bottom()});
+        }
+    }
+    return points;
+}
+
+std::vector<QCPItemText*> textes(QCustomPlot* plot, const QString& nom) {
+    std::vector<QCPItemText*> trouves;
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (auto* t = qobject_cast<QCPItemText*>(plot->item(i)); t && t->objectName() == nom) trouves.push_back(t);
+    return trouves;
+}
+
+// The time span of a band or a line of the model, if drawn.
+std::optional<QCPRange> etendue(QCustomPlot* plot, const QString& nom) {
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        QCPAbstractItem* item = plot->item(i);
+        if (item->objectName() != nom) continue;
+        if (auto* r = qobject_cast<QCPItemRect*>(item))
+            return QCPRange(r->topLeft->coords().x(), r->bottomRight->coords().x());
+        if (auto* l = qobject_cast<QCPItemLine*>(item)) return QCPRange(l->start->coords().x(), l->end->coords().x());
+    }
+    return std::nullopt;
+}
+
+std::optional<double> sommet_ligne(QCustomPlot* plot, const QString& nom) {
+    std::optional<double> sommet;
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (auto* l = qobject_cast<QCPItemLine*>(plot->item(i)); l && l->objectName() == nom) {
+            const double h = std::max(l->start->coords().y(), l->end->coords().y());
+            sommet = sommet ? std::max(*sommet, h) : h;
+        }
+    return sommet;
+}
+
+}  // namespace
+
+EtiquettesDetache::EtiquettesDetache(QCustomPlot* graphique, double ppp)
+    : QObject(graphique), graphique_(graphique), ppp_(ppp) {
+    setObjectName(QStringLiteral("etiquettes"));
+    // After the layout, before the drawing: the plotting area and the axes are those drawn.
+    connect(graphique, &QCustomPlot::afterLayout, this, &EtiquettesDetache::disposer);
+}
+
+void EtiquettesDetache::disposer() {
+    disposer_modele();
+    disposer_curseurs();
+}
+
+void EtiquettesDetache::disposer_modele() {
+    QCustomPlot* plot = graphique_;
+    places_modele_.clear();
+    const double ecart = 3 * ppp_ / 72;  // between a label and what it names
+    const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(2, 2, -2, -2);
+    const QCPRange xr = plot->xAxis->range(), yr = plot->yAxis->range();
+    auto X = [&](double t) { return plot->xAxis->coordToPixel(t); };
+    auto Y = [&](double u) { return plot->yAxis->coordToPixel(u); };
+
+    struct Etiquette {
+        std::vector<QCPItemText*> items;  // moved together
+        std::vector<QPointF> decalages;   // of each item from the block's top-left corner
+        DemandePlacement demande;
+    };
+    std::vector<Etiquette> etiquettes;
+    std::vector<QCPItemText*> caches;
+    auto simple = [&](QCPItemText* t, std::vector<QPointF> coins) {
+        etiquettes.push_back({{t}, {QPointF()}, {taille(t), std::move(coins)}});
+    };
+
+    // The first copy of each label: with both constructions on, "τ" is drawn twice on one spot.
+    auto un_seul = [&](const QString& nom) -> QCPItemText* {
+        std::vector<QCPItemText*> t = textes(plot, nom);
+        for (std::size_t i = 1; i < t.size(); ++i) caches.push_back(t[i]);
+        if (!t.empty()) ancre(t.front());
+        return t.empty() ? nullptr : t.front();
+    };
+
+    // "E": beside the voltage axis at the height E (its left end in view), just above or below it.
+    if (QCPItemText* t = un_seul(QStringLiteral("label_E"))) {
+        const QPointF a = ancre(t);
+        const QSizeF s = taille(t);
+        if (dans(yr, a.y())) {
+            const double x0 = std::max(X(std::max(a.x(), xr.lower)), cadre.left()), y0 = Y(a.y());
+            std::vector<QPointF> coins;
+            for (int k = 0; k < 4; ++k) {
+                const double x = x0 + ecart + k * (s.width() + ecart);
+                coins.emplace_back(x, y0 - ecart / 2 - s.height());
+                coins.emplace_back(x, y0 + ecart / 2);
+            }
+            simple(t, std::move(coins));
+        } else {
+            caches.push_back(t);
+        }
+    }
+
+    // "τ": at the foot of the dashed line at τ (or of the tangent's end), just above the time axis or
+    // the bottom of the view, beside the line.
+    if (QCPItemText* t = un_seul(QStringLiteral("label_tau"))) {
+        const QPointF a = ancre(t);
+        const QSizeF s = taille(t);
+        std::optional<double> haut = sommet_ligne(plot, QStringLiteral("verticale_tau"));
+        if (!haut) haut = sommet_ligne(plot, QStringLiteral("tangente"));
+        const double pied = std::max(a.y(), yr.lower);
+        if (dans(xr, a.x()) && pied <= (haut ? *haut : yr.upper) && dans(yr, pied)) {
+            const double x = X(a.x()), yb = Y(pied);
+            std::vector<QPointF> coins;
+            for (int k = 0; k < 5; ++k) {
+                const double y = yb - ecart / 2 - s.height() - k * (s.height() + ecart);
+                coins.emplace_back(x + ecart, y);
+                coins.emplace_back(x - ecart - s.width(), y);
+            }
+            simple(t, std::move(coins));
+        } else {
+            caches.push_back(t);
+        }
+    }
+
+    // The value of 0.63 E or 0.37 E: on its dashed line, from the voltage axis (or the left of the
+    // view) towards τ.
+    if (QCPItemText* t = un_seul(QStringLiteral("valeur_kE"))) {
+        const QPointF a = ancre(t);
+        const QSizeF s = taille(t);
+        const auto ligne = etendue(plot, QStringLiteral("horizontale_kE"));
+        const auto vue = ligne ? partie_visible(xr, std::max(a.x(), ligne->lower), ligne->upper) : std::nullopt;
+        if (dans(yr, a.y()) && vue) {
+            const double x0 = std::max(X(vue->lower), cadre.left()) + 2, y0 = Y(a.y());
+            std::vector<QPointF> coins;
+            for (int k = 0; k < 4; ++k) {
+                const double x = x0 + k * (s.width() + ecart);
+                coins.emplace_back(x, y0 - s.height() - 1);
+                coins.emplace_back(x, y0 + 2);
+            }
+            simple(t, std::move(coins));
+        } else {
+            caches.push_back(t);
+        }
+    }
+
+    // "5τ": over the middle of what shows of its arrow, else under it.
+    if (QCPItemText* t = un_seul(QStringLiteral("label_5tau"))) {
+        const QPointF a = ancre(t);
+        const QSizeF s = taille(t);
+        const auto fleche = etendue(plot, QStringLiteral("fleche_5tau"));
+        const auto vue = fleche ? partie_visible(xr, fleche->lower, fleche->upper) : std::nullopt;
+        if (dans(yr, a.y()) && vue) {
+            const double xc = X(vue->center()), y0 = Y(a.y());
+            std::vector<QPointF> coins;
+            for (double d : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+                coins.emplace_back(xc - s.width() / 2 + d * s.width(), y0 - s.height() - 1);
+                coins.emplace_back(xc - s.width() / 2 + d * s.width(), y0 + ecart);
+            }
+            simple(t, std::move(coins));
+        } else {
+            caches.push_back(t);
+        }
+    }
+
+    // The regimes' names: over the middle of what shows of their band, at the height the drawing
+    // gave them (brought into view), else a little higher or lower, else along the band.
+    for (const auto& [nom, bande] :
+         {std::pair{QStringLiteral("label_transitoire"), QStringLiteral("bande_transitoire")},
+          std::pair{QStringLiteral("label_stationnaire"), QStringLiteral("bande_stationnaire")}}) {
+        QCPItemText* t = un_seul(nom);
+        if (!t) continue;
+        const QPointF a = ancre(t);
+        const QSizeF s = taille(t);
+        const auto etendue_bande = etendue(plot, bande);
+        const auto vue = etendue_bande ? partie_visible(xr, etendue_bande->lower, etendue_bande->upper) : std::nullopt;
+        if (!vue || !(vue->size() > 0)) {
+            caches.push_back(t);
+            continue;
+        }
+        const double xc = X(vue->center());
+        const double y0 = std::clamp(Y(a.y()) - s.height(), cadre.top(), cadre.bottom() - s.height());
+        std::vector<QPointF> coins;
+        for (double dx : {0.0, -0.25, 0.25, -0.5, 0.5})
+            for (int dy : {0, -1, 1, -2, 2, -3, 3, -4, 4, -6, 6}) {
+                const double x = std::clamp(xc - s.width() / 2 + dx * s.width(), cadre.left(),
+                                            std::max(cadre.left(), cadre.right() - s.width()));
+                coins.emplace_back(x, y0 + dy * s.height() / 2);
+            }
+        simple(t, std::move(coins));
+    }
+
+    // The fit's values, as one block: at the place the drawing gave it when that is free, else a
+    // little higher or lower, else in a corner of the area away from the data; always shown.
+    if (QCPItemText* e = un_seul(QStringLiteral("texte_E"))) {
+        std::vector<QCPItemText*> bloc{e};
+        for (const QString& nom : {QStringLiteral("texte_tau"), QStringLiteral("texte_qualite")})
+            if (QCPItemText* t = un_seul(nom)) bloc.push_back(t);
+        std::vector<QRectF> boites;
+        QRectF tout;
+        for (QCPItemText* t : bloc) {
+            const QPointF a = ancre(t);
+            boites.push_back(boite_a(t, {X(a.x()), Y(a.y())}));
+            tout = tout.isNull() ? boites.back() : tout.united(boites.back());
+        }
+        Etiquette etiquette;
+        etiquette.items = bloc;
+        for (const QRectF& b : boites) etiquette.decalages.push_back(b.topLeft() - tout.topLeft());
+        etiquette.demande.taille = tout.size();
+        etiquette.demande.essentielle = true;
+        auto& coins = etiquette.demande.coins;
+        const double pas = taille(bloc.size() > 1 ? bloc[1] : e).height();
+        for (int k : {0, -1, 1, -2, 2, -3, 3, -4, 4, -5, 5, -6, 6})
+            coins.emplace_back(std::min(tout.left(), cadre.right() - tout.width()), tout.top() + k * pas);
+        const double m = 2 * ecart;
+        coins.emplace_back(cadre.right() - tout.width() - m, cadre.bottom() - tout.height() - m);
+        coins.emplace_back(cadre.right() - tout.width() - m, cadre.top() + m);
+        coins.emplace_back(cadre.left() + m, cadre.top() + m);
+        coins.emplace_back(cadre.left() + m, cadre.bottom() - tout.height() - m);
+        etiquettes.push_back(std::move(etiquette));
+    }
+
+    std::vector<DemandePlacement> demandes;
+    for (const Etiquette& e : etiquettes) demandes.push_back(e.demande);
+    const std::vector<QPointF> points = points_dessines(plot, cadre, false);
+    const auto places = placer_textes(cadre, {}, points, demandes);
+    for (std::size_t i = 0; i < etiquettes.size(); ++i) {
+        const Etiquette& e = etiquettes[i];
+        if (!places[i]) {
+            for (QCPItemText* t : e.items) t->setVisible(false);
+            continue;
+        }
+        places_modele_.push_back(*places[i]);
+        for (std::size_t k = 0; k < e.items.size(); ++k) poser(e.items[k], places[i]->topLeft() + e.decalages[k]);
+    }
+    for (QCPItemText* t : caches) t->setVisible(false);
+}
+
+void EtiquettesDetache::disposer_curseurs() {
+    QCustomPlot* plot = graphique_;
+    auto* curseurs = plot->findChild<Curseurs*>();
+    if (!curseurs || !curseurs->visibles()) return;
+    const double ecart = 3 * ppp_ / 72;
+    const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(2, 2, -2, -2);
+    const QCPRange xr = plot->xAxis->range();
+
+    // The flags at the top of their line, one under the other when the lines are close.
+    std::vector<DemandePlacement> demandes;
+    std::vector<QCPItemText*> items;
+    for (int n = 0; n < 2; ++n) {
+        QCPItemText* drapeau = curseurs->etiquette(n);
+        const double t = curseurs->position(n).t;
+        if (!dans(xr, t)) {
+            drapeau->setVisible(false);
+            continue;
+        }
+        const QSizeF s = taille(drapeau);
+        DemandePlacement d{s, {}, false};
+        const double x = std::clamp(plot->xAxis->coordToPixel(t) - s.width() / 2, cadre.left(),
+                                    std::max(cadre.left(), cadre.right() - s.width()));
+        for (int k = 0; k < 8; ++k) d.coins.emplace_back(x, cadre.top() + k * (s.height() + 2));
+        demandes.push_back(d);
+        items.push_back(drapeau);
+    }
+
+    // The read-out in a corner where the curve leaves room (top left over a charge, top right over
+    // a discharge), below the flags if they are there, else elsewhere away from the data.
+    QCPItemText* lecture = curseurs->lecture();
+    const QSizeF s = taille(lecture);
+    DemandePlacement d{s, {}, true, true};
+    const double m = 2 * ecart;
+    const double gauche = cadre.left() + m, droite = cadre.right() - s.width() - m;
+    const double haut = cadre.top() + m, bas = cadre.bottom() - s.height() - m;
+    const bool a_droite = curseurs->lecture_a_droite();
+    const double premier = a_droite ? droite : gauche, second = a_droite ? gauche : droite;
+    const double sous_drapeaux = items.empty() ? haut : cadre.top() + taille(items.front()).height() + m;
+    for (double x : {premier, second})
+        for (double y : {haut, sous_drapeaux, sous_drapeaux + taille(items.empty() ? lecture : items.front()).height()})
+            d.coins.emplace_back(x, y);
+    for (double x : {premier, second}) d.coins.emplace_back(x, bas);
+    demandes.push_back(d);
+    items.push_back(lecture);
+
+    const std::vector<QPointF> points = points_dessines(plot, cadre, true);
+    const auto places = placer_textes(cadre, places_modele_, points, demandes);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (places[i])
+            poser(items[i], places[i]->topLeft());
+        else
+            items[i]->setVisible(false);
+    }
+}
+
+QPointF ancre_texte(QCPItemText* t) { return ancre(t); }
+
+std::vector<std::pair<QString, QRectF>> rectangles_textes(QCustomPlot* plot) {
+    std::vector<std::pair<QString, QRectF>> rectangles;
+    QRectF valeurs;
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(plot->item(i));
+        if (!t || !t->visible() || !t->layer()->visible()) continue;
+        const QRectF r = QRectF(t->topLeft->pixelPosition(), t->bottomRight->pixelPosition()).normalized();
+        if (t->objectName() == QLatin1String("texte_E") || t->objectName() == QLatin1String("texte_tau"))
+            valeurs = valeurs.isNull() ? r : valeurs.united(r);
+        else
+            rectangles.emplace_back(t->objectName(), r);
+    }
+    if (!valeurs.isNull()) rectangles.emplace_back(QStringLiteral("valeurs"), valeurs);
+    return rectangles;
+}

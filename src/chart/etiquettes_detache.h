@@ -1,0 +1,46 @@
+#pragma once
+// Keeps the texts of the detached chart inside its plotting area, clear of one another and of the
+// tick labels (which lie outside the area), at every zoom, pan and window size, on screen and on
+// paper: the model's labels ("E", "τ", the 0.63 E or 0.37 E value, "5τ", the two regimes), the
+// block of the fit's values (E, τ and the fit's quality, moved as one) and the measuring cursors'
+// flags and read-out. Each label is placed near what it names, from the spot the model's drawing
+// gave it (its anchor, kept in the item): the anchor is first brought into view along the line or
+// band it names, then the label takes the first free place around it (placement.h). A label whose
+// line or band is out of view is hidden. The placement runs after each layout of the plot, before
+// it draws, and again for the cursors alone when they move. Owned by the plot (a child QObject);
+// UI thread only.
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class QCustomPlot;
+class QCPItemText;
+
+class EtiquettesDetache : public QObject {
+    Q_OBJECT
+public:
+    EtiquettesDetache(QCustomPlot* graphique, double ppp);
+
+    // Places every text for the plot's current layout and ranges.
+    void disposer();
+    // Places the cursors' flags and read-out alone, around the texts already placed.
+    void disposer_curseurs();
+
+private:
+    void disposer_modele();
+    QCustomPlot* graphique_;
+    double ppp_;
+    std::vector<QRectF> places_modele_;  // where the model's texts stand, for the cursors
+};
+
+// The spot the model's drawing gave a text of the detached chart (in data units), which the
+// placement starts from: the text's own position until it is first placed.
+QPointF ancre_texte(QCPItemText* texte);
+
+// Each shown text of a chart and the rectangle it takes on screen (its box with its padding), by
+// its object name: the model's labels, "valeurs" for the E and τ boxes (drawn one over the other by
+// design), "texte_qualite", "etiquette_A", "etiquette_B", "lecture_curseurs"; what draws them.
+std::vector<std::pair<QString, QRectF>> rectangles_textes(QCustomPlot* graphique);

@@ -11,6 +11,8 @@
 #include "app/langue.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
+#include "conclusion/conclusion.h"
+#include "conclusion/fenetre_serie.h"
 #include "core/differer.h"
 #include "core/geometrie.h"
 #include "export/export.h"
@@ -149,6 +151,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     installer_export(ctx_);
     installer_dial_option(ctx_);
     installer_modelisation(ctx_);
+    installer_conclusion(ctx_, fichier_serie_utilisateur());
     installer_ouverture(ctx_);
     // The link fills in the instrument's routine; it starts no thread before essai_connexion.
     OptionsInstrument oi;

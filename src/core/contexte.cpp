@@ -5,7 +5,7 @@
 std::vector<const char*> routines_manquantes(const Routines& r) {
     // Every routine of the hub, by name. A routine added to Routines and forgotten here would go
     // unchecked: the size check below catches that at compile time.
-    static_assert(sizeof(Routines) == 28 * sizeof(std::function<void()>),
+    static_assert(sizeof(Routines) == 33 * sizeof(std::function<void()>),
                   "every routine of Routines must be listed in routines_manquantes");
     const std::pair<const char*, bool> routines[] = {
         {"traiter_mesure", bool(r.traiter_mesure)},
@@ -27,6 +27,11 @@ std::vector<const char*> routines_manquantes(const Routines& r) {
         {"cacher_dial_modelisation", bool(r.cacher_dial_modelisation)},
         {"modeliser_plage", bool(r.modeliser_plage)},
         {"modeliser_toute_la_courbe", bool(r.modeliser_toute_la_courbe)},
+        {"resultats_modelisation", bool(r.resultats_modelisation)},
+        {"comparer_rc", bool(r.comparer_rc)},
+        {"ajouter_a_la_serie", bool(r.ajouter_a_la_serie)},
+        {"serie_de_mesures", bool(r.serie_de_mesures)},
+        {"actualiser_conclusion", bool(r.actualiser_conclusion)},
         {"option", bool(r.option)},
         {"menu_context_exporter", bool(r.menu_context_exporter)},
         {"exporter_excel", bool(r.exporter_excel)},

@@ -14,6 +14,7 @@
 
 #include "core/dialogues.h"
 #include "core/etat.h"
+#include "core/resultats.h"
 
 class EmplacementsCourbes;  // acquisition/courbes.h: the two curve slots
 class FenetrePrincipale;    // ui/fenetre_principale.h: the main window and its intents
@@ -41,6 +42,12 @@ struct Routines {
     std::function<void()> cacher_dial_modelisation;
     std::function<void(double debut, double fin)> modeliser_plage;  // model fitted between two times
     std::function<void()> modeliser_toute_la_courbe;                // model fitted to the whole curve again
+    std::function<std::vector<ResultatsModele>()> resultats_modelisation;  // the fit of each curve holding data
+    // conclusion/
+    std::function<void()> comparer_rc;         // the window comparing tau with R·C
+    std::function<void()> ajouter_a_la_serie;  // the drawn model joins the series of measurements
+    std::function<void()> serie_de_mesures;    // the series window
+    std::function<void()> actualiser_conclusion;  // a new fit or new R, C: the open windows follow
     // ui/
     std::function<void()> option;
     // export/

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/resultats.h"
+
 struct EtatApplication {
     // --- Settings (Options dialog) ---
     double delta_t = 1;                 // least time between two recorded samples (s)
@@ -58,6 +60,9 @@ struct EtatApplication {
     bool modele_origine_fixe = false;  // fit the law through t = 0 instead of estimating the origin
     double plage_debut = NAN;          // fit only the points with plage_debut <= t <= plage_fin;
     double plage_fin = NAN;            // NaN: the whole curve
+
+    // --- Comparison with the components (typed in the comparison window, kept between runs) ---
+    SaisieRC saisie_rc;
 
     // --- Helpers over the fields above ---
     const std::vector<double>& temps_actifs() const { return focus_courbe1 ? mesure_temps1 : mesure_temps2; }

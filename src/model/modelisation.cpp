@@ -15,6 +15,7 @@
 #include "core/geometrie.h"
 #include "model/ajustement.h"
 #include "model/plan_modelisation.h"
+#include "model/resultats_courbes.h"
 #include "model/trace_modelisation.h"
 #include "ui/elements_dialogue.h"
 #include "ui/fenetre_principale.h"
@@ -22,9 +23,10 @@
 namespace {
 
 constexpr int largeur_dialogue = 550;
-// One line more than the three construction check boxes: the origin's check box.
-constexpr int hauteur_construction = 385;
-constexpr int hauteur_ouverture = 365;
+// One line more than the three construction check boxes: the origin's check box; and one row of
+// buttons under "Supprimer la modélisation" and "Fermer" for the end of the practical.
+constexpr int hauteur_construction = 425;
+constexpr int hauteur_ouverture = 405;
 
 QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte, const QFont& police, QPoint position) {
     auto* c = new QCheckBox(texte, parent);
@@ -116,6 +118,26 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     btn_fermer_modelisation = bouton_dialogue(contenu, "btn_fermer_modelisation", QStringLiteral("Fermer"),
                                               res.font_Roboto_14_Normal, {430, 313}, 8);
 
+    // The end of the practical, on a row of its own under the existing buttons.
+    btn_comparer_rc = bouton_dialogue(contenu, "btn_comparer_rc", QStringLiteral("Comparer à R·C"),
+                                      res.font_Roboto_14_Normal, {0, 353}, 14);
+    btn_ajouter_serie = bouton_dialogue(contenu, "btn_ajouter_serie", QStringLiteral("Ajouter à la série"),
+                                        res.font_Roboto_14_Normal, {0, 353}, 16);
+    btn_serie = bouton_dialogue(contenu, "btn_serie", QStringLiteral("Série de mesures"), res.font_Roboto_14_Normal,
+                                {0, 353}, 15);
+    {
+        const int ecart = 12;
+        const int total = btn_comparer_rc->width() + btn_ajouter_serie->width() + btn_serie->width() + 2 * ecart;
+        int x = std::max(6, (contenu->width() - total) / 2);
+        for (QPushButton* b : {btn_comparer_rc, btn_ajouter_serie, btn_serie}) {
+            b->move(x, 353);
+            x += b->width() + ecart;
+        }
+    }
+    connect(btn_comparer_rc, &QPushButton::clicked, this, [this] { appeler(ctx_.r.comparer_rc); });
+    connect(btn_ajouter_serie, &QPushButton::clicked, this, [this] { appeler(ctx_.r.ajouter_a_la_serie); });
+    connect(btn_serie, &QPushButton::clicked, this, [this] { appeler(ctx_.r.serie_de_mesures); });
+
     connect(case_asymptote, &QCheckBox::clicked, this, [this] { fonction_asymptote(); });
     connect(case_cal_tau, &QCheckBox::clicked, this, [this] { fonction_cal_tau(); });
     connect(case_var_regime, &QCheckBox::clicked, this, [this] { fonction_regimes(); });
@@ -198,6 +220,8 @@ bool DialModelisation::calcul_modelisation() {
     placer_equation(m->charge);
     case_cal_tau->setText(texte_case_cal_tau(m->charge));
     case_cal_tau->adjustSize();
+    // The comparison and the series windows, when open, follow the new tau.
+    appeler(ctx_.r.actualiser_conclusion);
     return true;
 }
 
@@ -273,6 +297,7 @@ void installer_modelisation(Contexte& ctx) {
     ctx.r.calcul_modelisation = [dial] { return dial->calcul_modelisation(); };
     ctx.r.modeliser_plage = [dial](double debut, double fin) { dial->modeliser_plage(debut, fin); };
     ctx.r.modeliser_toute_la_courbe = [dial] { dial->modeliser_toute_la_courbe(); };
+    ctx.r.resultats_modelisation = [&ctx] { return resultats_modelisation(ctx.etat); };
     ctx.r.trace_modelisation = [&ctx](QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) {
         trace_modelisation(graphique, ctx.etat, vue, ymax_axe, xmax_axe);
     };

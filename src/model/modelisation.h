@@ -53,6 +53,9 @@ public:
     QCheckBox* case_origine_fixe = nullptr;  // "Modèle passant par l'origine"
     QPushButton* btn_supprimer_modelisation = nullptr;
     QPushButton* btn_fermer_modelisation = nullptr;
+    QPushButton* btn_comparer_rc = nullptr;    // "Comparer à R·C": the comparison window
+    QPushButton* btn_ajouter_serie = nullptr;  // "Ajouter à la série": this model joins the series
+    QPushButton* btn_serie = nullptr;          // "Série de mesures": the series window
 
 protected:
     void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_modelisation
@@ -67,7 +70,7 @@ private:
     Contexte& ctx_;
 };
 
-// Builds the dialog (hidden, 550 × 385, centred, transient for ctx.root), reads the origin setting
+// Builds the dialog (hidden, 550 × 425, centred, transient for ctx.root), reads the origin setting
 // into the record, sets ctx.dial_modelisation and fills in ctx.r.modelisation,
 // ctx.r.cacher_dial_modelisation, ctx.r.calcul_modelisation, ctx.r.trace_modelisation,
 // ctx.r.modeliser_plage and ctx.r.modeliser_toute_la_courbe. Needs ctx.root for fonts and images.

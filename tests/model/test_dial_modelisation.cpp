@@ -27,7 +27,7 @@ TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
     ASSERT_NE(d, nullptr);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Modélisation"));
-    EXPECT_EQ(d->size(), QSize(550, 385));
+    EXPECT_EQ(d->size(), QSize(550, 425));
     EXPECT_EQ(d->parentWidget(), ctx.root);
     EXPECT_TRUE(d->isWindow());
     EXPECT_EQ(d->message_dial_modelisation->text(),
@@ -91,7 +91,7 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
     EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
     EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
-    EXPECT_EQ(dial()->size(), QSize(550, 365));
+    EXPECT_EQ(dial()->size(), QSize(550, 405));
     const QRect ecran = ctx.root->screen()->geometry();
     EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);

@@ -1,0 +1,57 @@
+#pragma once
+// The window "Série de mesures": the measurements added from the Modelling dialog, one line each
+// (a line can be deleted, the whole series cleared), their statistics (N, mean tau, standard
+// deviation s, type-A uncertainty u = s / √N), a histogram of tau and the comparison of the mean
+// with R·C. The series is written to its file after every change and read back at start-up; it
+// can be copied to the clipboard and saved as CSV. Built once, then shown and hidden. UI thread.
+
+#include <QWidget>
+#include <vector>
+
+#include "conclusion/serie.h"
+#include "core/contexte.h"
+
+class QCPBars;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class FenetreSerie : public QWidget {
+    Q_OBJECT
+public:
+    // `fichier`: where the series is kept. A file that cannot be read is set aside (renamed with
+    // ".illisible") so that nothing overwrites it, and the series starts empty.
+    FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichier);
+
+    void ouvrir();                          // shown (or raised), refreshed
+    bool ajouter(const MesureSerie& m);     // appended, written, shown; false when it was already the last one
+    void supprimer_lignes();                // the selected lines go
+    void tout_effacer();                    // after a question
+    void copier();                          // clipboard
+    void enregistrer_csv();                 // save dialog, then the file
+    void actualiser();                      // table, statistics, histogram, comparison from the series
+
+    const std::vector<MesureSerie>& serie() const { return serie_; }
+    const QString& fichier() const { return fichier_; }
+
+    QTableWidget* tableau_serie = nullptr;
+    QLabel* label_statistiques = nullptr;      // N, mean, s, u
+    QLabel* label_comparaison_serie = nullptr; // the mean against R·C
+    QCustomPlot* histogramme_serie = nullptr;
+    QCPBars* barres = nullptr;
+    QPushButton* btn_supprimer_ligne = nullptr;
+    QPushButton* btn_tout_effacer = nullptr;
+    QPushButton* btn_copier_serie = nullptr;
+    QPushButton* btn_csv_serie = nullptr;
+    QPushButton* btn_fermer_serie = nullptr;
+
+private:
+    void sauver();
+    Contexte& ctx_;
+    QString fichier_;
+    std::vector<MesureSerie> serie_;
+};
+
+// Where the series is kept for this user: "serie_mesures.json" in the application's data folder.
+QString fichier_serie_utilisateur();

@@ -1,0 +1,326 @@
+#include "core/resultats.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/texte_nombre.h"
+
+namespace {
+
+// The text as the parser wants it: trimmed, without inner blanks (normal, no-break or narrow
+// no-break spaces), with a decimal point.
+QString normaliser(const QString& texte) {
+    QString t = texte.trimmed();
+    t.remove(QChar(' '));
+    t.remove(QChar(0x00A0));
+    t.remove(QChar(0x202F));
+    t.replace(QChar(','), QChar('.'));
+    return t;
+}
+
+// The factor of an SI prefix letter, 0 when the letter is not one the quantity accepts.
+double facteur_prefixe(const QString& p, const QString& admis) {
+    if (p.isEmpty()) return 1;
+    if (!admis.contains(p)) return 0;
+    switch (p.at(0).unicode()) {
+        case 'p': return 1e-12;
+        case 'n': return 1e-9;
+        case 'u':
+        case 0x00B5:  // micro sign
+        case 0x03BC:  // Greek small mu
+            return 1e-6;
+        case 'm': return 1e-3;
+        case 'k':
+        case 'K': return 1e3;
+        case 'M': return 1e6;
+        default: return 0;
+    }
+}
+
+ValeurLue refus(const QString& raison) {
+    ValeurLue v;
+    v.vide = false;
+    v.erreur = raison;
+    return v;
+}
+
+ValeurLue valeur(double x) {
+    ValeurLue v;
+    v.vide = false;
+    v.valeur = x;
+    return v;
+}
+
+// Reads "<number><prefix><unit>" or "<digits><prefix><digits><unit>" (4k7). `unites` is a regular
+// expression of the unit's spellings; `prefixes` the prefix letters accepted; a bare number is
+// multiplied by `sans_unite`.
+ValeurLue lire_grandeur(const QString& texte, const QString& nom, const QString& unites, const QString& prefixes,
+                        double sans_unite, const QString& exemples) {
+    const QString t = normaliser(texte);
+    if (t.isEmpty()) return {};
+    static const QString nombre = QStringLiteral(R"(([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?))");
+    const QRegularExpression simple(QStringLiteral("^") + nombre + QStringLiteral(R"(([^\d.]*)$)"));
+    const QRegularExpression ingenieur(QStringLiteral(R"(^(\d+)([^\d.])(\d+)([^\d.]*)$)"));
+    const QRegularExpression unite_seule(QStringLiteral("^(") + unites + QStringLiteral(")$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+
+    double x = NAN;
+    QString reste;
+    if (const auto m = simple.match(t); m.hasMatch()) {
+        bool ok = false;
+        x = m.captured(1).toDouble(&ok);
+        if (!ok) return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+        reste = m.captured(2);
+    } else if (const auto g = ingenieur.match(t); g.hasMatch()) {
+        x = (g.captured(1) + QChar('.') + g.captured(3)).toDouble();
+        reste = g.captured(2) + g.captured(4);
+        if (facteur_prefixe(g.captured(2), prefixes) == 0)
+            return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+    } else {
+        return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+    }
+
+    // The rest is a prefix, a unit, or a prefix and a unit; a bare prefix implies the unit.
+    double facteur = 0;
+    if (reste.isEmpty()) {
+        facteur = sans_unite;
+    } else if (unite_seule.match(reste).hasMatch()) {
+        facteur = 1;
+    } else {
+        const QString p = reste.left(1);
+        const QString u = reste.mid(1);
+        const double f = facteur_prefixe(p, prefixes);
+        if (f != 0 && (u.isEmpty() || unite_seule.match(u).hasMatch())) facteur = f;
+    }
+    if (facteur == 0)
+        return refus(nom + QStringLiteral(" : unité inconnue « ") + reste + QStringLiteral(" » (") + exemples +
+                     QStringLiteral(")."));
+    const double v = x * facteur;
+    if (!std::isfinite(v)) return refus(nom + QStringLiteral(" : valeur hors d'échelle."));
+    if (v <= 0) return refus(nom + QStringLiteral(" doit être strictement positive."));
+    return valeur(v);
+}
+
+// `x` rounded to `chiffres` significant digits.
+double arrondi_significatif(double x, int chiffres) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    const int e = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    const double p = std::pow(10.0, chiffres - 1 - e);
+    return std::round(x * p) / p;
+}
+
+struct Prefixe {
+    int exposant;
+    const char* lettre;
+};
+constexpr std::array<Prefixe, 8> prefixes_si{{{-12, "p"}, {-9, "n"}, {-6, "µ"}, {-3, "m"}, {0, ""}, {3, "k"},
+                                             {6, "M"}, {9, "G"}}};
+
+Prefixe prefixe_pour(double x) {
+    if (x == 0 || !std::isfinite(x)) return prefixes_si[4];
+    const int e = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    int e3 = static_cast<int>(std::floor(e / 3.0)) * 3;
+    e3 = std::clamp(e3, -12, 9);
+    for (const Prefixe& p : prefixes_si)
+        if (p.exposant == e3) return p;
+    return prefixes_si[4];
+}
+
+// x with `chiffres` significant digits, fixed notation.
+QString significatif(double x, int chiffres) {
+    if (!std::isfinite(x)) return QStringLiteral("—");
+    if (x == 0) return QStringLiteral("0");
+    const double r = arrondi_significatif(x, chiffres);
+    const int e = static_cast<int>(std::floor(std::log10(std::fabs(r))));
+    return texte_decimales(r, std::max(0, chiffres - 1 - e));
+}
+
+QString pourcent(double fraction) {
+    QString t = significatif(fraction * 100, 3);
+    // Tolerances are typed as whole numbers or so: "5 %", not "5.00 %".
+    if (t.contains(QChar('.'))) {
+        while (t.endsWith(QChar('0'))) t.chop(1);
+        if (t.endsWith(QChar('.'))) t.chop(1);
+    }
+    return t + QStringLiteral(" %");
+}
+
+}  // namespace
+
+QString texte_loi(bool charge) { return charge ? QStringLiteral("charge") : QStringLiteral("décharge"); }
+
+QString expression_loi(bool charge, bool origine_estimee) {
+    const QString t = origine_estimee ? QStringLiteral("(t − t₀)") : QStringLiteral("t");
+    return charge ? QStringLiteral("E(1 − e^(−%1/τ))").arg(t) : QStringLiteral("E e^(−%1/τ)").arg(t);
+}
+
+ValeurLue lire_resistance(const QString& texte) {
+    return lire_grandeur(texte, QStringLiteral("R"), QString::fromUtf8("\u03A9|\u2126|ohm|ohms"), QStringLiteral("kKM"), 1,
+                         QStringLiteral("exemples : 47k, 4,7 kΩ, 4k7, 1 MΩ"));
+}
+
+ValeurLue lire_capacite(const QString& texte) {
+    return lire_grandeur(texte, QStringLiteral("C"), QStringLiteral("F"),
+                         QStringLiteral("pnu") + QChar(0x00B5) + QChar(0x03BC) + QStringLiteral("m"), 1e-6,
+                         QStringLiteral("exemples : 100 µF, 0,1 mF, 220 nF"));
+}
+
+ValeurLue lire_tolerance(const QString& texte) {
+    QString t = normaliser(texte);
+    if (t.endsWith(QChar('%'))) t.chop(1);
+    if (t.isEmpty()) return refus(QStringLiteral("tolérance manquante (en %)."));
+    bool ok = false;
+    const double x = t.toDouble(&ok);
+    if (!ok || !std::isfinite(x)) return refus(QStringLiteral("tolérance « ") + texte.trimmed() + QStringLiteral(" » : un nombre en % est attendu."));
+    if (x < 0 || x >= 100) return refus(QStringLiteral("la tolérance doit être comprise entre 0 et 100 %."));
+    return valeur(x / 100);
+}
+
+Comparaison comparer(const SaisieRC& saisie, double tau, double u_tau) {
+    Comparaison c;
+    c.tau = tau;
+    c.u_tau = u_tau;
+    const ValeurLue R = lire_resistance(saisie.R);
+    const ValeurLue C = lire_capacite(saisie.C);
+    QStringList erreurs;
+    if (!R.erreur.isEmpty()) erreurs << R.erreur;
+    ValeurLue tR, tC;
+    if (R.ok()) {
+        tR = lire_tolerance(saisie.tolerance_R);
+        if (!tR.erreur.isEmpty()) erreurs << QStringLiteral("R : ") + tR.erreur;
+    }
+    if (!C.erreur.isEmpty()) erreurs << C.erreur;
+    if (C.ok()) {
+        tC = lire_tolerance(saisie.tolerance_C);
+        if (!tC.erreur.isEmpty()) erreurs << QStringLiteral("C : ") + tC.erreur;
+    }
+    if (!erreurs.isEmpty()) {
+        c.genre = Comparaison::Genre::Refus;
+        c.erreur = erreurs.join(QChar('\n'));
+        return c;
+    }
+    const double racine3 = std::sqrt(3.0);
+    if (R.ok()) {
+        c.R = R.valeur;
+        c.tol_R = tR.valeur;
+        c.u_R = c.R * c.tol_R / racine3;
+    }
+    if (C.ok()) {
+        c.C = C.valeur;
+        c.tol_C = tC.valeur;
+        c.u_C = c.C * c.tol_C / racine3;
+    }
+    const bool mesure = std::isfinite(tau) && tau > 0;
+    if (R.ok() && C.ok()) {
+        c.genre = Comparaison::Genre::TauTheorique;
+        c.tau_th = c.R * c.C;
+        // Relative uncertainties of a product add in quadrature.
+        c.u_tau_th = c.tau_th * std::hypot(c.u_R / c.R, c.u_C / c.C);
+        if (mesure) {
+            c.ecart_relatif = std::fabs(tau - c.tau_th) / c.tau_th * 100;
+            const double u = std::hypot(std::isfinite(u_tau) ? u_tau : NAN, c.u_tau_th);
+            if (std::isfinite(u) && u > 0) c.z = std::fabs(tau - c.tau_th) / u;
+        }
+    } else if (R.ok() || C.ok()) {
+        c.genre = R.ok() ? Comparaison::Genre::Capacite : Comparaison::Genre::Resistance;
+        const double connue = R.ok() ? c.R : c.C;
+        const double u_connue = R.ok() ? c.u_R : c.u_C;
+        if (mesure) {
+            c.deduite = tau / connue;
+            if (std::isfinite(u_tau)) c.u_deduite = c.deduite * std::hypot(u_tau / tau, u_connue / connue);
+        }
+    }
+    return c;
+}
+
+QString verdict(const Comparaison& c) {
+    if (!std::isfinite(c.z)) return {};
+    return c.compatibles() ? QStringLiteral("compatibles") : QStringLiteral("non compatibles");
+}
+
+QString texte_grandeur(double valeur, const QString& unite, int chiffres, bool prefixe) {
+    if (!std::isfinite(valeur)) return QStringLiteral("—");
+    if (!prefixe) return significatif(valeur, chiffres) + QChar(' ') + unite;
+    const double r = arrondi_significatif(valeur, chiffres);
+    const Prefixe p = prefixe_pour(r);
+    return significatif(r / std::pow(10.0, p.exposant), chiffres) + QChar(' ') + QString::fromUtf8(p.lettre) + unite;
+}
+
+QString texte_incertitude_grandeur(double u, double reference, const QString& unite, bool prefixe) {
+    if (!std::isfinite(u)) return QStringLiteral("—");
+    const Prefixe p = prefixe ? prefixe_pour(arrondi_significatif(reference, 3)) : prefixes_si[4];
+    return significatif(u / std::pow(10.0, p.exposant), 2) + QChar(' ') + QString::fromUtf8(p.lettre) + unite;
+}
+
+QStringList lignes_comparaison(const Comparaison& c) {
+    QStringList l;
+    const QString ohm = QStringLiteral("Ω");
+    const QString farad = QStringLiteral("F");
+    const QString s = QStringLiteral("s");
+    const QString tau = std::isfinite(c.tau)
+                            ? QStringLiteral("τ mesuré = ") + texte_grandeur(c.tau, s, 3, false) +
+                                  (std::isfinite(c.u_tau)
+                                       ? QStringLiteral("   u(τ) = ") + texte_incertitude_grandeur(c.u_tau, c.tau, s, false)
+                                       : QStringLiteral("   (u(τ) inconnue : τ n'est qu'un majorant)"))
+                            : QStringLiteral("τ mesuré : aucune modélisation");
+    switch (c.genre) {
+        case Comparaison::Genre::Rien:
+            break;
+        case Comparaison::Genre::Refus:
+            l << c.erreur.split(QChar('\n'));
+            break;
+        case Comparaison::Genre::TauTheorique:
+            l << QStringLiteral("R = ") + texte_grandeur(c.R, ohm) + QStringLiteral(" ± ") + pourcent(c.tol_R) +
+                     QStringLiteral("   C = ") + texte_grandeur(c.C, farad) + QStringLiteral(" ± ") + pourcent(c.tol_C);
+            l << QStringLiteral("τ théorique = R·C = ") + texte_grandeur(c.tau_th, s, 3, false) +
+                     QStringLiteral("   u(τ théorique) = ") + texte_incertitude_grandeur(c.u_tau_th, c.tau_th, s, false) +
+                     QStringLiteral(" (type B)");
+            l << tau;
+            if (std::isfinite(c.ecart_relatif))
+                l << QStringLiteral("Écart relatif : ") + texte_decimales(c.ecart_relatif, 1) + QStringLiteral(" %");
+            if (std::isfinite(c.z))
+                l << QStringLiteral("Écart normalisé : z = ") + texte_decimales(c.z, 2) + QStringLiteral(" → ") +
+                         verdict(c);
+            break;
+        case Comparaison::Genre::Capacite:
+        case Comparaison::Genre::Resistance: {
+            const bool cap = c.genre == Comparaison::Genre::Capacite;
+            l << (cap ? QStringLiteral("R = ") + texte_grandeur(c.R, ohm) + QStringLiteral(" ± ") + pourcent(c.tol_R)
+                      : QStringLiteral("C = ") + texte_grandeur(c.C, farad) + QStringLiteral(" ± ") + pourcent(c.tol_C));
+            l << tau;
+            if (std::isfinite(c.deduite)) {
+                const QString u = cap ? farad : ohm;
+                l << (cap ? QStringLiteral("C = τ / R = ") : QStringLiteral("R = τ / C = ")) +
+                         texte_grandeur(c.deduite, u) +
+                         (std::isfinite(c.u_deduite)
+                              ? QStringLiteral("   u(") + (cap ? QStringLiteral("C") : QStringLiteral("R")) +
+                                    QStringLiteral(") = ") + texte_incertitude_grandeur(c.u_deduite, c.deduite, u)
+                              : QString());
+            }
+            break;
+        }
+    }
+    return l;
+}
+
+QStringList lignes_resultats(const ResultatsModele& r) {
+    QStringList l;
+    const QString loi = r.charge ? QStringLiteral("Charge") : QStringLiteral("Décharge");
+    l << QStringLiteral("Courbe %1 : %2, u(t) = %3").arg(r.courbe).arg(loi, expression_loi(r.charge, r.t0_estime()));
+    l << QStringLiteral("E = ") + texte_deux_decimales(r.E) + QStringLiteral(" V   u(E) = ") +
+             (std::isfinite(r.u_E) ? texte_incertitude(r.u_E) + QStringLiteral(" V") : QStringLiteral("—"));
+    l << (std::isfinite(r.u_tau) ? QStringLiteral("τ = ") + texte_deux_decimales(r.tau) + QStringLiteral(" s   u(τ) = ") +
+                                       texte_incertitude(r.u_tau) + QStringLiteral(" s")
+                                 : QStringLiteral("τ ≤ ") + texte_deux_decimales(r.tau) + QStringLiteral(" s"));
+    if (r.t0_estime())
+        l << QStringLiteral("t₀ = ") + texte_deux_decimales(r.t0) + QStringLiteral(" s   u(t₀) = ") +
+                 texte_incertitude(r.u_t0) + QStringLiteral(" s");
+    l << QStringLiteral("Écart quadratique moyen : ") + texte_decimales(r.residu * 1000, 1) +
+             QStringLiteral(" mV   %1 points, de %2 s à %3 s%4")
+                 .arg(r.points)
+                 .arg(texte_deux_decimales(r.debut), texte_deux_decimales(r.fin),
+                      r.plage ? QStringLiteral(" (entre les curseurs)") : QString());
+    return l;
+}

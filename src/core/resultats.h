@@ -1,0 +1,97 @@
+#pragma once
+// What a fit of one curve found, as the exports, the printout and the series of measurements
+// carry it, and the comparison of a measured tau with the components' R and C: the reading of
+// the values typed for R, C and their tolerances, the type-B uncertainty of R·C, the relative
+// and normalised gaps and the verdict. Pure: no widgets; any thread.
+
+#include <QString>
+#include <QStringList>
+#include <cmath>
+
+// One curve's model.
+struct ResultatsModele {
+    int courbe = 1;         // 1 or 2
+    bool affiche = false;   // the model drawn on the charts (the active curve, model shown)
+    bool charge = true;     // the law fitted
+    double E = NAN;         // V
+    double tau = NAN;       // s
+    double t0 = NAN;        // s; NaN when the origin was not estimated
+    double u_E = NAN;       // V
+    double u_tau = NAN;     // s; NaN when tau is only an upper bound (a step)
+    double u_t0 = NAN;      // s
+    double residu = NAN;    // root-mean-square residual (V)
+    int points = 0;         // points fitted
+    double debut = NAN;     // first and last fitted times (s)
+    double fin = NAN;
+    bool plage = false;     // fitted between two cursors rather than over the whole curve
+
+    bool t0_estime() const { return !std::isnan(u_t0); }
+};
+
+// "Charge" or "Décharge", and the law as an expression: "E(1 − e^(−(t − t₀)/τ))"…
+QString texte_loi(bool charge);
+QString expression_loi(bool charge, bool origine_estimee);
+
+// The values typed for the comparison, as typed (kept between runs by the comparison window).
+struct SaisieRC {
+    QString R;                                  // "47k", "4,7 kΩ", "4k7", "47000"; empty: not given
+    QString C;                                  // "100 µF", "0,1 mF", "220n"; a bare number is in µF
+    QString tolerance_R = QStringLiteral("5");  // percent
+    QString tolerance_C = QStringLiteral("20");
+};
+
+// A value read from a field: absent (empty field), a value, or a refusal with its reason.
+struct ValeurLue {
+    bool vide = true;
+    double valeur = NAN;  // in the base unit (Ω, F, or a fraction for a tolerance)
+    QString erreur;       // non-empty: refused, and why (a sentence in French)
+    bool ok() const { return !vide && erreur.isEmpty(); }
+};
+
+// Ω by default, with the prefixes k and M (and m), the unit written Ω, ohm or ohms or left out,
+// the prefix possibly in place of the decimal sign ("4k7"). Decimal point or comma.
+ValeurLue lire_resistance(const QString& texte);
+// F with the prefixes p, n, µ (also u), m; a number with no unit is in µF.
+ValeurLue lire_capacite(const QString& texte);
+// A percentage from 0 (included) to 100 (excluded), "%" optional; the value is a fraction.
+ValeurLue lire_tolerance(const QString& texte);
+
+// The comparison of a measured tau (with its standard uncertainty) with R and C.
+struct Comparaison {
+    enum class Genre {
+        Rien,        // neither R nor C given
+        Refus,       // a field refused: see erreur
+        TauTheorique,  // R and C: tau_th = R·C against the measure
+        Capacite,    // R alone: C = tau / R
+        Resistance,  // C alone: R = tau / C
+    };
+    Genre genre = Genre::Rien;
+    QString erreur;
+    double R = NAN, C = NAN;          // Ω, F
+    double tol_R = NAN, tol_C = NAN;  // fractions
+    double u_R = NAN, u_C = NAN;      // type B: R · tol_R / √3, C · tol_C / √3
+    double tau = NAN, u_tau = NAN;    // the measure
+    double tau_th = NAN, u_tau_th = NAN;
+    double ecart_relatif = NAN;       // |tau − tau_th| / tau_th, in percent
+    double z = NAN;                   // |tau − tau_th| / √(u(tau)² + u(tau_th)²); NaN without u(tau)
+    double deduite = NAN, u_deduite = NAN;  // C = tau / R (F) or R = tau / C (Ω), with its uncertainty
+
+    bool compatibles() const { return std::isfinite(z) && z <= 2; }
+};
+
+Comparaison comparer(const SaisieRC& saisie, double tau, double u_tau);
+
+// The comparison in lines of text, decimal points: what the window, the printout and the workbook
+// show. Empty for Genre::Rien.
+QStringList lignes_comparaison(const Comparaison& c);
+// "compatibles", "non compatibles", or an empty text when z cannot be computed.
+QString verdict(const Comparaison& c);
+
+// The results of a model in lines of text (law, E, tau, t0, uncertainties, residual, points, range).
+QStringList lignes_resultats(const ResultatsModele& r);
+
+// A value with `chiffres` significant digits and the SI prefix that suits it: "47.0 kΩ", "100 µF",
+// "0.0470 s" is written "47.0 ms"… when `prefixe` is false, the value is written in the base unit.
+QString texte_grandeur(double valeur, const QString& unite, int chiffres = 3, bool prefixe = true);
+// An uncertainty `u` written in the same unit and prefix as `reference` would be, two significant digits.
+QString texte_incertitude_grandeur(double u, double reference, const QString& unite, bool prefixe = true);

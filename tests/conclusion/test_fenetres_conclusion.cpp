@@ -1,0 +1,220 @@
+// The comparison and series windows opened from the Modelling dialog, on a real main window
+// (offscreen): typing R and C, the verdict following the model, the values kept between runs;
+// adding models to the series, its statistics and histogram, deleting lines, clearing, the file
+// read back by the next run and a file that is not a series set aside.
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTest>
+
+#include "commun/enfant.h"
+#include "conclusion/conclusion.h"
+#include "conclusion/fenetre_comparaison.h"
+#include "conclusion/fenetre_serie.h"
+#include "model/banc_modelisation.h"
+
+struct BancConclusion : BancModelisation {
+    QTemporaryDir donnees;
+    QString fichier;
+
+    void SetUp() override {
+        BancModelisation::SetUp();
+        ASSERT_TRUE(donnees.isValid());
+        fichier = donnees.filePath(QStringLiteral("Tauvolt/serie_mesures.json"));
+        installer_conclusion(ctx, fichier);
+    }
+
+    FenetreComparaison* comparaison() const { return root->findChild<FenetreComparaison*>(); }
+    FenetreSerie* serie() const { return root->findChild<FenetreSerie*>(); }
+
+    // Curve 1 holds a charge with this tau, modelled through the Modelling dialog.
+    void modeliser(double tau) {
+        courbe(1, charge(4.9, tau));
+        appeler(ctx.r.modelisation);
+        ASSERT_TRUE(ctx.etat.affichage_modelisation);
+    }
+    // Replaces the field's text as typing does (textEdited), µ and Ω included.
+    static void taper(QLineEdit* champ, const QString& texte) {
+        champ->selectAll();
+        champ->insert(texte);
+    }
+};
+
+TEST_F(BancConclusion, TheComparisonFollowsTheTypedValuesAndTheModel) {
+    modeliser(4.7);
+    QTest::mouseClick(dial()->btn_comparer_rc, Qt::LeftButton);
+    FenetreComparaison* f = comparaison();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    // The defaults: 5 % and 20 %, nothing typed yet.
+    EXPECT_EQ(f->saisie_tolerance_R->text(), QStringLiteral("5"));
+    EXPECT_EQ(f->saisie_tolerance_C->text(), QStringLiteral("20"));
+    EXPECT_FALSE(f->label_verdict->isVisible());
+
+    taper(f->saisie_R, QStringLiteral("47k"));
+    EXPECT_TRUE(f->label_resultat_comparaison->text().contains(QStringLiteral("C = τ / R = ")));
+    taper(f->saisie_C, QStringLiteral("100 µF"));
+    const QString texte = f->label_resultat_comparaison->text();
+    EXPECT_TRUE(texte.contains(QStringLiteral("τ théorique = R·C = 4.70 s   u(τ théorique) = 0.56 s (type B)"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("τ mesuré = ") + texte_grandeur(ctx.etat.tau, QStringLiteral("s"), 3, false)));
+    EXPECT_EQ(f->label_verdict->text(), QStringLiteral("τ et R·C sont compatibles"));
+    EXPECT_TRUE(f->label_verdict->isVisible());
+
+    // A much smaller C: the model's tau is far from R·C. The window follows a refit too.
+    taper(f->saisie_C, QStringLiteral("10"));
+    EXPECT_EQ(f->label_verdict->text(), QStringLiteral("τ et R·C sont non compatibles"));
+    taper(f->saisie_C, QStringLiteral("100"));
+    courbe(1, charge(4.9, 9.4));
+    EXPECT_EQ(f->label_verdict->text(), QStringLiteral("τ et R·C sont non compatibles"));
+
+    // Nonsense is refused in plain words, in red, with no verdict.
+    taper(f->saisie_R, QStringLiteral("47 kg"));
+    EXPECT_TRUE(f->label_resultat_comparaison->text().startsWith(QStringLiteral("R : unité inconnue « kg »")));
+    EXPECT_FALSE(f->label_verdict->isVisible());
+    EXPECT_TRUE(dialogues.messages.empty());
+
+    // What was typed outlives the run.
+    taper(f->saisie_R, QStringLiteral("4,7 kΩ"));
+    taper(f->saisie_tolerance_R, QStringLiteral("1"));
+    const SaisieRC lue = saisie_rc_enregistree();
+    EXPECT_EQ(lue.R, QStringLiteral("4,7 kΩ"));
+    EXPECT_EQ(lue.C, QStringLiteral("100"));
+    EXPECT_EQ(lue.tolerance_R, QStringLiteral("1"));
+    EXPECT_EQ(lue.tolerance_C, QStringLiteral("20"));
+}
+
+TEST_F(BancConclusion, TheSeriesCollectsModelsWithTheirStatisticsAndIsReadBackByTheNextRun) {
+    ctx.etat.saisie_rc.R = QStringLiteral("47k");
+    ctx.etat.saisie_rc.C = QStringLiteral("100");
+    modeliser(4.6);
+    const double tau1 = ctx.etat.tau;
+    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    FenetreSerie* f = serie();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->tableau_serie->rowCount(), 1);
+    EXPECT_TRUE(f->label_statistiques->text().startsWith(QStringLiteral("N = 1\n")));
+    // A second click on the same model adds nothing.
+    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    EXPECT_EQ(f->serie().size(), 1u);
+
+    modeliser(4.8);
+    const double tau2 = ctx.etat.tau;
+    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    ASSERT_EQ(f->serie().size(), 2u);
+    EXPECT_EQ(f->serie()[1].tau, tau2);
+    EXPECT_EQ(f->serie()[1].R, 47e3);
+    EXPECT_DOUBLE_EQ(f->serie()[1].C, 100e-6);
+    const double moyenne = (tau1 + tau2) / 2;
+    const double s = std::fabs(tau1 - tau2) / std::sqrt(2.0);
+    const QString stats = f->label_statistiques->text();
+    EXPECT_TRUE(stats.startsWith(QStringLiteral("N = 2\nτ moyen = ") + texte_grandeur(moyenne, QStringLiteral("s"), 3, false)))
+        << stats.toStdString();
+    EXPECT_TRUE(stats.contains(QStringLiteral("u(τ moyen) = s/√N = ") +
+                               texte_incertitude_grandeur(s / std::sqrt(2.0), moyenne, QStringLiteral("s"), false)));
+    EXPECT_TRUE(f->label_comparaison_serie->text().contains(QStringLiteral("τ moyen = ")));
+    // The histogram counts both.
+    double total = 0;
+    for (auto it = f->barres->data()->constBegin(); it != f->barres->data()->constEnd(); ++it) total += it->value;
+    EXPECT_EQ(total, 2);
+
+    // The next run reads the same series from the file.
+    Contexte autre;
+    autre.root = root.get();
+    autre.dialogues = &dialogues;
+    FenetreSerie relue(autre, nullptr, fichier);
+    ASSERT_EQ(relue.serie().size(), 2u);
+    EXPECT_EQ(relue.serie()[0].tau, tau1);
+    EXPECT_EQ(relue.serie()[1].tau, tau2);
+}
+
+TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
+    std::vector<MesureSerie> depart;
+    for (double t : {4.5, 4.6, 4.7, 4.8, 4.9}) {
+        MesureSerie m;
+        m.tau = t;
+        m.u_tau = 0.03;
+        m.E = 4.9;
+        depart.push_back(m);
+    }
+    ASSERT_TRUE(ecrire_serie(fichier, depart));
+    Contexte autre;
+    autre.root = root.get();
+    autre.dialogues = &dialogues;
+    FenetreSerie f(autre, nullptr, fichier);
+    f.ouvrir();
+    ASSERT_EQ(f.tableau_serie->rowCount(), 5);
+
+    // The second and the fourth lines go: 4.5, 4.7, 4.9 stay, s = 0.2, u = 0.2 / √3.
+    f.tableau_serie->selectRow(1);
+    f.tableau_serie->selectionModel()->select(f.tableau_serie->model()->index(3, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
+    ASSERT_EQ(f.serie().size(), 3u);
+    EXPECT_EQ(f.serie()[1].tau, 4.7);
+    EXPECT_EQ(f.label_statistiques->text(),
+              QStringLiteral("N = 3\nτ moyen = 4.70 s\nécart-type s = 0.20 s\nu(τ moyen) = s/√N = 0.12 s (type A)"));
+    QFile lu(fichier);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lire_contenu_serie(lu.readAll())->size(), 3u);
+    lu.close();
+
+    // Down to one line, then clearing asks first.
+    f.tableau_serie->selectRow(0);
+    QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
+    f.tableau_serie->selectRow(0);
+    QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
+    EXPECT_EQ(f.label_statistiques->text(), QStringLiteral("N = 1\nτ moyen = 4.90 s\n(écart-type : deux mesures au moins)"));
+    dialogues.reponse_question = false;
+    QTest::mouseClick(f.btn_tout_effacer, Qt::LeftButton);
+    EXPECT_EQ(f.serie().size(), 1u);
+    dialogues.reponse_question = true;
+    QTest::mouseClick(f.btn_tout_effacer, Qt::LeftButton);
+    EXPECT_TRUE(f.serie().empty());
+    EXPECT_EQ(f.label_statistiques->text(), QStringLiteral("N = 0"));
+    EXPECT_FALSE(f.btn_tout_effacer->isEnabled());
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lire_contenu_serie(lu.readAll())->empty());
+}
+
+TEST_F(BancConclusion, CopyAndCsvCarryTheSeries) {
+    modeliser(4.6);
+    appeler(ctx.r.ajouter_a_la_serie);
+    FenetreSerie* f = serie();
+    QTest::mouseClick(f->btn_copier_serie, Qt::LeftButton);
+    EXPECT_EQ(dialogues.texte_presse_papiers, texte_presse_papiers_serie(f->serie()));
+    EXPECT_TRUE(dialogues.texte_presse_papiers.contains(QChar(',')));
+
+    dialogues.fichier_choisi = donnees.filePath(QStringLiteral("serie.csv"));
+    QTest::mouseClick(f->btn_csv_serie, Qt::LeftButton);
+    QFile csv(dialogues.fichier_choisi);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), contenu_csv_serie(f->serie()));
+    // A file that cannot be written: the usual message, nothing else lost.
+    dialogues.fichier_choisi = donnees.filePath(QStringLiteral("absent/serie.csv"));
+    QTest::mouseClick(f->btn_csv_serie, Qt::LeftButton);
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].genre, QStringLiteral("erreur"));
+    EXPECT_EQ(f->serie().size(), 1u);
+}
+
+TEST_F(BancConclusion, AFileThatIsNotASeriesIsSetAsideNotOverwritten) {
+    const QString autre_fichier = donnees.filePath(QStringLiteral("abime.json"));
+    QFile f(autre_fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{ pas une série");
+    f.close();
+    Contexte autre;
+    autre.root = root.get();
+    autre.dialogues = &dialogues;
+    FenetreSerie fenetre(autre, nullptr, autre_fichier);
+    EXPECT_TRUE(fenetre.serie().empty());
+    QFile a_cote(autre_fichier + QStringLiteral(".illisible"));
+    ASSERT_TRUE(a_cote.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a_cote.readAll(), QByteArray("{ pas une série"));
+}

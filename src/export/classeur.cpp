@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "ui/ressources.h"
@@ -20,6 +21,8 @@ struct Formats {
     lxw_format* banniere = nullptr;
     lxw_format* entete = nullptr;
     lxw_format* donnee = nullptr;
+    lxw_format* titre = nullptr;    // the sheet "Modélisation": its title
+    lxw_format* libelle = nullptr;  // and its row labels
 };
 
 bool ok(lxw_error e) { return e == LXW_NO_ERROR; }
@@ -98,6 +101,106 @@ bool ajouter_feuille(lxw_workbook* classeur, const Formats& f, const char* nom, 
     return ok(worksheet_insert_chart_opt(feuille, 5, 3, graphique, &place));
 }
 
+// One row of the sheet "Modélisation": a label, then one cell per model, then the unit.
+struct LigneModele {
+    const char* libelle;
+    const char* unite;
+    std::function<double(const ResultatsModele&, const Comparaison&)> nombre;  // NaN: blank cell
+    std::function<QString(const ResultatsModele&, const Comparaison&)> texte;  // used when set
+};
+
+bool ecrire_cellule(lxw_worksheet* feuille, lxw_row_t ligne, lxw_col_t col, double x, lxw_format* f) {
+    return ok(std::isfinite(x) ? worksheet_write_number(feuille, ligne, col, x, f)
+                               : worksheet_write_blank(feuille, ligne, col, f));
+}
+
+// The sheet "Modélisation": a title, then a table with one column per model. Written after the
+// curve sheets, so that their shared strings and formats keep the numbers they always had.
+bool ajouter_feuille_modelisation(lxw_workbook* classeur, const Formats& f, const DonneesClasseur& donnees) {
+    lxw_worksheet* feuille = workbook_add_worksheet(classeur, "Modélisation");
+    if (!feuille) return false;
+    if (!ok(worksheet_set_column(feuille, 1, 1, 30, nullptr))) return false;
+    if (!ok(worksheet_set_column(feuille, 2, 1 + static_cast<lxw_col_t>(donnees.resultats.size()), 18, nullptr)))
+        return false;
+    if (!ok(worksheet_write_string(feuille, 1, 1, "Modélisation", f.titre))) return false;
+
+    std::vector<Comparaison> comparaisons;
+    bool avec_comparaison = false;
+    for (const ResultatsModele& r : donnees.resultats) {
+        comparaisons.push_back(comparer(donnees.saisie_rc, r.tau, r.u_tau));
+        avec_comparaison = avec_comparaison || comparaisons.back().genre != Comparaison::Genre::Rien;
+    }
+
+    lxw_row_t ligne = 3;
+    if (!ok(worksheet_write_string(feuille, ligne, 1, "Grandeur", f.entete))) return false;
+    for (std::size_t i = 0; i < donnees.resultats.size(); ++i) {
+        const std::string nom = "Courbe " + std::to_string(donnees.resultats[i].courbe);
+        if (!ok(worksheet_write_string(feuille, ligne, 2 + static_cast<lxw_col_t>(i), nom.c_str(), f.entete)))
+            return false;
+    }
+    const auto col_unite = static_cast<lxw_col_t>(2 + donnees.resultats.size());
+    if (!ok(worksheet_write_string(feuille, ligne, col_unite, "Unité", f.entete))) return false;
+
+    using R = const ResultatsModele&;
+    using C = const Comparaison&;
+    std::vector<LigneModele> lignes = {
+        {"Loi", "", nullptr, [](R r, C) { return texte_loi(r.charge); }},
+        {"Expression", "", nullptr, [](R r, C) { return expression_loi(r.charge, r.t0_estime()); }},
+        {"E", "V", [](R r, C) { return r.E; }, nullptr},
+        {"u(E)", "V", [](R r, C) { return r.u_E; }, nullptr},
+        {"τ", "s", [](R r, C) { return r.tau; }, nullptr},
+        {"u(τ)", "s", [](R r, C) { return r.u_tau; }, nullptr},
+        {"t₀", "s", [](R r, C) { return r.t0; }, nullptr},
+        {"u(t₀)", "s", [](R r, C) { return r.u_t0; }, nullptr},
+        {"Écart quadratique moyen", "V", [](R r, C) { return r.residu; }, nullptr},
+        {"Nombre de points", "", [](R r, C) { return static_cast<double>(r.points); }, nullptr},
+        {"Début de l'ajustement", "s", [](R r, C) { return r.debut; }, nullptr},
+        {"Fin de l'ajustement", "s", [](R r, C) { return r.fin; }, nullptr},
+        {"Plage", "", nullptr,
+         [](R r, C) { return r.plage ? QStringLiteral("entre les curseurs") : QStringLiteral("toute la courbe"); }},
+    };
+    if (avec_comparaison) {
+        const auto refus = [](C c) { return c.genre == Comparaison::Genre::Refus; };
+        lignes.push_back({"Comparaison avec les composants", "", nullptr,
+                          [refus](R, C c) { return refus(c) ? c.erreur : QString(); }});
+        lignes.push_back({"R", "Ω", [](R, C c) { return c.R; }, nullptr});
+        lignes.push_back({"Tolérance de R", "%", [](R, C c) { return c.tol_R * 100; }, nullptr});
+        lignes.push_back({"C", "F", [](R, C c) { return c.C; }, nullptr});
+        lignes.push_back({"Tolérance de C", "%", [](R, C c) { return c.tol_C * 100; }, nullptr});
+        lignes.push_back({"τ théorique = R·C", "s", [](R, C c) { return c.tau_th; }, nullptr});
+        lignes.push_back({"u(τ théorique), type B", "s", [](R, C c) { return c.u_tau_th; }, nullptr});
+        lignes.push_back({"Écart relatif", "%", [](R, C c) { return c.ecart_relatif; }, nullptr});
+        lignes.push_back({"Écart normalisé z", "", [](R, C c) { return c.z; }, nullptr});
+        lignes.push_back({"Conclusion", "", nullptr, [](R, C c) { return verdict(c); }});
+        lignes.push_back({"C = τ / R", "F",
+                          [](R, C c) { return c.genre == Comparaison::Genre::Capacite ? c.deduite : NAN; }, nullptr});
+        lignes.push_back({"u(C)", "F",
+                          [](R, C c) { return c.genre == Comparaison::Genre::Capacite ? c.u_deduite : NAN; }, nullptr});
+        lignes.push_back({"R = τ / C", "Ω",
+                          [](R, C c) { return c.genre == Comparaison::Genre::Resistance ? c.deduite : NAN; }, nullptr});
+        lignes.push_back({"u(R)", "Ω",
+                          [](R, C c) { return c.genre == Comparaison::Genre::Resistance ? c.u_deduite : NAN; }, nullptr});
+    }
+
+    for (const LigneModele& l : lignes) {
+        ++ligne;
+        if (!ok(worksheet_write_string(feuille, ligne, 1, l.libelle, f.libelle))) return false;
+        for (std::size_t i = 0; i < donnees.resultats.size(); ++i) {
+            const auto col = static_cast<lxw_col_t>(2 + i);
+            if (l.texte) {
+                const QByteArray t = l.texte(donnees.resultats[i], comparaisons[i]).toUtf8();
+                if (!ok(t.isEmpty() ? worksheet_write_blank(feuille, ligne, col, f.donnee)
+                                    : worksheet_write_string(feuille, ligne, col, t.constData(), f.donnee)))
+                    return false;
+            } else if (!ecrire_cellule(feuille, ligne, col, l.nombre(donnees.resultats[i], comparaisons[i]), f.donnee)) {
+                return false;
+            }
+        }
+        if (*l.unite && !ok(worksheet_write_string(feuille, ligne, col_unite, l.unite, f.donnee))) return false;
+    }
+    return true;
+}
+
 bool a_des_points(const CourbeClasseur& c) {
     return c.temps && c.tensions && !c.temps->empty() && !c.tensions->empty();
 }
@@ -133,6 +236,18 @@ bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
         reussi = ajouter_feuille(classeur, f, "Courbe_1", donnees.courbe1, donnees);
     if (reussi && a_des_points(donnees.courbe2))
         reussi = ajouter_feuille(classeur, f, "Courbe_2", donnees.courbe2, donnees);
+    if (reussi && !donnees.resultats.empty()) {
+        f.titre = workbook_add_format(classeur);
+        f.libelle = workbook_add_format(classeur);
+        reussi = f.titre && f.libelle;
+        if (reussi) {
+            format_set_bold(f.titre);
+            format_set_font_size(f.titre, 16);
+            format_set_font_color(f.titre, 0xFFAE00);
+            format_set_bold(f.libelle);
+            reussi = ajouter_feuille_modelisation(classeur, f, donnees);
+        }
+    }
 
     // workbook_close frees the workbook whatever happens; it is the only call that writes the file.
     const lxw_error fermeture = workbook_close(classeur);

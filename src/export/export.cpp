@@ -73,6 +73,8 @@ void exporter_excel(Contexte& ctx) {
     donnees.courbe1 = {&ctx.etat.mesure_temps1, &ctx.etat.mesure_tension1};
     donnees.courbe2 = {&ctx.etat.mesure_temps2, &ctx.etat.mesure_tension2};
     donnees.titre = ctx.etat.titre_graphique;
+    donnees.resultats = appeler(ctx.r.resultats_modelisation);
+    donnees.saisie_rc = ctx.etat.saisie_rc;
     if (!ecrire_classeur(chemin, donnees)) ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
 }
 

@@ -160,6 +160,15 @@ def feuille(ws, paquet, partie):
     }
 
 
+def feuille_modelisation(ws):
+    """The results sheet: its title, and its table as rows of values keyed by the label in B."""
+    lignes = {}
+    for ligne in ws.iter_rows(min_row=4, min_col=2, values_only=True):
+        if ligne and ligne[0] is not None:
+            lignes[ligne[0]] = list(ligne[1:])
+    return {"titre": dict(valeur=ws["B2"].value, **police(ws["B2"])), "lignes": lignes}
+
+
 def main(chemin):
     classeur = openpyxl.load_workbook(chemin)
     with zipfile.ZipFile(chemin) as paquet:
@@ -168,7 +177,10 @@ def main(chemin):
         parties = {s.get("name"): liens[s.get("{%s}id" % NS["r"])] for s in racine.findall("m:sheets/m:sheet", NS)}
         resultat = {"feuilles": classeur.sheetnames}
         for nom in classeur.sheetnames:
-            resultat[nom] = feuille(classeur[nom], paquet, parties[nom])
+            if nom == "Modélisation":
+                resultat[nom] = feuille_modelisation(classeur[nom])
+            else:
+                resultat[nom] = feuille(classeur[nom], paquet, parties[nom])
     json.dump(resultat, sys.stdout, ensure_ascii=False)
 
 

@@ -29,6 +29,7 @@
 #include "chart/axes.h"
 #include "chart/curseurs.h"
 #include "chart/etiquettes_detache.h"
+#include "chart/impression.h"
 #include "chart/info_graphique.h"
 #include "chart/navigation.h"
 #include "ui/fenetre_principale.h"
@@ -315,15 +316,20 @@ bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
     cacher_info_graphique(graphique);
     QCPPainter peintre;
     if (!peintre.begin(&imprimante)) return false;
-    const QRectF page = imprimante.pageRect(QPrinter::DevicePixel);
+    // The header line (title, date and time) at the top, the model's results at the bottom; the
+    // chart takes the room between them.
+    const QRectF page = mettre_en_page_impression(
+        peintre, QRectF(QPointF(0, 0), imprimante.pageRect(QPrinter::DevicePixel).size()),
+        entete_impression(ctx_.etat.titre_graphique, QDateTime::currentDateTime()), resultats_impression(ctx_));
     const int largeur = graphique->width(), hauteur = graphique->height();
-    // The whole chart on the page, its proportions kept, centred; drawn as vectors, so at the
+    // The whole chart in that room, its proportions kept, centred; drawn as vectors, so at the
     // printer's own resolution.
     const double echelle = std::min(page.width() / largeur, page.height() / hauteur);
     peintre.setMode(QCPPainter::pmVectorized);
     peintre.setMode(QCPPainter::pmNoCaching);
     peintre.setMode(QCPPainter::pmNonCosmetic);
-    peintre.translate((page.width() - largeur * echelle) / 2, (page.height() - hauteur * echelle) / 2);
+    peintre.translate(page.x() + (page.width() - largeur * echelle) / 2,
+                      page.y() + (page.height() - hauteur * echelle) / 2);
     peintre.scale(echelle, echelle);
     graphique->toPainter(&peintre, largeur, hauteur);
     return peintre.end();

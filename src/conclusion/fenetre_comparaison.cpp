@@ -1,6 +1,7 @@
 #include "conclusion/fenetre_comparaison.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,11 @@ FenetreComparaison::FenetreComparaison(Contexte& ctx, QWidget* parent)
     saisie_tolerance_R = champ(this, "saisie_tolerance_R", police, 4, QString());
     saisie_C = champ(this, "saisie_C", police, 10, QStringLiteral("100 µF"));
     saisie_tolerance_C = champ(this, "saisie_tolerance_C", police, 4, QString());
+    // Screen readers name each field after its label.
+    saisie_R->setAccessibleName(QStringLiteral("Résistance R"));
+    saisie_tolerance_R->setAccessibleName(QStringLiteral("Tolérance de R"));
+    saisie_C->setAccessibleName(QStringLiteral("Capacité C"));
+    saisie_tolerance_C->setAccessibleName(QStringLiteral("Tolérance de C"));
     grille->addWidget(texte(this, QStringLiteral("Résistance R :"), police), 0, 0);
     grille->addWidget(saisie_R, 0, 1);
     grille->addWidget(texte(this, QStringLiteral("tolérance :"), police), 0, 2);
@@ -153,4 +159,12 @@ void FenetreComparaison::actualiser() {
     label_verdict->setStyleSheet(c.compatibles() ? QStringLiteral("color: #2E8B2E;") : QStringLiteral("color: #C00000;"));
     label_verdict->setVisible(!v.isEmpty());
     if (isVisible()) adjustSize();
+}
+
+void FenetreComparaison::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -28,6 +28,9 @@ public:
     QLabel* label_verdict = nullptr;               // "compatibles" / "non compatibles"
     QPushButton* btn_fermer_comparaison = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as in a dialog
+
 private:
     void saisie_modifiee();
     Contexte& ctx_;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -83,6 +84,7 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     histogramme_serie = new QCustomPlot(this);
     histogramme_serie->setObjectName(QStringLiteral("histogramme_serie"));
     histogramme_serie->setMinimumSize(420, 300);
+    histogramme_serie->setLocale(QLocale::c());  // decimal points, as on the program's charts
     barres = new QCPBars(histogramme_serie->xAxis, histogramme_serie->yAxis);
     barres->setObjectName(QStringLiteral("barres"));
     barres->setPen(QPen(QColor(0x4E, 0x8A, 0x2E)));
@@ -245,7 +247,9 @@ void FenetreSerie::actualiser() {
         const Comparaison c = comparer(ctx_.etat.saisie_rc, s.moyenne, s.u_moyenne);
         if (c.genre != Comparaison::Genre::Rien) {
             comparaison << QStringLiteral("Moyenne de la série et composants :");
-            for (QString l : lignes_comparaison(c)) comparaison << l.replace(QStringLiteral("τ mesuré"), QStringLiteral("τ moyen"));
+            for (QString l : lignes_comparaison(c))
+                comparaison << l.replace(QStringLiteral("τ mesuré"), QStringLiteral("τ moyen"))
+                                   .replace(QStringLiteral("u(τ) ="), QStringLiteral("u(τ moyen) ="));
         }
     }
     label_comparaison_serie->setText(comparaison.join(QChar('\n')));
@@ -272,4 +276,12 @@ void FenetreSerie::actualiser() {
     histogramme_serie->replot();
     btn_supprimer_ligne->setEnabled(!serie_.empty());
     btn_tout_effacer->setEnabled(!serie_.empty());
+}
+
+void FenetreSerie::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

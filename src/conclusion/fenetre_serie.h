@@ -46,6 +46,9 @@ public:
     QPushButton* btn_csv_serie = nullptr;
     QPushButton* btn_fermer_serie = nullptr;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as in a dialog
+
 private:
     void sauver();
     Contexte& ctx_;

@@ -92,7 +92,7 @@ TEST(Comparer, CombinesTheTypeBUncertaintiesAndGivesZAndTheVerdict) {
     // By hand: u(τth)/τth = √((tR/√3)² + (tC/√3)²), z = |τ − τth| / √(u(τ)² + u(τth)²).
     const Cas cas[] = {
         // 47 kΩ ± 5 %, 100 µF ± 20 %: τth = 4.7 s, u = 4.7 × √(0.0425 / 3) = 0.559412 s.
-        {"47k", "5", "100 µF", "20", 4.2, 0.05, 4.7, 0.559412, 10.6383, 0.890248, true},
+        {"47k", "5", "100 µF", "20", 4.2, 0.05, 4.7, 0.559412, 10.6383, 0.890247, true},
         // 10 kΩ ± 1 %, 1 µF ± 5 %: τth = 10 ms, u = 0.01 × √(0.0026 / 3) = 0.000294392 s.
         {"10k", "1", "1000 nF", "5", 0.0125, 0.0002, 0.01, 0.000294392, 25.0, 7.02439, false},
         // Exact components: z = 0.25 / 0.125 = 2 is still compatible, a little more is not.

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "core/texte_nombre.h"
@@ -29,6 +31,14 @@ namespace {
 
 const QString message_echec = QStringLiteral(
     "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n  - Avez-vous les droits d'accès ?");
+
+// A time written to the decimal of its uncertainty's second significant digit (at most six
+// decimals), so that close values stay apart; three significant digits without an uncertainty.
+QString temps_selon_incertitude(double t, double u) {
+    if (!std::isfinite(u) || u <= 0) return texte_grandeur(t, QStringLiteral("s"), 3, false);
+    const int decimales = std::clamp(1 - static_cast<int>(std::floor(std::log10(u))), 0, 6);
+    return texte_decimales(t, decimales) + QStringLiteral(" s");
+}
 
 QString cellule(double x, const QString& unite, bool prefixe = true) {
     return std::isfinite(x) ? texte_grandeur(x, unite, 3, prefixe) : QString();
@@ -213,7 +223,7 @@ void FenetreSerie::actualiser() {
     for (int i = 0; i < static_cast<int>(serie_.size()); ++i) {
         const MesureSerie& m = serie_[static_cast<std::size_t>(i)];
         const QStringList cellules{QString::number(i + 1),
-                                   cellule(m.tau, QStringLiteral("s"), false),
+                                   temps_selon_incertitude(m.tau, m.u_tau),
                                    std::isfinite(m.u_tau) ? texte_incertitude_grandeur(m.u_tau, m.tau, QStringLiteral("s"), false)
                                                           : QStringLiteral("majorant"),
                                    std::isfinite(m.E) ? texte_deux_decimales(m.E) + QStringLiteral(" V") : QString(),
@@ -232,7 +242,7 @@ void FenetreSerie::actualiser() {
     const QString sec = QStringLiteral("s");
     QStringList stats;
     stats << QStringLiteral("N = %1").arg(s.n);
-    if (s.n >= 1) stats << QStringLiteral("τ moyen = ") + texte_grandeur(s.moyenne, sec, 3, false);
+    if (s.n >= 1) stats << QStringLiteral("τ moyen = ") + temps_selon_incertitude(s.moyenne, s.u_moyenne);
     if (s.n >= 2) {
         stats << QStringLiteral("écart-type s = ") + texte_incertitude_grandeur(s.ecart_type, s.moyenne, sec, false);
         stats << QStringLiteral("u(τ moyen) = s/√N = ") + texte_incertitude_grandeur(s.u_a, s.moyenne, sec, false) +

@@ -17,6 +17,7 @@
 #include "conclusion/conclusion.h"
 #include "conclusion/fenetre_comparaison.h"
 #include "conclusion/fenetre_serie.h"
+#include "core/texte_nombre.h"
 #include "model/banc_modelisation.h"
 
 struct BancConclusion : BancModelisation {
@@ -113,8 +114,12 @@ TEST_F(BancConclusion, TheSeriesCollectsModelsWithTheirStatisticsAndIsReadBackBy
     const double moyenne = (tau1 + tau2) / 2;
     const double s = std::fabs(tau1 - tau2) / std::sqrt(2.0);
     const QString stats = f->label_statistiques->text();
-    EXPECT_TRUE(stats.startsWith(QStringLiteral("N = 2\nτ moyen = ") + texte_grandeur(moyenne, QStringLiteral("s"), 3, false)))
-        << stats.toStdString();
+    // The mean is written to the decimal of its uncertainty's second digit.
+    ASSERT_TRUE(stats.startsWith(QStringLiteral("N = 2\nτ moyen = "))) << stats.toStdString();
+    const QString texte_moyenne = stats.section(QChar('\n'), 1, 1).section(QStringLiteral(" = "), 1).chopped(2);
+    const int decimales = texte_moyenne.size() - texte_moyenne.indexOf(QChar('.')) - 1;
+    EXPECT_EQ(texte_moyenne, texte_decimales(moyenne, decimales));
+    EXPECT_EQ(decimales, 1 - static_cast<int>(std::floor(std::log10(s / std::sqrt(2.0)))));
     EXPECT_TRUE(stats.contains(QStringLiteral("u(τ moyen) = s/√N = ") +
                                texte_incertitude_grandeur(s / std::sqrt(2.0), moyenne, QStringLiteral("s"), false)));
     EXPECT_TRUE(f->label_comparaison_serie->text().contains(QStringLiteral("τ moyen = ")));
@@ -169,7 +174,7 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
     QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
     f.tableau_serie->selectRow(0);
     QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
-    EXPECT_EQ(f.label_statistiques->text(), QStringLiteral("N = 1\nτ moyen = 4.90 s\n(écart-type : deux mesures au moins)"));
+    EXPECT_EQ(f.label_statistiques->text(), QStringLiteral("N = 1\nτ moyen = 4.900 s\n(écart-type : deux mesures au moins)"));
     dialogues.reponse_question = false;
     QTest::mouseClick(f.btn_tout_effacer, Qt::LeftButton);
     EXPECT_EQ(f.serie().size(), 1u);

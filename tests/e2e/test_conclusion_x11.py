@@ -4,7 +4,7 @@ added too; R and C are typed in the comparison window; the series window gives N
 of the two time constants the Modelling dialog showed; and the detached chart's printout, a PDF
 read back with pdftotext, carries its header line and the model's results under the chart.
 Texts are read as a screen reader reads them (x.Accessibilite). With TAUVOLT_CAPTURES naming a
-folder, the comparison and series windows are saved there as pictures (for the README)."""
+folder, the Modelling, comparison and series windows are saved there as pictures (for the README)."""
 
 import os
 import re
@@ -65,6 +65,7 @@ class Conclusion(banc.SimulateurRC):
         self.enregistrer(horloge)
         self.attendre_disparition("^Modélisation$")
         tau2, _ = self.modeliser("discharge", "0,37")
+        self.capturer("^Modélisation$", "modelisation.png")
         self.ajouter_a_la_serie()
 
         # R and C of the bench, typed as they are printed on the components.

@@ -249,6 +249,8 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
             sur_curseurs([](Curseurs& c) { c.deplacer_d_un_point(-1); }));
     clavier("action_curseur_droite", {QKeySequence(Qt::Key_Right)},
             sur_curseurs([](Curseurs& c) { c.deplacer_d_un_point(1); }));
+    // Escape closes the window, as it would a picture viewer's.
+    clavier("action_fermer", {QKeySequence(Qt::Key_Escape)}, [this] { close(); });
     clavier("action_curseur_a", {QKeySequence(Qt::Key_A)}, sur_curseurs([](Curseurs& c) { c.selectionner(0); }));
     clavier("action_curseur_b", {QKeySequence(Qt::Key_B)}, sur_curseurs([](Curseurs& c) { c.selectionner(1); }));
 }

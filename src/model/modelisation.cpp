@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <algorithm>
 #include <cmath>
 
@@ -144,6 +145,10 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     connect(case_origine_fixe, &QCheckBox::clicked, this, [this] { fonction_origine_fixe(); });
     connect(btn_supprimer_modelisation, &QPushButton::clicked, this, [this] { supprimer_modelisation(); });
     connect(btn_fermer_modelisation, &QPushButton::clicked, this, [this] { fermer_dial_modelisation(); });
+    // Escape closes it as "Fermer" does, as it would a dialog box: the model stays.
+    auto* echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    echap->setContext(Qt::WindowShortcut);
+    connect(echap, &QShortcut::activated, this, [this] { fermer_dial_modelisation(); });
 }
 
 void DialModelisation::placer_equation(bool charge) {
@@ -174,8 +179,11 @@ void DialModelisation::modelisation() {
     QScreen* ecran = ctx_.root ? ctx_.root->screen() : nullptr;
     if (!ecran) ecran = QGuiApplication::primaryScreen();
     const QRect g = ecran ? ecran->geometry() : QRect(0, 0, 1920, 1080);
-    const auto [x, y] = position_dial_modelisation(g.width(), g.height(), charge);
-    move(g.x() + x, g.y() + y);
+    const QRect disponible = ecran ? ecran->availableGeometry() : g;
+    QRect tableau;
+    if (QWidget* t = ctx_.root ? ctx_.root->zone_tableau_de_bord() : nullptr; t && t->isVisible())
+        tableau = QRect(t->mapToGlobal(QPoint(0, 0)), t->size());
+    move(place_dial_modelisation(g, disponible, size(), tableau, charge));
     show();
     raise();
 }

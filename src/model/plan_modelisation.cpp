@@ -194,6 +194,29 @@ std::array<int, 2> position_dial_modelisation(int largeur_ecran, int hauteur_ecr
     return {moitie_par_defaut(largeur_ecran - 170), moitie_par_defaut(hauteur_ecran - (charge ? 130 : 456))};
 }
 
+QPoint place_dial_modelisation(const QRect& ecran, const QRect& disponible, const QSize& taille,
+                               const QRect& tableau_de_bord, bool charge) {
+    const auto [x, y] = position_dial_modelisation(ecran.width(), ecran.height(), charge);
+    const QPoint prevue(ecran.x() + x, ecran.y() + y);
+    auto convient = [&](QPoint coin) {
+        const QRect r(coin, taille);
+        return disponible.contains(r) && !r.intersects(tableau_de_bord);
+    };
+    if (ecran.height() > 864 && disponible.contains(QRect(prevue, taille))) return prevue;
+    // Between the dialog and the dashboard: room for the title bar that a window manager puts over
+    // the dialog, which its size does not count.
+    constexpr int ecart = 40;
+    const int au_dessus = tableau_de_bord.isValid() ? tableau_de_bord.top() - ecart - taille.height()
+                                                    : disponible.bottom() + 1 - taille.height();
+    for (const QPoint coin :
+         {QPoint(disponible.right() + 1 - taille.width(), au_dessus), QPoint(disponible.left(), au_dessus)})
+        if (convient(coin)) return coin;
+    return {
+        std::clamp(prevue.x(), disponible.left(), std::max(disponible.left(), disponible.right() + 1 - taille.width())),
+        std::clamp(prevue.y(), disponible.top(),
+                   std::max(disponible.top(), disponible.bottom() + 1 - taille.height()))};
+}
+
 QString texte_case_cal_tau(bool charge) {
     return charge ? QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant")
                   : QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant");

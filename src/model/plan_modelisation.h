@@ -8,6 +8,9 @@
 // drawing (trace_modelisation.h) turns the plan into QCustomPlot items. Any thread.
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <vector>
@@ -53,6 +56,22 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
 // ((W − 170) div 2, (H − 130) div 2) for a charge and ((W − 170) div 2, (H − 456) div 2) for a
 // discharge, div rounding down.
 std::array<int, 2> position_dial_modelisation(int largeur_ecran, int hauteur_ecran, bool charge);
+
+// Where the Modelling dialog of size `taille` opens (its top-left corner in screen coordinates),
+// on a screen of geometry `ecran` whose area free of panels is `disponible`, beside the main
+// window's dashboard `tableau_de_bord` (buttons, readout, curve slots):
+// - on the upper screen tier (more than 864 pixels high), the place above, counted from the
+//   screen's corner, as long as the dialog lies there within the free area: there it covers the
+//   lower right of the chart and stops at the dashboard's edge;
+// - on the lower tiers (1366 × 768, 1280 × 800...), where the place above would cover the readout,
+//   the curve slots and half the chart, the dialog stands at the right edge of the free area, just
+//   above the dashboard: the readout, the buttons and the curves' eyes stay in view, and so does
+//   the left part of the chart, where the curve rises or falls and where τ is read (a recording
+//   lasts several τ, so the reading of τ stands in its first third); the left edge likewise when
+//   the right one does not do;
+// - else the place above moved into the free area.
+QPoint place_dial_modelisation(const QRect& ecran, const QRect& disponible, const QSize& taille,
+                               const QRect& tableau_de_bord, bool charge);
 
 // The text of the 0.63 E / 0.37 E check box for a charge or a discharge.
 QString texte_case_cal_tau(bool charge);

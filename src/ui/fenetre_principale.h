@@ -94,6 +94,9 @@ public:
     void montrer_oeil(int numero, bool barre);
     // The white area that holds the main chart (chart/).
     QWidget* zone_graphique() const { return canvas_medias; }
+    // The dashboard under the chart (the buttons, the readout, the curve slots), which the
+    // Modelling dialog leaves uncovered where the screen allows (model/).
+    QWidget* zone_tableau_de_bord() const { return tableau_de_bord; }
 
     const Ressources& res;
 

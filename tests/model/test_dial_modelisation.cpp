@@ -20,7 +20,59 @@ namespace {
 const QString texte_echec = QStringLiteral(
     "Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du modèle théorique.");
 
-using BancDialModelisation = BancModelisation;
+struct BancDialModelisation : BancModelisation {
+    // Where the dialog belongs on the test's screen (a small one: the offscreen platform's
+    // 800 × 600), beside the main window's dashboard; the places themselves are in the table test.
+    QPoint place(bool charge) const {
+        QScreen* ecran = ctx.root->screen();
+        QWidget* tableau = ctx.root->zone_tableau_de_bord();
+        return place_dial_modelisation(ecran->geometry(), ecran->availableGeometry(), dial()->size(),
+                                       QRect(tableau->mapToGlobal(QPoint(0, 0)), tableau->size()), charge);
+    }
+};
+
+TEST(PlaceDialModelisation, TheComputedPlaceWhereItFitsElseRightOfTheChartAboveTheDashboard) {
+    const QSize taille(550, 405);
+    struct Cas {
+        const char* quoi;
+        QRect ecran, disponible, tableau;
+        bool charge;
+        QPoint attendue;
+    };
+    const Cas cas[] = {
+        // The main window 1024 × 890 centred on 1920 × 1080, its dashboard 954 × 115 at (34, 670).
+        {"1920 x 1080, charge: ((W - 170) div 2, (H - 130) div 2)",
+         {0, 0, 1920, 1080},
+         {0, 0, 1920, 1080},
+         {482, 765, 954, 115},
+         true,
+         {875, 475}},
+        {"1920 x 1080, discharge: 163 pixels higher",
+         {0, 0, 1920, 1080},
+         {0, 0, 1920, 1040},
+         {482, 765, 954, 115},
+         false,
+         {875, 312}},
+        // 1366 × 768: the main window at (171, 0), its dashboard from y = 570; the place above
+        // would cover the readout and the curve slots.
+        {"1366 x 768: at the right edge, above the dashboard",
+         {0, 0, 1366, 768},
+         {0, 0, 1366, 740},
+         {205, 570, 954, 115},
+         true,
+         {816, 125}},
+        {"a second screen on the right",
+         {1920, 0, 1366, 768},
+         {1920, 0, 1366, 768},
+         {2125, 570, 954, 115},
+         false,
+         {2736, 125}},
+        // No room above the dashboard: the place above, moved onto the screen.
+        {"1024 x 600", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {0, 300, 954, 115}, true, {427, 195}},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(place_dial_modelisation(c.ecran, c.disponible, taille, c.tableau, c.charge), c.attendue) << c.quoi;
+}
 
 TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
     DialModelisation* d = dial();
@@ -92,15 +144,14 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
     EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
     EXPECT_EQ(dial()->size(), QSize(550, 405));
-    const QRect ecran = ctx.root->screen()->geometry();
-    EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
+    EXPECT_EQ(dial()->pos(), place(true));
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
 
     // Pressing Modéliser again, after the user moved it, puts it back.
     dial()->move(10, 10);
     ctx.r.modelisation();
     EXPECT_TRUE(dial()->isVisible());
-    EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 130) / 2));
+    EXPECT_EQ(dial()->pos(), place(true));
 }
 
 TEST_F(BancDialModelisation, AHiddenActiveCurveStaysHidden) {
@@ -199,9 +250,20 @@ TEST_F(BancDialModelisation, ActivatingTheOtherCurveRedoesTheModel) {
     EXPECT_NE(dial()->message_dial_E->text(), E_charge);
     EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant"));
     EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_decharge.cacheKey());
-    const QRect ecran = ctx.root->screen()->geometry();
-    EXPECT_EQ(dial()->pos(), ecran.topLeft() + QPoint((ecran.width() - 170) / 2, (ecran.height() - 456) / 2));
+    EXPECT_EQ(dial()->pos(), place(false));
     EXPECT_TRUE(dialogues.messages.empty());
+}
+
+TEST_F(BancDialModelisation, EscapeClosesItAndTheModelStays) {
+    courbe(1, charge());
+    ctx.r.modelisation();
+    ASSERT_TRUE(dial()->isVisible());
+    dial()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dial()));
+    QTest::keyClick(dial()->case_asymptote, Qt::Key_Escape);
+    EXPECT_FALSE(dial()->isVisible());
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
 }
 
 TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {

@@ -434,6 +434,13 @@ TEST_F(OutilsDetache, ThePrintButtonOpensTheDialogWithoutBlocking) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return fenetre.isNull() && ouvert.isNull(); }, 5000));
 }
 
+TEST_F(OutilsDetache, EscapeClosesTheWindow) {
+    courbe(1, charge());
+    QPointer<FenetreDetachee> f = detacher();
+    QTest::keyClick(f, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));
+}
+
 TEST_F(OutilsDetache, TooltipsGiveTheShortcuts) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();

@@ -211,6 +211,7 @@ class ProgrammeX11(unittest.TestCase):
     """Base of the scenarios: each test gets its own X server, instrument and program."""
 
     largeur_principale = 1024
+    taille_ecran = (1920, 1080)  # the private X server's screen
     # Screen positions relative to the main window's top-left corner (fixed layout).
     bouton_acquisition = (111, 782)  # Acquisition and Stop share this place
     bouton_options = (247, 782)
@@ -227,7 +228,7 @@ class ProgrammeX11(unittest.TestCase):
                 self.skipTest(outil + " is missing (scripts/setup installs it)")
         self.dossier = tempfile.mkdtemp(prefix="tauvolt-x11-")
         self.addCleanup(shutil.rmtree, self.dossier, True)
-        self.ecran = Ecran()
+        self.ecran = Ecran(*self.taille_ecran)
         self.addCleanup(self.ecran.fermer)
         self.xlib = Xlib(self.ecran.display)
         self.addCleanup(self.xlib.fermer)

@@ -57,7 +57,7 @@ struct Routines {
     std::function<void(int numero)> ouvrir_fichier;                          // file dialog, then load
     std::function<bool(const QString& chemin, int numero)> charger_fichier;  // load one file into a curve
     // instrument/
-    std::function<void()> enregistrement_arme;  // a recording starts: the virtual bench's switch is to be thrown
+    std::function<void()> enregistrement_arme;  // a recording starts: the virtual bench's switch is to be thrown, or the board told to throw it
     // app/
     std::function<void()> fermer_fenetre;  // the quit question, then the shutdown
     std::function<void()> quitter;         // the shutdown without the question

@@ -17,6 +17,9 @@ struct EtatApplication {
     QString titre_graphique = QStringLiteral("Tension en fonction du temps");
     int graphique_croix = 1;                     // 1: crosses, 0: joined line
     QString unite_saisie = QStringLiteral("s");  // unit letter of the time axis
+    // The board throws the switch itself: each recording sends it "C" or "D" shortly after it
+    // starts (kept between runs, under the QSettings key carte_commande_charge).
+    bool carte_commande_charge = false;
 
     // --- Chart scaling ---
     long long tension_maxi_axe = 2;  // top of the voltage axis when no user top (V)

@@ -32,12 +32,17 @@ public:
         port_.setParity(QSerialPort::NoParity);
         port_.setStopBits(QSerialPort::OneStop);
         port_.setFlowControl(QSerialPort::NoFlowControl);
-        return port_.open(QIODevice::ReadOnly);
+        return port_.open(QIODevice::ReadWrite);
     }
 
     bool est_ouverte() const override { return port_.isOpen(); }
     void vider_sortie() override {
         if (port_.isOpen()) port_.flush();
+    }
+    void ecrire(const QByteArray& octets) override {
+        if (!port_.isOpen()) return;
+        port_.write(octets);
+        port_.waitForBytesWritten(100);
     }
     void fermer() override {
         if (!port_.isOpen()) return;

@@ -34,6 +34,9 @@ public:
     virtual bool est_ouverte() const = 0;
     // Waits until the bytes written to the device, if any, have left.
     virtual void vider_sortie() = 0;
+    // Sends `octets` to the device, waiting a little for them to leave (the reading thread only).
+    // A failure is not reported here: the next read sees a device that is gone.
+    virtual void ecrire(const QByteArray& octets) { (void)octets; }
     virtual void fermer() = 0;
     // Text of the last failure, empty when none.
     virtual QString erreur() const = 0;
@@ -51,5 +54,5 @@ private:
 };
 
 // Opens the serial port named `nom` (a device name or path) at `baud` baud, 8 data bits, no
-// parity, one stop bit, read-only. Returns nothing when it cannot be opened.
+// parity, one stop bit, for reading and for the board's commands. Returns nothing when it cannot be opened.
 std::shared_ptr<LiaisonSerie> ouvrir_port_serie(const QString& nom, qint32 baud);

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 #include "core/contexte.h"
 #include "instrument/file_ui.h"
@@ -37,7 +38,11 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
       options_(std::move(options)),
       acces_(std::move(acces)),
       acces_demonstration_(acces_simules(armement_)),
-      file_ui_(std::make_unique<FileUi>()) {
+      file_ui_(std::make_unique<FileUi>()),
+      minuteur_commande_(std::make_unique<QTimer>()) {
+    minuteur_commande_->setSingleShot(true);
+    minuteur_commande_->setInterval(delai_commande);
+    QObject::connect(minuteur_commande_.get(), &QTimer::timeout, [this] { envoyer_commande(); });
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
     ctx_.r.enregistrement_arme = [this] { armer_enregistrement(); };
@@ -149,6 +154,14 @@ void LiaisonInstrument::lirePortSerie(std::shared_ptr<LiaisonSerie> port) {
         QByteArray ligne;
         auto lecture = LiaisonSerie::Lecture::Rien;
         while (boucle_lecture_tension) {
+            if (commande_en_attente_.exchange(false)) {
+                QByteArray commande;
+                {
+                    std::lock_guard verrou(mutex_commande_);
+                    commande.swap(commande_);
+                }
+                if (!commande.isEmpty()) port->ecrire(commande);
+            }
             lecture = port->lire_ligne(ligne, tranche);
             if (lecture != LiaisonSerie::Lecture::Rien) break;
         }
@@ -195,7 +208,9 @@ void LiaisonInstrument::prendre_mesure() {
         std::lock_guard verrou(mutex_mesure_);
         mesure.swap(derniere_mesure);
     }
-    if (mesure && boucle_lecture_tension) appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
+    if (!mesure || !boucle_lecture_tension) return;
+    derniere_tension_ = mesure->tension;
+    appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
 }
 
 // ---------------------------------------------------------------- stopping
@@ -280,8 +295,21 @@ void LiaisonInstrument::passer_en_demonstration() {
 }
 
 void LiaisonInstrument::armer_enregistrement() {
-    // A real board has no switch to throw; the flag would only wait for a virtual link.
-    if (instrument_virtuel_) armement_->store(true);
+    if (instrument_virtuel_) {
+        armement_->store(true);
+    } else if (ctx_.etat.carte_commande_charge && connexion) {
+        minuteur_commande_->start();  // a second arming within the delay sends one command
+    }
+}
+
+void LiaisonInstrument::envoyer_commande() {
+    // Stopped within the delay: the user changed their mind, the board is left as it is.
+    if (!ctx_.etat.enregistrement || std::isnan(derniere_tension_) || !connexion) return;
+    {
+        std::lock_guard verrou(mutex_commande_);
+        commande_ = commande_interrupteur(derniere_tension_);
+    }
+    commande_en_attente_ = true;
 }
 
 void LiaisonInstrument::montrer_demonstration() {

@@ -23,6 +23,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@
 
 struct Contexte;
 class FileUi;
+class QTimer;
 class QWidget;
 
 struct OptionsInstrument {
@@ -89,8 +91,14 @@ public:
     // The main window is in use without the board (UI thread).
     bool sans_carte() const { return sans_carte_; }
     // A recording starts (UI thread, through ctx.r.enregistrement_arme): the virtual instrument
-    // throws its switch shortly after; a real port is left alone. Sets a flag and returns at once.
+    // throws its switch shortly after. A real board is sent "C" or "D" `delai_commande` later
+    // when the setting carte_commande_charge is on and the recording still runs then (a charge
+    // when the newest voltage read is near 0 V, a discharge otherwise); otherwise it is left
+    // alone. Returns at once.
     void armer_enregistrement();
+    // Between the arming and the command: the recording's first samples show the rest before the
+    // transient, which the trigger then sees start.
+    static constexpr std::chrono::milliseconds delai_commande{500};
 
     // --- Shared with the background threads ---
     // The instrument's port is open. Written by the discovery passes and the shutdown.
@@ -109,6 +117,7 @@ private:
     void attendre_connexion();
     void attendre_initialisation(std::shared_ptr<LiaisonSerie> port);
     void lirePortSerie(std::shared_ptr<LiaisonSerie> port);
+    void envoyer_commande();  // UI thread, delai_commande after an arming
 
     // Background threads.
     void poster(std::function<void()> travail);
@@ -138,6 +147,14 @@ private:
 
     std::mutex mutex_mesure_;
     std::optional<Mesure> derniere_mesure;  // the newest sample not yet taken
+
+    // A command line for the board: set by the UI thread, written by the reader, which owns the
+    // port, between two of its waits.
+    std::mutex mutex_commande_;
+    QByteArray commande_;
+    std::atomic<bool> commande_en_attente_{false};
+    std::unique_ptr<QTimer> minuteur_commande_;  // UI thread: from the arming to the command
+    double derniere_tension_ = NAN;              // UI thread: the voltage of the newest sample taken
 
     std::mutex mutex_arret_;
     std::condition_variable cv_arret_;

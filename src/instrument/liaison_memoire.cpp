@@ -26,6 +26,16 @@ void LiaisonMemoire::vider_sortie() {
     ++vidages_;
 }
 
+void LiaisonMemoire::ecrire(const QByteArray& octets) {
+    std::lock_guard verrou(mutex_);
+    ecrits_ += octets;
+}
+
+QByteArray LiaisonMemoire::ecrits() const {
+    std::lock_guard verrou(mutex_);
+    return ecrits_;
+}
+
 void LiaisonMemoire::fermer() {
     std::lock_guard verrou(mutex_);
     if (ouverte_) ++fermetures_;

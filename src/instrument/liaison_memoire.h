@@ -19,6 +19,8 @@ public:
 
     bool est_ouverte() const override;
     void vider_sortie() override;
+    void ecrire(const QByteArray& octets) override;
+    QByteArray ecrits() const;  // every byte written to the "instrument", in order
     void fermer() override;
     QString erreur() const override;
 
@@ -36,6 +38,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable cv_;
     QByteArray entrants_;
+    QByteArray ecrits_;
     bool ouverte_;
     bool en_erreur_ = false;
     bool erreur_signalee_ = false;

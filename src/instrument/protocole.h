@@ -8,6 +8,18 @@
 #include <optional>
 #include <vector>
 
+// The two command lines a board wired to throw the switch itself obeys: its charge pin to the
+// supply ("C") or to 0 V ("D"). A board running another program ignores them.
+inline constexpr char commande_charge[] = "C\n";
+inline constexpr char commande_decharge[] = "D\n";
+// Below this voltage the capacitor counts as empty, and the next recording charges it.
+inline constexpr double seuil_condensateur_vide = 0.2;
+// The command that starts a transient from the newest voltage read: a charge from an empty
+// capacitor, a discharge otherwise.
+inline const char* commande_interrupteur(double tension) {
+    return tension < seuil_condensateur_vide ? commande_charge : commande_decharge;
+}
+
 // A sample: the instrument's own time in seconds and the voltage in volts.
 struct Mesure {
     double temps = 0;

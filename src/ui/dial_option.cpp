@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 
 #include "core/contexte.h"
@@ -127,6 +128,13 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     case_croix->setChecked(e.graphique_croix != 0);
     case_croix->adjustSize();
     case_croix->move(30, 320);
+    // Under the point style, left of the buttons: the dialog's free corner.
+    case_carte = new QCheckBox(QStringLiteral("La carte commande la charge"), contenu);
+    case_carte->setObjectName(QStringLiteral("case_carte"));
+    case_carte->setFont(res.font_Roboto_14_Normal);
+    case_carte->setChecked(e.carte_commande_charge);
+    case_carte->adjustSize();
+    case_carte->move(30, 360);
 
     btn_valider_option =
         bouton_dialogue(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal, {400, 350}, 8);
@@ -146,7 +154,8 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     setTabOrder(saisie_dt, saisie_duree);
     setTabOrder(saisie_duree, entry_tension_maxi);
     setTabOrder(entry_tension_maxi, case_croix);
-    setTabOrder(case_croix, btn_valider_option);
+    setTabOrder(case_croix, case_carte);
+    setTabOrder(case_carte, btn_valider_option);
     setTabOrder(btn_valider_option, btn_annuler_option);
 }
 
@@ -199,6 +208,11 @@ void DialOption::valider_option() {
         ctx_.dialogues->avertissement(this, titre_erreur, r.message);
         return;
     }
+    // Written only when it changes: a validation that leaves it alone touches no file.
+    if (case_carte->isChecked() != ctx_.etat.carte_commande_charge) {
+        ctx_.etat.carte_commande_charge = case_carte->isChecked();
+        QSettings().setValue(QString::fromLatin1(cle_carte_commande_charge), ctx_.etat.carte_commande_charge);
+    }
     hide();
     appeler(ctx_.r.affiche_graphique);
 }
@@ -211,6 +225,7 @@ void DialOption::closeEvent(QCloseEvent* e) {
 }
 
 void installer_dial_option(Contexte& ctx) {
+    ctx.etat.carte_commande_charge = QSettings().value(QString::fromLatin1(cle_carte_commande_charge), false).toBool();
     auto* dial = new DialOption(ctx, ctx.root);
     ctx.dial_option = dial;
     ctx.r.option = [dial] { dial->option(); };

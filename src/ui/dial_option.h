@@ -44,6 +44,9 @@ public:
     QLabel* message_dial_tension_maxi = nullptr;
     QLineEdit* entry_tension_maxi = nullptr;
     QCheckBox* case_croix = nullptr;
+    // "La carte commande la charge": the board, wired to throw the switch itself, is sent "C" or
+    // "D" at each recording. Applied by "Valider" with the point style, and kept between runs.
+    QCheckBox* case_carte = nullptr;
     QPushButton* btn_valider_option = nullptr;
     QPushButton* btn_annuler_option = nullptr;
     ValidateurChiffres* cmd = nullptr;
@@ -61,6 +64,10 @@ private:
     QString duree_acceptee_;  // the duration text the validator last let through
 };
 
+// The QSettings key under which carte_commande_charge is kept between runs (a bool; false when absent).
+inline constexpr char cle_carte_commande_charge[] = "carte_commande_charge";
+
 // Builds the dialog once (hidden, centred on the screen, transient for ctx.root), sets
-// ctx.dial_option and fills in ctx.r.option. Needs ctx.root for the fonts and images.
+// ctx.dial_option and fills in ctx.r.option; first reads carte_commande_charge from the settings
+// kept between runs. Needs ctx.root for the fonts and images.
 void installer_dial_option(Contexte& ctx);

@@ -13,7 +13,8 @@
  * The circuit: the capacitor (time constant --tau, 2 s by default) starts empty, fed through the
  * resistor by 0 V. A manual switch flips between 0 V and the supply (--alimentation, 5 V) at the
  * times --bascules, in seconds of simulated time since the reset; with --broche, the resistor is fed
- * by the sketch's charge pin (digital 7, PD7) instead. The simulated time runs --vitesse times as
+ * by the sketch's charge pin (digital 7, PD7) instead. SIGUSR1 flips the manual switch at once, as a
+ * pupil does once the recording runs. The simulated time runs --vitesse times as
  * fast as real time (1 by default; 0: as fast as the computer goes). --bauds is the rate the
  * program on the other end reads at (115200): a sketch sending at another rate is read as garbage,
  * as a real serial link would read it. --duree ends the program after S seconds of simulated time
@@ -55,6 +56,7 @@ static avr_t *avr;
 static int maitre = -1;
 static const char *lien;
 static volatile sig_atomic_t fin;
+static volatile sig_atomic_t bascule_demandee;
 
 /* The circuit. */
 static double tau = 2.0, alimentation = 5.0;
@@ -190,6 +192,12 @@ static int port_ouvert(void)
     return poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
 }
 
+static void demander_bascule(int signal)
+{
+    (void)signal;
+    bascule_demandee = 1;
+}
+
 static void arreter(int signal)
 {
     (void)signal;
@@ -286,6 +294,7 @@ int main(int argc, char **argv)
     signal(SIGTERM, arreter);
     signal(SIGINT, arreter);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGUSR1, demander_bascule);
 
     while (!fin) {
         /* In reset until a program opens the port. */
@@ -300,6 +309,7 @@ int main(int argc, char **argv)
         t_etat = 0.0;
         v_etat = 0.0;
         prochaine_bascule = 0;
+        bascule_demandee = 0;
         entree_debut = entree_fin = 0;
         uart_pret = 1;
         prochain_octet = avr->cycle;
@@ -319,6 +329,10 @@ int main(int argc, char **argv)
                 }
             }
             appliquer_bascules(temps());
+            if (bascule_demandee && !par_broche) {
+                bascule_demandee = 0;
+                basculer(!alimente, temps());
+            }
             if (duree > 0 && temps() >= duree) {
                 fin = 1;
                 break;

@@ -312,3 +312,45 @@ TEST_F(BancLiaisonInstrument, ARecordingArmsTheVirtualBenchToChargeThenTheNextTo
     }
     EXPECT_GT(sommet, u_arme + 0.1) << "still charging during the switch's delay";
 }
+
+TEST_F(BancLiaisonInstrument, WithTheBoardSettingARecordingSendsChargeOrDischargeHalfASecondAfterItStarts) {
+    demarrer_pret();
+    ctx.etat.carte_commande_charge = true;
+    ctx.etat.enregistrement = true;
+    // The newest voltage read decides: an empty capacitor charges, any other discharges.
+    const struct {
+        const char* ligne;
+        QByteArray commande;
+    } cas[] = {{"1 0.030\r\n", "C\n"}, {"2 4.970\r\n", "D\n"}, {"3 0.500\r\n", "D\n"}, {"4 0.000\n", "C\n"}};
+    for (const auto& c : cas) {
+        envoyer(c.ligne);
+        traiter_evenements();
+        const QByteArray avant = port->ecrits();
+        const auto arme = std::chrono::steady_clock::now();
+        appeler(ctx.r.enregistrement_arme);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return port->ecrits().size() > avant.size(); }, 10000)) << c.ligne;
+        EXPECT_GE(std::chrono::steady_clock::now() - arme, LiaisonInstrument::delai_commande) << c.ligne;
+        EXPECT_EQ(port->ecrits().mid(avant.size()), c.commande) << c.ligne;
+    }
+}
+
+TEST_F(BancLiaisonInstrument, NoCommandWithoutTheSettingOrWhenTheRecordingStoppedWithinTheDelay) {
+    demarrer_pret();
+    envoyer("1 0.030\r\n");
+    traiter_evenements();
+    // Past the delay and two of the reader's waits, a command would have been written.
+    const auto attendre_delai = [&] {
+        const auto fin = std::chrono::steady_clock::now() + LiaisonInstrument::delai_commande + 2 * LiaisonInstrument::tranche;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::chrono::steady_clock::now() >= fin; }, 10000));
+    };
+    ctx.etat.enregistrement = true;
+    appeler(ctx.r.enregistrement_arme);  // the setting is off: a board with a manual switch
+    attendre_delai();
+    EXPECT_EQ(port->ecrits(), QByteArray());
+
+    ctx.etat.carte_commande_charge = true;
+    appeler(ctx.r.enregistrement_arme);
+    ctx.etat.enregistrement = false;  // Stop pressed at once
+    attendre_delai();
+    EXPECT_EQ(port->ecrits(), QByteArray());
+}

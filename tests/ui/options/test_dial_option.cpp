@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -38,6 +40,7 @@ struct DialoguesOptions : FauxDialogues {
 };
 
 struct BancDialOption : testing::Test {
+    QTemporaryDir reglages;  // the settings kept between runs, away from the user's own
     Contexte ctx;
     DialoguesOptions dialogues;
     Ressources res = Ressources::charger(1.0);
@@ -46,6 +49,9 @@ struct BancDialOption : testing::Test {
     int redessins = 0;
 
     void SetUp() override {
+        ASSERT_TRUE(reglages.isValid());
+        for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, reglages.path());
         ctx.dialogues = &dialogues;
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
@@ -101,6 +107,7 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
         {dial->message_dial_tension_maxi, {30, 270}},
         {dial->entry_tension_maxi, {205, 270}},
         {dial->case_croix, {30, 320}},
+        {dial->case_carte, {30, 360}},
         {dial->btn_valider_option, {400, 350}},
         {dial->btn_annuler_option, {530, 350}},
     };
@@ -155,6 +162,47 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
         EXPECT_LT(c->width(), 6 * zero);
         EXPECT_EQ(fond(c), blanc);
     }
+}
+
+TEST_F(BancDialOption, BoardCommandBoxIsOffFitsItsCornerAndIsRememberedByValider) {
+    QCheckBox* carte = dial->case_carte;
+    EXPECT_EQ(carte->text(), QStringLiteral("La carte commande la charge"));
+    EXPECT_FALSE(carte->isChecked());
+    EXPECT_FALSE(ctx.etat.carte_commande_charge);
+    // Inside the dialog, clear of every other widget.
+    EXPECT_TRUE(dial->contenu->rect().contains(carte->geometry()));
+    for (QWidget* autre : dial->contenu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (autre != carte) EXPECT_FALSE(autre->geometry().intersects(carte->geometry())) << autre->objectName().toStdString();
+
+    montrer();
+    QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(10, carte->height() / 2));
+    ASSERT_TRUE(carte->isChecked());
+    QTest::mouseClick(dial->btn_annuler_option, Qt::LeftButton);
+    EXPECT_FALSE(ctx.etat.carte_commande_charge) << "Annuler applies nothing";
+
+    montrer();
+    taper(dial->saisie_dt, QStringLiteral("-1"));
+    valider();  // refused: nothing after the interval is applied
+    EXPECT_FALSE(ctx.etat.carte_commande_charge);
+    taper(dial->saisie_dt, QStringLiteral("1"));
+    valider();
+    EXPECT_TRUE(dial->isHidden());
+    EXPECT_TRUE(ctx.etat.carte_commande_charge);
+
+    // The next run reads it back and shows it ticked.
+    Contexte suivant;
+    suivant.dialogues = &dialogues;
+    FenetrePrincipale fenetre(suivant, res, 550, 20, 50);
+    suivant.root = &fenetre;
+    installer_dial_option(suivant);
+    EXPECT_TRUE(suivant.etat.carte_commande_charge);
+    EXPECT_TRUE(qobject_cast<DialOption*>(suivant.dial_option)->case_carte->isChecked());
+
+    // Unticked and validated: forgotten for the next run too.
+    QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(10, carte->height() / 2));
+    valider();
+    EXPECT_FALSE(ctx.etat.carte_commande_charge);
+    EXPECT_FALSE(QSettings().value(QString::fromLatin1(cle_carte_commande_charge), true).toBool());
 }
 
 TEST_F(BancDialOption, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {

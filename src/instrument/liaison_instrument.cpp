@@ -41,6 +41,7 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
       file_ui_(std::make_unique<FileUi>()),
       minuteur_commande_(std::make_unique<QTimer>()) {
     minuteur_commande_->setSingleShot(true);
+    minuteur_commande_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
     minuteur_commande_->setInterval(delai_commande);
     QObject::connect(minuteur_commande_.get(), &QTimer::timeout, [this] { envoyer_commande(); });
     // The virtual instrument is found by name like a forced port, on the first pass.

@@ -329,7 +329,8 @@ TEST_F(BancLiaisonInstrument, WithTheBoardSettingARecordingSendsChargeOrDischarg
         const auto arme = std::chrono::steady_clock::now();
         appeler(ctx.r.enregistrement_arme);
         ASSERT_TRUE(QTest::qWaitFor([&] { return port->ecrits().size() > avant.size(); }, 10000)) << c.ligne;
-        EXPECT_GE(std::chrono::steady_clock::now() - arme, LiaisonInstrument::delai_commande) << c.ligne;
+        // A precise timer, counted in whole milliseconds.
+        EXPECT_GE(std::chrono::steady_clock::now() - arme, LiaisonInstrument::delai_commande - 1ms) << c.ligne;
         EXPECT_EQ(port->ecrits().mid(avant.size()), c.commande) << c.ligne;
     }
 }

@@ -6,6 +6,10 @@
 #include <qcustomplot.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include "conclusion/fenetre_comparaison.h"
 #include "conclusion/fenetre_serie.h"
 #include "core/texte_nombre.h"
+#include "export/export.h"
 #include "model/banc_modelisation.h"
 
 struct BancConclusion : BancModelisation {
@@ -222,4 +227,35 @@ TEST_F(BancConclusion, AFileThatIsNotASeriesIsSetAsideNotOverwritten) {
     QFile a_cote(autre_fichier + QStringLiteral(".illisible"));
     ASSERT_TRUE(a_cote.open(QIODevice::ReadOnly));
     EXPECT_EQ(a_cote.readAll(), QByteArray("{ pas une série"));
+}
+
+TEST_F(BancConclusion, TheWorkbookCarriesTheModelOfEachCurveAsTheChartsShowIt) {
+    installer_export(ctx);
+    courbe(2, decharge(4.9, 3.2));
+    modeliser(4.7);  // curve 1 active, its model drawn
+    const std::vector<ResultatsModele> r = appeler(ctx.r.resultats_modelisation);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_TRUE(r[0].affiche);
+    EXPECT_EQ(r[0].tau, ctx.etat.tau);  // the very fit the dialog shows
+    EXPECT_EQ(r[0].u_tau, ctx.etat.u_tau);
+    EXPECT_FALSE(r[1].affiche);
+    EXPECT_FALSE(r[1].charge);
+    EXPECT_NEAR(r[1].tau, 3.2, 0.1);
+
+    dialogues.fichier_choisi = donnees.filePath(QStringLiteral("classe.xlsx"));
+    appeler(ctx.r.exporter_excel);
+    ASSERT_TRUE(dialogues.messages.empty());
+    QProcess lecteur;
+    lecteur.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(TAUVOLT_SOURCE_DIR "/tests/export/lire_classeur.py"), dialogues.fichier_choisi});
+    ASSERT_TRUE(lecteur.waitForFinished(60000));
+    const QJsonObject c = QJsonDocument::fromJson(lecteur.readAllStandardOutput()).object();
+    const QJsonObject l = c[QStringLiteral("Modélisation")].toObject()[QStringLiteral("lignes")].toObject();
+    // Numbers go through the file's decimal text: equal to 15 digits.
+    const QJsonArray taus = l[QStringLiteral("τ")].toArray();
+    ASSERT_EQ(taus.size(), 3);
+    EXPECT_NEAR(taus[0].toDouble(), r[0].tau, 1e-12 * r[0].tau);
+    EXPECT_NEAR(taus[1].toDouble(), r[1].tau, 1e-12 * r[1].tau);
+    EXPECT_EQ(taus[2].toString(), QStringLiteral("s"));
+    EXPECT_EQ(l[QStringLiteral("Loi")].toArray(), (QJsonArray{"charge", "décharge", QJsonValue()}));
 }

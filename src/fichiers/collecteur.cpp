@@ -1,5 +1,8 @@
 #include "fichiers/collecteur.h"
 
+#include <QRegularExpression>
+#include <cmath>
+
 #include "fichiers/mesures_communes.h"
 
 namespace fichiers {
@@ -7,49 +10,62 @@ namespace fichiers {
 namespace {
 
 QString cite(QStringView champ) {
-    QString texte = champ.trimmed().toString();
+    QString texte = champ.trimmed().left(41).toString();
     if (texte.size() > 40) texte = texte.left(40) + QStringLiteral("…");
     return QStringLiteral("« %1 »").arg(texte);
+}
+
+// The unit a header gives the time column: "ms", "t (ms)", "temps [ms]", "t/ms", "t en ms",
+// "millisecondes"; "s", "t (s)", "secondes" likewise. Anything else says nothing.
+bool nomme_unite(QStringView entete, const QRegularExpression& unite, const char16_t* mot) {
+    const QString t = entete.trimmed().left(200).toString().toLower();
+    return unite.match(t).hasMatch() || t.contains(QStringView(mot));
 }
 
 }  // namespace
 
 bool Collecteur::refuser(long long numero, const QString& detail) {
-    erreur_ = message_ligne(nom_, lieu_, numero, detail);
+    if (erreur_.isEmpty()) erreur_ = message_ligne(nom_, lieu_, numero, detail);
     return false;
 }
 
-bool Collecteur::ligne(long long numero, QList<QStringView> champs) {
+bool Collecteur::ligne(long long numero, QStringView temps, QStringView tension, qsizetype nombre) {
     if (!erreur_.isEmpty()) return false;
-    // A trailing separator ("0.5;1.2;") leaves an empty last field, which is no column.
-    while (!champs.isEmpty() && champs.back().trimmed().isEmpty()) champs.removeLast();
-    if (champs.isEmpty()) return true;
+    if (nombre == 0) return true;
 
-    const NombreLu t = lire_nombre(champs[0]);
-    const NombreLu u = champs.size() > 1 ? lire_nombre(champs[1]) : NombreLu{};
+    const NombreLu t = lire_nombre(temps);
     const bool donnees = courbe_.temps.size() > 0;
     // Before the first measurement, a row that does not start with a number is a header
-    // ("temps;Tension", "s;V", "Mesure 3"): it is skipped. After it, the same row is a fault.
-    if (!donnees && t.genre == Champ::Texte) return true;
+    // ("temps;Tension", "s;V", "Mesure 3"): it is skipped, once it has told the times' unit.
+    if (!donnees && t.genre == Champ::Texte) {
+        static const QRegularExpression ms(QStringLiteral(R"((^|[\s(\[/_])ms([\s)\]]|$))"));
+        static const QRegularExpression s(QStringLiteral(R"((^|[\s(\[/_])s([\s)\]]|$))"));
+        if (nomme_unite(temps, ms, u"milliseconde"))
+            unite_ = Unite::Millisecondes;
+        else if (nomme_unite(temps, s, u"seconde"))
+            unite_ = Unite::Secondes;
+        return true;
+    }
 
-    if (champs.size() == 1)
+    if (nombre == 1)
         return refuser(numero, QStringLiteral("une seule colonne ; il en faut deux, le temps puis la tension."));
-    if (champs.size() > 2)
-        return refuser(numero,
-                       QStringLiteral("%1 colonnes ; il en faut deux, le temps puis la tension.").arg(champs.size()));
-    for (qsizetype i = 0; i < 2; ++i) {
+    if (nombre > 2)
+        return refuser(numero, QStringLiteral("%1 colonnes ; il en faut deux, le temps puis la tension.").arg(nombre));
+    const NombreLu u = lire_nombre(tension);
+    for (int i = 0; i < 2; ++i) {
         const NombreLu& n = i == 0 ? t : u;
-        if (champs[i].trimmed().isEmpty())
+        const QStringView champ = i == 0 ? temps : tension;
+        if (champ.trimmed().isEmpty())
             return refuser(numero, i == 0 ? QStringLiteral("le temps manque.") : QStringLiteral("la tension manque."));
         if (n.genre == Champ::Texte)
-            return refuser(numero, QStringLiteral("%1 n'est pas un nombre.").arg(cite(champs[i])));
+            return refuser(numero, QStringLiteral("%1 n'est pas un nombre.").arg(cite(champ)));
         if (n.genre == Champ::NonFini)
-            return refuser(numero, QStringLiteral("%1 n'est pas une valeur finie.").arg(cite(champs[i])));
+            return refuser(numero, QStringLiteral("%1 n'est pas une valeur finie.").arg(cite(champ)));
     }
     if (donnees && t.valeur < courbe_.temps.back())
         return refuser(numero, QStringLiteral("le temps %1 est inférieur à celui de la mesure précédente ; "
                                               "les temps doivent être croissants.")
-                                   .arg(cite(champs[0])));
+                                   .arg(cite(temps)));
     courbe_.temps.push_back(t.valeur);
     courbe_.tensions.push_back(u.valeur);
     return true;
@@ -57,11 +73,39 @@ bool Collecteur::ligne(long long numero, QList<QStringView> champs) {
 
 bool Collecteur::terminer() {
     if (!erreur_.isEmpty()) return false;
-    if (courbe_.temps.empty()) {
-        const QString detail = QStringLiteral("aucune mesure (deux colonnes de nombres : le temps puis la tension).");
+    const auto refus = [this](const QString& detail) {
         erreur_ = lieu_.isEmpty() ? message(nom_, detail)
                                   : QStringLiteral("Fichier « %1 », %2 : %3").arg(nom_, lieu_, detail);
         return false;
+    };
+    std::vector<double>& temps = courbe_.temps;
+    if (temps.empty()) return refus(QStringLiteral("aucune mesure (deux colonnes de nombres : le temps puis la tension)."));
+    if (unite_ == Unite::Millisecondes) {
+        for (double& t : temps) t /= 1000;
+        return true;
+    }
+    if (unite_ == Unite::Inconnue && !unite_connue_ && temps.size() >= 2) {
+        const double etendue = temps.back() - temps.front();
+        const double pas = etendue / double(temps.size() - 1);
+        bool entiers = true;
+        for (double t : temps)
+            if (t != std::floor(t)) {
+                entiers = false;
+                break;
+            }
+        if (entiers && etendue >= 1000 && pas >= 10) {
+            const double premier = temps.front(), dernier = temps.back();
+            temps.clear();
+            courbe_.tensions.clear();
+            temps.shrink_to_fit();
+            courbe_.tensions.shrink_to_fit();
+            return refus(QStringLiteral("les temps (de %1 à %2, par pas de %3 en moyenne) ressemblent à des "
+                                        "millisecondes. Indiquez l'unité en tête de la colonne des temps : "
+                                        "« t (ms) » ou « t (s) ».")
+                             .arg(premier)
+                             .arg(dernier)
+                             .arg(std::round(pas)));
+        }
     }
     return true;
 }

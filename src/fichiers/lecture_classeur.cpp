@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <map>
+#include <cstring>
 
 #include "fichiers/collecteur.h"
 #include "fichiers/lecture_mesures.h"
@@ -20,6 +20,17 @@ namespace {
 
 // An uncompressed part above this is no measurement sheet; the cap also defuses zip bombs.
 constexpr qint64 taille_partie_maxi = 64LL * 1024 * 1024;
+
+// What the reader keeps is bounded too, whatever the parts hold: the parts are read as a stream,
+// never whole, and these limits stop what would grow with a hostile file. A spreadsheet's own
+// limits are 1,048,576 rows, 16,384 columns and 32,767 characters in a cell; a measurement
+// workbook nests elements a handful deep and holds a few sheets and few texts.
+constexpr int profondeur_maxi = 64;
+constexpr long long ligne_maxi = 1'048'576;
+constexpr int colonne_maxi = 16'384;
+constexpr qsizetype texte_maxi = 32'767;
+constexpr std::size_t feuilles_maxi = 10'000;
+constexpr std::size_t chaines_maxi = 1'000'000;
 
 // Tauvolt's own sheets: the times in column B and the voltages in column C from row 7.
 constexpr int colonne_temps = 2, colonne_tensions = 3, premiere_ligne = 7;
@@ -55,12 +66,175 @@ struct Feuille {
     QString nom, partie;  // the sheet's name and its part in the archive ("xl/worksheets/sheet1.xml")
 };
 
-// The cells of a sheet that hold something, row by row (row and column numbers from 1).
-using Cellules = std::map<long long, std::map<int, QString>>;
+// One part of the archive as a stream the XML reader pulls from, inflated 64 kB at a time. It
+// stops (as an early end) on a damaged part, on a part larger than the cap and on a cancel
+// request; `probleme` then says which.
+class PartieZip : public QIODevice {
+public:
+    enum class Probleme { Aucun, Illisible, TropGrande, Annulee };
+
+    PartieZip(unzFile zip, QFile& fichier, const SuiviLecture& suivi) : zip_(zip), fichier_(fichier), suivi_(suivi) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~PartieZip() override {
+        if (ouverte_) unzCloseCurrentFile(zip_);
+    }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return fin_; }
+    Probleme probleme = Probleme::Aucun;
+
+    // Opens the part the archive is positioned on.
+    bool ouvrir() {
+        ouverte_ = unzOpenCurrentFile(zip_) == UNZ_OK;
+        return ouverte_;
+    }
+    // Closes the part once read: false when its checksum is wrong.
+    bool fermer() {
+        if (!ouverte_) return false;
+        ouverte_ = false;
+        return unzCloseCurrentFile(zip_) == UNZ_OK;
+    }
+
+protected:
+    qint64 readData(char* donnees, qint64 maxi) override {
+        if (fin_) return -1;
+        if (suivi_.annule()) return arreter(Probleme::Annulee);
+        const int n = unzReadCurrentFile(zip_, donnees, unsigned(std::min<qint64>(maxi, 65536)));
+        if (n < 0) return arreter(Probleme::Illisible);
+        if (n == 0) {
+            fin_ = true;
+            return -1;
+        }
+        lus_ += n;
+        if (lus_ > taille_partie_maxi) return arreter(Probleme::TropGrande);
+        suivi_.avancer(fichier_.pos(), fichier_.size());
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 arreter(Probleme p) {
+        probleme = p;
+        fin_ = true;
+        return -1;
+    }
+
+    unzFile zip_;
+    QFile& fichier_;
+    const SuiviLecture& suivi_;
+    bool ouverte_ = false, fin_ = false;
+    qint64 lus_ = 0;
+};
+
+// The XML reader over a part, with the nesting depth bounded: QXmlStreamReader keeps every open
+// element, so a part of a million unclosed elements would otherwise hold a million of them.
+class Xml {
+public:
+    explicit Xml(PartieZip& partie) : r(&partie) {}
+    QXmlStreamReader r;
+
+    QXmlStreamReader::TokenType suivant() {
+        const auto jeton = r.readNext();
+        if (jeton == QXmlStreamReader::StartElement && ++profondeur_ > profondeur_maxi)
+            r.raiseError(QStringLiteral("éléments imbriqués sur plus de %1 niveaux").arg(profondeur_maxi));
+        else if (jeton == QXmlStreamReader::EndElement)
+            --profondeur_;
+        return jeton;
+    }
+    bool fini() { return r.atEnd() || r.hasError(); }
+    int profondeur() const { return profondeur_; }
+
+    // Skips the element just started, with whatever it holds.
+    void sauter() {
+        const int niveau = profondeur_;
+        while (!fini() && profondeur_ >= niveau) suivant();
+    }
+
+    // The text of the element just started (its character data, nested elements skipped), at
+    // most a cell's worth.
+    QString texte() {
+        QString t;
+        const int niveau = profondeur_;
+        while (!fini()) {
+            const auto jeton = suivant();
+            if (profondeur_ < niveau) break;
+            if (jeton == QXmlStreamReader::Characters && profondeur_ == niveau) {
+                if (t.size() + r.text().size() > texte_maxi) {
+                    r.raiseError(QStringLiteral("texte de plus de %1 caractères dans une cellule").arg(texte_maxi));
+                    break;
+                }
+                t += r.text();
+            }
+        }
+        return t;
+    }
+
+    // The text of an <si> or <is> element just started: its <t> runs joined, phonetic guides
+    // (<rPh>) left out.
+    QString texte_riche() {
+        QString joint;
+        const int niveau = profondeur_;
+        while (!fini()) {
+            const auto jeton = suivant();
+            if (profondeur_ < niveau) break;
+            if (jeton != QXmlStreamReader::StartElement) continue;
+            if (r.name() == u"rPh") {
+                sauter();
+            } else if (r.name() == u"t") {
+                const QString run = texte();
+                if (joint.size() + run.size() > texte_maxi) {
+                    r.raiseError(QStringLiteral("texte de plus de %1 caractères dans une cellule").arg(texte_maxi));
+                    break;
+                }
+                joint += run;
+            }
+        }
+        return joint;
+    }
+
+private:
+    int profondeur_ = 0;
+};
+
+// The shared strings, packed: one UTF-16 buffer and where each string starts, so that a million
+// empty strings cost 4 MB rather than the tens of bytes of a QString each.
+class Chaines {
+public:
+    void ajouter(const QString& s) {
+        debuts_.push_back(quint32(texte_.size()));
+        texte_ += s;
+    }
+    std::size_t size() const { return debuts_.size(); }
+    QStringView operator[](std::size_t i) const {
+        const qsizetype debut = debuts_[i];
+        const qsizetype fin = i + 1 < debuts_.size() ? qsizetype(debuts_[i + 1]) : texte_.size();
+        return QStringView(texte_).sliced(debut, fin - debut);
+    }
+
+private:
+    QString texte_;  // at most a part's size, well within 32 bits
+    std::vector<quint32> debuts_;
+};
+
+// The French for what went wrong in a part's XML (Qt's own texts are English).
+QString erreur_xml_francais(const QXmlStreamReader& xml) {
+    switch (xml.error()) {
+    case QXmlStreamReader::CustomError:
+        return xml.errorString();
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        return QStringLiteral("document XML inachevé");
+    case QXmlStreamReader::UnexpectedElementError:
+        return QStringLiteral("élément XML inattendu");
+    case QXmlStreamReader::NotWellFormedError:
+    default:
+        return QStringLiteral("XML mal formé");
+    }
+}
 
 class Classeur {
 public:
-    explicit Classeur(const QString& chemin) : fichier_(chemin), nom_(QFileInfo(chemin).fileName()) {}
+    Classeur(const QString& chemin, const SuiviLecture& suivi)
+        : fichier_(chemin), nom_(QFileInfo(chemin).fileName()), suivi_(suivi) {}
     ~Classeur() {
         if (zip_) unzClose(zip_);
     }
@@ -70,53 +244,60 @@ public:
     ResultatLecture lire();
 
 private:
-    bool lire_partie(const QString& partie, QByteArray& contenu, bool obligatoire);
+    // Reads part `partie` with `lire(xml)`, which walks the XML; false (with the message) when the
+    // part is missing though `obligatoire`, damaged, too large, or refused by `lire`.
+    template <typename F>
+    bool lire_partie(const QString& partie, bool obligatoire, F&& lire);
     bool lire_feuilles(std::vector<Feuille>& feuilles);
     bool lire_chaines();
-    bool lire_cellules(const Feuille& feuille, Cellules& cellules);
+    // Walks a sheet's cells in order: `cellule(ligne, colonne, valeur)` for each cell holding
+    // something; false to stop.
+    template <typename F>
+    bool lire_cellules(const Feuille& feuille, F&& cellule);
     bool echec(const QString& detail) {
-        erreur_ = fichiers::message(nom_, detail);
+        if (erreur_.isEmpty()) erreur_ = fichiers::message(nom_, detail);
         return false;
-    }
-    bool echec_xml(const QString& partie, const QXmlStreamReader& xml) {
-        return echec(QStringLiteral("classeur endommagé (%1, ligne %2 : %3).")
-                         .arg(partie)
-                         .arg(xml.lineNumber())
-                         .arg(xml.errorString()));
     }
 
     QFile fichier_;
     unzFile zip_ = nullptr;  // reads fichier_
     QString nom_, erreur_;
-    QStringList chaines_;  // the shared strings, by index
+    const SuiviLecture& suivi_;
+    bool annulee_ = false;
+    Chaines chaines_;  // the shared strings, by index
 };
 
-bool Classeur::lire_partie(const QString& partie, QByteArray& contenu, bool obligatoire) {
-    contenu.clear();
+template <typename F>
+bool Classeur::lire_partie(const QString& partie, bool obligatoire, F&& lire) {
     // Case 2: names compared without regard to case, as spreadsheet programs do.
     if (unzLocateFile(zip_, partie.toUtf8().constData(), 2) != UNZ_OK) {
         if (!obligatoire) return true;
         return echec(QStringLiteral("ce n'est pas un classeur Excel (partie %1 absente).").arg(partie));
     }
-    if (unzOpenCurrentFile(zip_) != UNZ_OK)
+    PartieZip flux(zip_, fichier_, suivi_);
+    if (!flux.ouvrir()) return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
+    Xml xml(flux);
+    const bool ok = lire(xml);
+    switch (flux.probleme) {
+    case PartieZip::Probleme::Annulee:
+        annulee_ = true;
+        return false;
+    case PartieZip::Probleme::TropGrande:
+        return echec(QStringLiteral("classeur trop volumineux pour des mesures."));
+    case PartieZip::Probleme::Illisible:
         return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
-    char bloc[65536];
-    for (;;) {
-        const int lus = unzReadCurrentFile(zip_, bloc, sizeof bloc);
-        if (lus < 0) {
-            unzCloseCurrentFile(zip_);
-            return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
-        }
-        if (lus == 0) break;
-        contenu.append(bloc, lus);
-        if (contenu.size() > taille_partie_maxi) {
-            unzCloseCurrentFile(zip_);
-            return echec(QStringLiteral("classeur trop volumineux pour des mesures."));
-        }
+    case PartieZip::Probleme::Aucun:
+        break;
     }
-    // The checksum is checked when the part is closed: a damaged part is refused there.
-    if (unzCloseCurrentFile(zip_) != UNZ_OK)
-        return echec(QStringLiteral("classeur endommagé (%1 corrompu).").arg(partie));
+    if (xml.r.hasError())
+        return echec(QStringLiteral("classeur endommagé (%1, ligne %2 : %3).")
+                         .arg(partie)
+                         .arg(xml.r.lineNumber())
+                         .arg(erreur_xml_francais(xml.r)));
+    if (!ok) return false;
+    // The checksum is checked when the part is closed: a damaged part is refused there. A part
+    // left before its end (a refusal) has nothing more to check.
+    if (!flux.fermer()) return echec(QStringLiteral("classeur endommagé (%1 corrompu).").arg(partie));
     return true;
 }
 
@@ -129,28 +310,34 @@ QString id_relation(const QXmlStreamAttributes& attributs) {
 }
 
 bool Classeur::lire_feuilles(std::vector<Feuille>& feuilles) {
-    const QString partie_classeur = QStringLiteral("xl/workbook.xml");
-    QByteArray contenu;
-    if (!lire_partie(partie_classeur, contenu, true)) return false;
     std::vector<std::pair<QString, QString>> noms_ids;
-    QXmlStreamReader xml(contenu);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet")
-            noms_ids.emplace_back(xml.attributes().value(QStringLiteral("name")).toString(),
-                                  id_relation(xml.attributes()));
-    }
-    if (xml.hasError()) return echec_xml(partie_classeur, xml);
+    const auto trop = [this] {
+        return echec(QStringLiteral("classeur trop complexe (plus de %1 feuilles).").arg(feuilles_maxi));
+    };
+    if (!lire_partie(QStringLiteral("xl/workbook.xml"), true, [&](Xml& xml) {
+            while (!xml.fini()) {
+                if (xml.suivant() == QXmlStreamReader::StartElement && xml.r.name() == u"sheet") {
+                    if (noms_ids.size() >= feuilles_maxi) return trop();
+                    noms_ids.emplace_back(xml.r.attributes().value(QStringLiteral("name")).left(100).toString(),
+                                          id_relation(xml.r.attributes()).left(100));
+                }
+            }
+            return true;
+        }))
+        return false;
 
-    const QString partie_relations = QStringLiteral("xl/_rels/workbook.xml.rels");
-    if (!lire_partie(partie_relations, contenu, true)) return false;
     QHash<QString, QString> cibles;
-    QXmlStreamReader rels(contenu);
-    while (!rels.atEnd()) {
-        if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
-            cibles.insert(rels.attributes().value(QStringLiteral("Id")).toString(),
-                          rels.attributes().value(QStringLiteral("Target")).toString());
-    }
-    if (rels.hasError()) return echec_xml(partie_relations, rels);
+    if (!lire_partie(QStringLiteral("xl/_rels/workbook.xml.rels"), true, [&](Xml& xml) {
+            while (!xml.fini()) {
+                if (xml.suivant() == QXmlStreamReader::StartElement && xml.r.name() == u"Relationship") {
+                    if (std::size_t(cibles.size()) >= feuilles_maxi) return trop();
+                    cibles.insert(xml.r.attributes().value(QStringLiteral("Id")).left(100).toString(),
+                                  xml.r.attributes().value(QStringLiteral("Target")).left(1000).toString());
+                }
+            }
+            return true;
+        }))
+        return false;
 
     for (const auto& [nom, id] : noms_ids) {
         const QString cible = cibles.value(id);
@@ -163,126 +350,129 @@ bool Classeur::lire_feuilles(std::vector<Feuille>& feuilles) {
     return true;
 }
 
-// The text of an <si> or <is> element: its <t> runs joined, phonetic guides (<rPh>) left out.
-QString texte_riche(QXmlStreamReader& xml) {
-    QString texte;
-    int profondeur_phonetique = 0;
-    const QString nom_fin = xml.name().toString();
-    while (!xml.atEnd()) {
-        const auto jeton = xml.readNext();
-        if (jeton == QXmlStreamReader::StartElement) {
-            if (xml.name() == u"rPh")
-                ++profondeur_phonetique;
-            else if (xml.name() == u"t" && profondeur_phonetique == 0)
-                texte += xml.readElementText();
-        } else if (jeton == QXmlStreamReader::EndElement) {
-            if (xml.name() == u"rPh")
-                --profondeur_phonetique;
-            else if (xml.name() == nom_fin)
-                break;
-        }
-    }
-    return texte;
-}
-
 bool Classeur::lire_chaines() {
-    const QString partie = QStringLiteral("xl/sharedStrings.xml");
-    QByteArray contenu;
-    if (!lire_partie(partie, contenu, false)) return false;
-    if (contenu.isEmpty()) return true;  // no text at all, or only inline strings
-    QXmlStreamReader xml(contenu);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") chaines_.append(texte_riche(xml));
-    }
-    if (xml.hasError()) return echec_xml(partie, xml);
-    return true;
+    return lire_partie(QStringLiteral("xl/sharedStrings.xml"), false, [this](Xml& xml) {
+        while (!xml.fini()) {
+            if (xml.suivant() == QXmlStreamReader::StartElement && xml.r.name() == u"si") {
+                if (chaines_.size() >= chaines_maxi)
+                    return echec(
+                        QStringLiteral("classeur trop complexe (plus de %1 textes partagés).").arg(chaines_maxi));
+                chaines_.ajouter(xml.texte_riche());
+            }
+        }
+        return true;
+    });
 }
 
-// "B7" -> column 2, row 7; false when the reference is not of that form.
+// "B7" -> column 2, row 7; false when the reference is not of that form or beyond a sheet's limits.
 bool lire_reference(QStringView ref, int& colonne, long long& ligne) {
     qsizetype i = 0;
     int c = 0;
-    while (i < ref.size() && ref[i].isLetter() && i < 3) c = c * 26 + (ref[i++].toUpper().unicode() - u'A' + 1);
-    if (i == 0 || i == ref.size()) return false;
+    while (i < ref.size() && i < 3 && ref[i].unicode() < 0x80 && ref[i].isLetter())
+        c = c * 26 + (ref[i++].toUpper().unicode() - u'A' + 1);
+    if (i == 0 || i == ref.size() || c > colonne_maxi) return false;
     bool ok = false;
     const long long l = ref.sliced(i).toLongLong(&ok);
-    if (!ok || l < 1) return false;
+    if (!ok || l < 1 || l > ligne_maxi) return false;
     colonne = c;
     ligne = l;
     return true;
 }
 
-bool Classeur::lire_cellules(const Feuille& feuille, Cellules& cellules) {
-    QByteArray contenu;
-    if (!lire_partie(feuille.partie, contenu, true)) return false;
-    QXmlStreamReader xml(contenu);
-    long long ligne = 0;
-    int colonne = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == u"row") {
-            // Rows and cells may leave out their reference: they then follow the previous one.
-            bool ok = false;
-            const long long r = xml.attributes().value(QStringLiteral("r")).toLongLong(&ok);
-            ligne = ok ? r : ligne + 1;
-            colonne = 0;
-        } else if (xml.name() == u"c") {
-            const QXmlStreamAttributes attributs = xml.attributes();
-            if (!lire_reference(attributs.value(QStringLiteral("r")), colonne, ligne)) ++colonne;
-            const QStringView genre = attributs.value(QStringLiteral("t"));
-            const QString type = genre.toString();
-            QString valeur;
-            while (!xml.atEnd()) {
-                const auto jeton = xml.readNext();
-                if (jeton == QXmlStreamReader::EndElement && xml.name() == u"c") break;
-                if (jeton != QXmlStreamReader::StartElement) continue;
-                if (xml.name() == u"v")
-                    valeur = xml.readElementText();
-                else if (xml.name() == u"is")
-                    valeur = texte_riche(xml);
-                else
-                    xml.skipCurrentElement();  // formulas and extensions
-            }
-            if (type == u"s") {
+template <typename F>
+bool Classeur::lire_cellules(const Feuille& feuille, F&& cellule) {
+    const QString lieu = QStringLiteral("feuille %1").arg(feuille.nom);
+    const auto hors_limites = [&](long long l) {
+        erreur_ = fichiers::message_ligne(
+            nom_, lieu, l, QStringLiteral("au-delà de la dernière ligne d'une feuille (%1).").arg(ligne_maxi));
+        return false;
+    };
+    return lire_partie(feuille.partie, true, [&](Xml& xml) {
+        long long ligne = 0;
+        int colonne = 0;
+        while (!xml.fini()) {
+            if (xml.suivant() != QXmlStreamReader::StartElement) continue;
+            if (xml.r.name() == u"row") {
+                // Rows and cells may leave out their reference: they then follow the previous one.
                 bool ok = false;
-                const qsizetype index = valeur.toLongLong(&ok);
-                if (!ok || index < 0 || index >= chaines_.size())
-                    return echec(QStringLiteral("classeur endommagé (texte partagé %1 absent).").arg(valeur));
-                valeur = chaines_[index];
-            } else if (type == u"e" || type == u"b") {
-                // An error value (#DIV/0!) or a boolean is text here, never a measurement.
-                valeur = valeur.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(valeur, type);
+                const long long r = xml.r.attributes().value(QStringLiteral("r")).toLongLong(&ok);
+                if (ok && (r < 1 || r > ligne_maxi)) return hors_limites(r);
+                if (!ok && ligne >= ligne_maxi) return hors_limites(ligne_maxi + 1);
+                ligne = ok ? r : ligne + 1;
+                colonne = 0;
+            } else if (xml.r.name() == u"c") {
+                const QXmlStreamAttributes attributs = xml.r.attributes();
+                const QStringView ref = attributs.value(QStringLiteral("r"));
+                if (!ref.isEmpty() && !lire_reference(ref, colonne, ligne))
+                    return echec(QStringLiteral("classeur endommagé (%1, ligne %2 : référence de cellule « %3 » "
+                                                "invalide ou hors des limites d'une feuille).")
+                                     .arg(feuille.partie)
+                                     .arg(xml.r.lineNumber())
+                                     .arg(ref.left(20)));
+                if (ref.isEmpty()) {
+                    if (colonne >= colonne_maxi)
+                        return echec(QStringLiteral("classeur endommagé (%1, ligne %2 : plus de %3 colonnes).")
+                                         .arg(feuille.partie)
+                                         .arg(xml.r.lineNumber())
+                                         .arg(colonne_maxi));
+                    ++colonne;
+                }
+                const QString type = attributs.value(QStringLiteral("t")).left(10).toString();
+                QString valeur;
+                const int niveau = xml.profondeur();
+                while (!xml.fini()) {
+                    const auto jeton = xml.suivant();
+                    if (xml.profondeur() < niveau) break;
+                    if (jeton != QXmlStreamReader::StartElement) continue;
+                    if (xml.r.name() == u"v")
+                        valeur = xml.texte();
+                    else if (xml.r.name() == u"is")
+                        valeur = xml.texte_riche();
+                    else
+                        xml.sauter();  // formulas and extensions
+                }
+                if (xml.r.hasError()) return false;
+                if (type == u"s") {
+                    bool ok = false;
+                    const long long index = valeur.toLongLong(&ok);
+                    if (!ok || index < 0 || std::size_t(index) >= chaines_.size())
+                        return echec(QStringLiteral("classeur endommagé (texte partagé %1 absent).").arg(valeur.left(20)));
+                    valeur = chaines_[std::size_t(index)].toString();
+                } else if (type == u"e" || type == u"b") {
+                    // An error value (#DIV/0!) or a boolean is text here, never a measurement.
+                    valeur = valeur.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(valeur, type);
+                }
+                if (!valeur.trimmed().isEmpty() && !cellule(ligne, colonne, valeur)) return false;
             }
-            if (!valeur.trimmed().isEmpty()) cellules[ligne][colonne] = valeur;
         }
-    }
-    if (xml.hasError()) return echec_xml(feuille.partie, xml);
-    return true;
+        return true;
+    });
 }
 
 ResultatLecture Classeur::lire() {
     ResultatLecture resultat;
+    const auto echoue = [&] {
+        if (annulee_) return lecture_annulee(nom_);
+        resultat.erreur = erreur_;
+        resultat.courbes.clear();
+        return resultat;
+    };
     zlib_filefunc64_def fonctions{ouvrir_zip, lire_zip,   ecrire_zip, position_zip,
                                   placer_zip, fermer_zip, erreur_zip, &fichier_};
     zip_ = unzOpen2_64("", &fonctions);
     if (!zip_) {
         echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
-        resultat.erreur = erreur_;
-        return resultat;
+        return echoue();
     }
     // Walking the whole directory catches an archive cut short, whose end record may still be found.
     int etat = unzGoToFirstFile(zip_);
     while (etat == UNZ_OK) etat = unzGoToNextFile(zip_);
     if (etat != UNZ_END_OF_LIST_OF_FILE) {
         echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
-        resultat.erreur = erreur_;
-        return resultat;
+        return echoue();
     }
     std::vector<Feuille> feuilles;
-    if (!lire_feuilles(feuilles) || !lire_chaines()) {
-        resultat.erreur = erreur_;
-        return resultat;
-    }
+    if (!lire_feuilles(feuilles) || !lire_chaines()) return echoue();
     // Tauvolt's sheets go back into the curves they came from; any other workbook gives its first
     // sheet, read like a two-column text from its first two filled columns.
     std::vector<std::pair<Feuille, int>> choisies;
@@ -295,32 +485,51 @@ ResultatLecture Classeur::lire() {
     if (choisies.empty()) choisies.emplace_back(feuilles.front(), 0);
 
     for (const auto& [feuille, numero] : choisies) {
-        Cellules cellules;
-        if (!lire_cellules(feuille, cellules)) {
-            resultat.erreur = erreur_;
-            resultat.courbes.clear();
-            return resultat;
-        }
         int c1 = colonne_temps, c2 = colonne_tensions;
         long long debut = premiere_ligne;
         if (numero == 0) {
-            std::map<int, bool> remplies;
-            for (const auto& [l, ligne] : cellules)
-                for (const auto& [c, v] : ligne) remplies[c] = true;
-            auto it = remplies.begin();
-            c1 = it != remplies.end() ? it++->first : 1;
-            c2 = it != remplies.end() ? it->first : c1 + 1;
+            // A first pass finds the two first filled columns, so that the second can hand the
+            // rows over one by one instead of keeping the sheet.
+            c1 = c2 = colonne_maxi + 1;
+            const bool lue = lire_cellules(feuille, [&](long long, int c, const QString&) {
+                if (c < c1) {
+                    c2 = c1;
+                    c1 = c;
+                } else if (c > c1 && c < c2) {
+                    c2 = c;
+                }
+                return true;
+            });
+            if (!lue) return echoue();
+            if (c1 > colonne_maxi) c1 = 1;
+            if (c2 > colonne_maxi) c2 = c1 + 1;
             debut = 1;
         }
-        fichiers::Collecteur collecteur(nom_, QStringLiteral("feuille %1").arg(feuille.nom));
-        bool ok = true;
-        for (auto it = cellules.lower_bound(debut); ok && it != cellules.end(); ++it) {
-            const auto cherche = [&](int c) {
-                const auto v = it->second.find(c);
-                return v == it->second.end() ? QStringView() : QStringView(v->second);
-            };
-            ok = collecteur.ligne(it->first, {cherche(c1), cherche(c2)});
-        }
+        const QString lieu = QStringLiteral("feuille %1").arg(feuille.nom);
+        fichiers::Collecteur collecteur(nom_, lieu, numero > 0);
+        long long courante = 0;  // the row being gathered
+        QString a, b;            // its cells in the two columns
+        const auto rendre = [&] {
+            return courante < debut || collecteur.ligne(courante, a, b);
+        };
+        const bool lue = lire_cellules(feuille, [&](long long l, int c, const QString& valeur) {
+            if (l != courante) {
+                // Rows come in order in a sheet; a row met again would be read out of its place.
+                if (l < courante) {
+                    collecteur.refuser(l, QStringLiteral("lignes dans le désordre ; classeur endommagé."));
+                    return false;
+                }
+                if (!rendre()) return false;
+                courante = l;
+                a.clear();
+                b.clear();
+            }
+            if (c == c1) a = valeur;
+            if (c == c2) b = valeur;
+            return true;
+        });
+        if (!lue && collecteur.erreur().isEmpty()) return echoue();
+        if (lue) rendre();
         if (!collecteur.terminer()) {
             resultat.erreur = collecteur.erreur();
             resultat.courbes.clear();
@@ -334,4 +543,6 @@ ResultatLecture Classeur::lire() {
 
 }  // namespace
 
-ResultatLecture lire_classeur_mesures(const QString& chemin) { return Classeur(chemin).lire(); }
+ResultatLecture lire_classeur_mesures(const QString& chemin, const SuiviLecture& suivi) {
+    return Classeur(chemin, suivi).lire();
+}

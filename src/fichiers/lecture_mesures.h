@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 struct CourbeLue {
@@ -18,15 +20,31 @@ struct CourbeLue {
 struct ResultatLecture {
     std::vector<CourbeLue> courbes;  // at least one, each with at least one point, when erreur is empty
     QString erreur;                  // the French message shown to the user; empty on success
+    bool annulee = false;            // stopped on request (erreur then says so; nothing to show)
     bool ok() const { return erreur.isEmpty(); }
 };
 
-// Reads the file at `chemin`: a workbook when it is a zip archive, text otherwise.
-ResultatLecture lire_fichier_mesures(const QString& chemin);
+// How a reading running on another thread is followed and stopped. Both fields are optional.
+struct SuiviLecture {
+    const std::atomic<bool>* annulation = nullptr;  // once true, the reading stops within a few ms
+    std::atomic<int>* avancement = nullptr;         // per mille of the file read so far
+    bool annule() const { return annulation && annulation->load(std::memory_order_relaxed); }
+    void avancer(qint64 fait, qint64 total) const {
+        if (avancement && total > 0) avancement->store(int(std::min<qint64>(1000, fait * 1000 / total)));
+    }
+};
+
+// What every reader answers when stopped on request.
+ResultatLecture lecture_annulee(const QString& nom);
+
+// Reads the file at `chemin`: a workbook when it is a zip archive, text otherwise. Memory stays
+// within a small multiple of the points read plus a fixed allowance, whatever the file holds:
+// lines, cells, nesting and shared texts beyond what a measurement file needs are refused.
+ResultatLecture lire_fichier_mesures(const QString& chemin, const SuiviLecture& suivi = {});
 
 // Reads two-column text. `nom` is the file name used in the messages.
 ResultatLecture lire_texte_mesures(const QByteArray& contenu, const QString& nom);
 
 // Reads an XLSX workbook from the file at `chemin`: the sheets "Courbe_1" and "Courbe_2" of
 // Tauvolt's export (columns B and C from row 7), else the first sheet's first two columns.
-ResultatLecture lire_classeur_mesures(const QString& chemin);
+ResultatLecture lire_classeur_mesures(const QString& chemin, const SuiviLecture& suivi = {});

@@ -16,7 +16,8 @@ NombreLu lire_nombre(QStringView champ) {
     octets.reserve(static_cast<std::size_t>(champ.size()));
     for (qsizetype i = 0; i < champ.size(); ++i) {
         const char16_t c = champ[i].unicode();
-        if (c == u'+' && i == 0) continue;
+        // One sign only: "+-2" is no number, as on the serial line.
+        if (c == u'+' && i == 0 && (champ.size() < 2 || (champ[1] != u'-' && champ[1] != u'+'))) continue;
         if (c > 0x7F) return {};
         octets.push_back(c == u',' ? '.' : static_cast<char>(c));
     }
@@ -25,7 +26,14 @@ NombreLu lire_nombre(QStringView champ) {
     const char* fin = debut + octets.size();
     const auto [ptr, ec] = std::from_chars(debut, fin, valeur, std::chars_format::general);
     // A value beyond the double range reads as out of range: it is no finite measurement either.
-    if (ec == std::errc::result_out_of_range && ptr == fin) return {Champ::NonFini, valeur};
+    // A value too close to zero for a double (1e-400) is out of range too, but it is a finite
+    // number rounding to zero: the exponent's sign tells them apart.
+    if (ec == std::errc::result_out_of_range && ptr == fin) {
+        const auto e = octets.find_first_of("eE");
+        if (e != std::string::npos && e + 1 < octets.size() && octets[e + 1] == '-')
+            return {Champ::Nombre, octets[0] == '-' ? -0.0 : 0.0};
+        return {Champ::NonFini, valeur};
+    }
     if (ec != std::errc() || ptr != fin) return {};
     if (!std::isfinite(valeur)) return {Champ::NonFini, valeur};
     return {Champ::Nombre, valeur};

@@ -1,10 +1,18 @@
 #include "fichiers/ouverture.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cmath>
+#include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "core/contexte.h"
+#include "fichiers/lecture_fond.h"
 #include "fichiers/lecture_mesures.h"
 #include "ui/fenetre_principale.h"
 
@@ -57,28 +65,93 @@ void apres_chargement(Contexte& ctx, const std::vector<int>& numeros) {
     appeler(ctx.r.affiche_graphique);
 }
 
+std::chrono::milliseconds delai_progression{500};
+
+// True while a file is being read: a second load waits for no one and is refused silently.
+bool lecture_en_cours = false;
+
+// A read file that is dropped (refused, declined) may have taken much memory: it is handed back
+// to the system, not kept in the allocator's free lists for the rest of the session.
+void rendre_memoire() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// Reads the file on its own thread while the event loop goes on: the window repaints and answers,
+// and after delai_progression a progress box offers "Annuler". A refusal is reported; a cancel
+// is not (the user asked for it). Nothing of the record is touched here.
 ResultatLecture lire(Contexte& ctx, const QString& chemin) {
-    ResultatLecture r = lire_fichier_mesures(chemin);
-    if (!r.ok()) ctx.dialogues->erreur(ctx.root, QStringLiteral("Ouverture impossible"), r.erreur);
+    lecture_en_cours = true;
+    LectureFond lecture(chemin);
+    QEventLoop boucle;
+    QObject::connect(&lecture, &LectureFond::terminee, &boucle, &QEventLoop::quit);
+    std::unique_ptr<QProgressDialog> progression;
+    QTimer rafraichir;
+    QObject::connect(&rafraichir, &QTimer::timeout, &boucle, [&] {
+        if (progression) progression->setValue(lecture.avancement());
+    });
+    QTimer delai;
+    delai.setSingleShot(true);
+    QObject::connect(&delai, &QTimer::timeout, &boucle, [&] {
+        progression = std::make_unique<QProgressDialog>(
+            QStringLiteral("Lecture du fichier « %1 »…").arg(QFileInfo(chemin).fileName()),
+            QStringLiteral("Annuler"), 0, 1000, ctx.root);
+        progression->setObjectName(QStringLiteral("progression_lecture"));
+        progression->setWindowTitle(QStringLiteral("Tauvolt"));
+        progression->setWindowModality(Qt::WindowModal);
+        progression->setAutoClose(false);
+        progression->setAutoReset(false);
+        progression->setMinimumDuration(0);
+        progression->setValue(lecture.avancement());
+        QObject::connect(progression.get(), &QProgressDialog::canceled, &boucle, [&lecture] { lecture.annuler(); });
+        progression->show();
+        rafraichir.start(50);
+    });
+    delai.start(delai_progression);
+    // The loop ends when the reading does, or when the application quits meanwhile (the reading
+    // is then cancelled).
+    if (!lecture.finie()) boucle.exec();
+    ResultatLecture r = lecture.resultat();
+    rafraichir.stop();
+    progression.reset();
+    lecture_en_cours = false;
+    if (r.annulee) {
+        rendre_memoire();
+        return r;
+    }
+    if (!r.ok()) {
+        rendre_memoire();
+        ctx.dialogues->erreur(ctx.root, QStringLiteral("Ouverture impossible"), r.erreur);
+    }
     return r;
 }
 
 }  // namespace
 
+void regler_delai_progression(std::chrono::milliseconds delai) { delai_progression = delai; }
+
 bool charger_fichier(Contexte& ctx, const QString& chemin, int numero) {
-    if (ctx.etat.enregistrement) return false;
-    ResultatLecture r = lire(ctx, chemin);
-    if (!r.ok()) return false;
-    auto choisie = r.courbes.begin();
-    for (auto it = r.courbes.begin(); it != r.courbes.end(); ++it)
-        if (it->numero == numero) choisie = it;
-    if (!placer_courbe(ctx, numero, *choisie)) return false;
+    if (ctx.etat.enregistrement || lecture_en_cours) return false;
+    bool place = false;
+    {
+        ResultatLecture r = lire(ctx, chemin);
+        if (!r.ok()) return false;
+        auto choisie = r.courbes.begin();
+        for (auto it = r.courbes.begin(); it != r.courbes.end(); ++it)
+            if (it->numero == numero) choisie = it;
+        place = placer_courbe(ctx, numero, *choisie);
+    }
+    if (!place) {
+        rendre_memoire();
+        return false;
+    }
     apres_chargement(ctx, {numero});
     return true;
 }
 
 void ouvrir_fichier(Contexte& ctx, int numero) {
-    if (ctx.etat.enregistrement) return;
+    if (ctx.etat.enregistrement || lecture_en_cours) return;
     const QString chemin = ctx.dialogues->fichier_ouverture(
         ctx.root, titre_dialogue, dossier_ouverture(),
         {QStringLiteral("Mesures (*.csv *.xlsx *.txt)"), QStringLiteral("Tous les fichiers (*.*)")});
@@ -88,6 +161,7 @@ void ouvrir_fichier(Contexte& ctx, int numero) {
 }
 
 void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers) {
+    if (lecture_en_cours) return;
     int prochaine = 1;
     std::vector<int> chargees;
     for (const QString& chemin : fichiers) {
@@ -98,6 +172,7 @@ void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers) {
             break;
         }
         ResultatLecture r = lire(ctx, chemin);
+        if (r.annulee) break;
         if (!r.ok()) continue;
         int derniere = prochaine;
         for (CourbeLue& courbe : r.courbes) {

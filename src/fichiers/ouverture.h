@@ -6,6 +6,7 @@
 // recording, and the chart is redrawn, which refits its axes. UI thread only.
 
 #include <QStringList>
+#include <chrono>
 
 struct Contexte;
 struct ResultatLecture;
@@ -18,9 +19,15 @@ void ouvrir_fichier(Contexte& ctx, int numero);
 
 // Reads the file at `chemin` into curve `numero`: a workbook gives its sheet of that curve when it
 // has one, else its first. A refused file is reported and changes nothing. True once loaded.
+// The file is read on a thread of its own while the event loop runs on (as under a message box):
+// after half a second a progress box offers "Annuler", which stops the reading and changes
+// nothing. A second load asked for meanwhile is ignored.
 bool charger_fichier(Contexte& ctx, const QString& chemin, int numero);
 
 // The files named on the command line: the first into curve 1 (a workbook's sheets "Courbe_1" and
 // "Courbe_2" into their own curves), the next into curve 2. When the active curve stays empty and
 // the other holds data, the other becomes active.
 void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers);
+
+// How long a reading runs before the progress box shows (half a second; tests show it at once).
+void regler_delai_progression(std::chrono::milliseconds delai);

@@ -128,6 +128,27 @@ TEST_F(LectureClasseur, ReadsTheFirstSheetWithSharedOrInlineStrings) {
     EXPECT_EQ(l.courbes[0].tensions, (std::vector<double>{2.0}));
 }
 
+// The two first filled columns are those of the whole sheet, even when the first of them is
+// filled only further down; a header naming milliseconds has the times divided by 1000.
+TEST_F(LectureClasseur, TheTwoFirstFilledColumnsAreThoseOfTheWholeSheet) {
+    const QByteArray feuille =
+        R"(<row r="1"><c r="C1" t="inlineStr"><is><t>t (ms)</t></is></c><c r="D1" t="inlineStr"><is><t>u</t></is></c>)"
+        R"(<c r="E1" t="inlineStr"><is><t>note</t></is></c></row>)"
+        R"(<row r="2"><c r="C2"><v>0</v></c><c r="D2"><v>5</v></c></row>)"
+        R"(<row r="3"><c r="C3"><v>250</v></c><c r="D3"><v>4</v></c></row>)"
+        R"(<row r="9"><c r="H9" t="inlineStr"><is><t>fin</t></is></c></row>)";
+    const ResultatLecture r = lire("colonnes.xlsx", classeur({{"F", feuille}}));
+    ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
+    EXPECT_EQ(r.courbes[0].temps, (std::vector<double>{0.0, 0.25}));
+    EXPECT_EQ(r.courbes[0].tensions, (std::vector<double>{5.0, 4.0}));
+
+    // A column B filled once, below the rows, is the sheet's first: the rows above, with no time
+    // in B, read as headers, and B's lone value lacks its voltage.
+    const ResultatLecture b = lire("colonne_b.xlsx",
+                                   classeur({{"F", feuille + R"(<row r="10"><c r="B10"><v>7</v></c></row>)"}}));
+    EXPECT_TRUE(b.erreur.contains(QStringLiteral("ligne 10 : une seule colonne"))) << b.erreur.toStdString();
+}
+
 TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
     struct Cas {
         const char* nom;
@@ -151,7 +172,29 @@ TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
          "ligne 1 : « #DIV/0! (e) » n'est pas un nombre"},
         {"vide.xlsx", classeur({{"Courbe_1", entete}}), "feuille Courbe_1 : aucune mesure"},
         {"chaine_absente.xlsx", classeur({{"F", R"(<row><c t="s"><v>3</v></c></row>)"}}), "texte partagé 3 absent"},
-        {"xml.xlsx", classeur({{"F", "<row><c><v>1</v></row>"}}), "classeur endommagé (xl/worksheets/sheet1.xml"},
+        {"xml.xlsx", classeur({{"F", "<row><c><v>1</v></row>"}}),
+         "classeur endommagé (xl/worksheets/sheet1.xml, ligne 1 : XML mal formé)"},
+        {"inacheve.xlsx", {{"xl/workbook.xml", "<workbook><sheets>"}}, "(xl/workbook.xml, ligne 1 : document XML inachevé)"},
+        {"ligne_enorme.xlsx",
+         classeur({{"F", R"(<row r="9223372036854775807"><c><v>0</v></c><c><v>1</v></c></row>)"
+                         R"(<row><c><v>1</v></c><c><v>2</v></c></row>)"}}),
+         "feuille F, ligne 9223372036854775807 : au-delà de la dernière ligne d'une feuille (1048576)"},
+        {"ligne_suivante.xlsx",
+         classeur({{"F", R"(<row r="1048576"><c><v>0</v></c><c><v>1</v></c></row>)"
+                         R"(<row><c><v>1</v></c><c><v>2</v></c></row>)"}}),
+         "feuille F, ligne 1048577 : au-delà"},
+        {"reference.xlsx", classeur({{"F", R"(<row><c r="XFE1"><v>0</v></c></row>)"}}),
+         "référence de cellule « XFE1 » invalide"},
+        {"desordre.xlsx",
+         classeur({{"F", R"(<row r="3"><c r="A3"><v>0</v></c><c r="B3"><v>1</v></c></row>)"
+                         R"(<row r="2"><c r="A2"><v>1</v></c><c r="B2"><v>2</v></c></row>)"}}),
+         "feuille F, ligne 2 : lignes dans le désordre"},
+        {"imbrique.xlsx", classeur({{"F", "<row>" + QByteArray("<c>").repeated(100)}}),
+         "éléments imbriqués sur plus de 64 niveaux"},
+        {"cellule_longue.xlsx", classeur({{"F", "<row><c><v>" + QByteArray(40'000, '1') + "</v></c></row>"}}),
+         "texte de plus de 32767 caractères dans une cellule"},
+        {"chaines.xlsx", classeur({{"F", R"(<row><c><v>0</v></c></row>)"}}, QByteArray("<si/>").repeated(1'000'001)),
+         "classeur trop complexe (plus de 1000000 textes partagés)"},
         {"pas_classeur.xlsx",
          {{"bonjour.txt", "0;1\n"}},
          "ce n'est pas un classeur Excel (partie xl/workbook.xml absente)"},
@@ -187,6 +230,7 @@ TEST_F(LectureClasseur, TruncatedOrMissingArchiveIsRefused) {
         EXPECT_TRUE(r.erreur.contains(QStringLiteral("archive illisible ou tronquée"))) << r.erreur.toStdString();
     }
     const ResultatLecture absent = lire_fichier_mesures(chemin("absent.csv"));
+    EXPECT_FALSE(absent.ok());
     EXPECT_TRUE(absent.erreur.startsWith(QStringLiteral("Fichier « absent.csv » : lecture impossible")));
 }
 

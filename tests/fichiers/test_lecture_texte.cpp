@@ -2,6 +2,10 @@
 // ends) and the faults it refuses with a message naming the file and the line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 
@@ -44,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.0, 2.0},
                    {1.0, 3.0}},
         CasAccepte{"temps_egaux", "0;1\n0;1.5\n", {0.0, 0.0}, {1.0, 1.5}},
-        CasAccepte{"utf16", QByteArray("\xFF\xFE", 2) + QByteArray("0\0\t\0001\0,\0005\0\n\0", 12), {0.0}, {1.5}}),
+        CasAccepte{"utf16", QByteArray("\xFF\xFE", 2) + QByteArray("0\0\t\0001\0,\0005\0\n\0", 12), {0.0}, {1.5}},
+        CasAccepte{"sous_depassement", "0;1e-400\n1;-1e-400\n", {0.0, 1.0}, {0.0, -0.0}},
+        CasAccepte{"millisecondes", "t (ms);U (V)\n0;1\n1500;2\n", {0.0, 1.5}, {1.0, 2.0}},
+        CasAccepte{"millisecondes_barre", "temps/ms	u\n250	1\n", {0.25}, {1.0}},
+        CasAccepte{"secondes_declarees", "t (s);u\n0;5\n500;4\n1000;3\n", {0.0, 500.0, 1000.0}, {5.0, 4.0, 3.0}},
+        CasAccepte{"entiers_courts", "0;5\n1;4\n2;3\n", {0.0, 1.0, 2.0}, {5.0, 4.0, 3.0}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 struct CasRefuse {
@@ -78,7 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CasRefuse{"nan", "0;1\n1;nan\n", "ligne 2 : « nan » n'est pas une valeur finie"},
                       CasRefuse{"infini", "0;1\ninf;1\n", "ligne 2 : « inf »"},
                       CasRefuse{"hors_limites", "0;1\n1;1e999\n", "ligne 2 : « 1e999 »"},
-                      CasRefuse{"binaire", QByteArray("\x89PNG\r\n\x1A\n\0\0\0", 11), "aucune mesure"}),
+                      CasRefuse{"binaire", QByteArray("\x89PNG\r\n\x1A\n\0\0\0", 11), "aucune mesure"},
+                      CasRefuse{"deux_signes", "0;+-2\n", "ligne 1 : « +-2 » n'est pas un nombre"},
+                      CasRefuse{"millisecondes_muettes", "0;5\n500;4\n1000;3\n1500;2\n",
+                                "les temps (de 0 à 1500, par pas de 500 en moyenne) ressemblent à des millisecondes"},
+                      CasRefuse{"ligne_sans_fin", QByteArray(300'000, ';'),
+                                "ligne 1 : ligne de plus de 100000 caractères"},
+                      CasRefuse{"champs_sans_fin", "0;1\n" + QByteArray(150'000, '1').replace("11", "1 "),
+                                "ligne 2 : ligne de plus de 100000 caractères"}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // What the CSV export writes reads back to the very same doubles, so a second export gives the
@@ -95,6 +111,55 @@ TEST(LireTexteMesures, ReadsTheCsvExportBackToTheSameDoubles) {
     const ResultatLecture p = lire_texte_mesures(texte_presse_papiers(temps, tensions).toUtf8(), QStringLiteral("p"));
     ASSERT_TRUE(p.ok()) << p.erreur.toStdString();
     EXPECT_EQ(contenu_csv(p.courbes[0].temps, p.courbes[0].tensions), octets);
+}
+
+// The file is read in blocks: a CR LF cut between two blocks is one line end, and the lines
+// after it keep their numbers.
+TEST(LireFichierMesures, ALineEndCutBetweenBlocksIsOneLineEnd) {
+    QTemporaryDir dossier;
+    const qsizetype bloc = 1 << 18;
+    QByteArray octets;
+    const qsizetype lignes = (bloc - 3) / 5;  // "0;1\r\n": the CR of the next one lands on the block's last byte
+    for (qsizetype i = 0; i < lignes; ++i) octets += "0;1\r\n";
+    octets += "0;1\r\n2;3\nx;y\n";
+    ASSERT_EQ(octets[bloc - 1], '\r');
+    QFile f(dossier.filePath(QStringLiteral("blocs.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+    f.close();
+    const ResultatLecture r = lire_fichier_mesures(f.fileName());
+    EXPECT_TRUE(r.erreur.endsWith(QStringLiteral("ligne %1 : « x » n'est pas un nombre.").arg(lignes + 3)))
+        << r.erreur.toStdString();
+}
+
+// What is no regular file gets its own message, and is never opened (a FIFO would block).
+TEST(LireFichierMesures, DirectoriesFifosAndDevicesAreNamedForWhatTheyAre) {
+    QTemporaryDir dossier;
+    const QString tube = dossier.filePath(QStringLiteral("tube"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+    const std::vector<std::pair<QString, const char*>> cas{
+        {dossier.path(), "c'est un dossier, pas un fichier de mesures."},
+        {tube, "ce n'est pas un fichier ordinaire"},
+        {QStringLiteral("/dev/zero"), "ce n'est pas un fichier ordinaire"},
+        {dossier.filePath(QStringLiteral("absent.csv")), "lecture impossible (fichier absent ou accès refusé)."}};
+    for (const auto& [chemin, extrait] : cas) {
+        const ResultatLecture r = lire_fichier_mesures(chemin);
+        EXPECT_TRUE(r.erreur.contains(QString::fromUtf8(extrait))) << r.erreur.toStdString();
+    }
+}
+
+// A reading asked to stop says so and gives nothing.
+TEST(LireFichierMesures, ACancelledReadingGivesNothing) {
+    QTemporaryDir dossier;
+    QFile f(dossier.filePath(QStringLiteral("m.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("0;1\n1;2\n");
+    f.close();
+    std::atomic<bool> annulation{true};
+    const ResultatLecture r = lire_fichier_mesures(f.fileName(), SuiviLecture{&annulation, nullptr});
+    EXPECT_TRUE(r.annulee);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.courbes.empty());
 }
 
 }  // namespace

@@ -6,17 +6,46 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QWindow>
 
 namespace {
 
+bool dessus(const QWidget* w) { return w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// While a box is up, a window kept above all others that shows (a notice of the instrument,
+// come meanwhile) has the box kept above too and raised over it. The box's native window takes
+// the flag in place: QWidget::setWindowFlag would hide the box, which ends its exec().
+class GardeDessus : public QObject {
+public:
+    explicit GardeDessus(QMessageBox& boite) : boite_(boite) { qApp->installEventFilter(this); }
+    ~GardeDessus() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* e) override {
+        if (e->type() == QEvent::Show && objet != &boite_ && objet->isWidgetType() &&
+            dessus(static_cast<QWidget*>(objet)))
+            QMetaObject::invokeMethod(this, [this] {
+                if (QWindow* fenetre = boite_.windowHandle()) fenetre->setFlag(Qt::WindowStaysOnTopHint, true);
+                boite_.raise();
+                boite_.activateWindow();
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QMessageBox& boite_;
+};
+
 // A box opened while one of the program's windows is kept above all others (an instrument notice)
-// is kept above too, so that it never hides behind the window it is about.
+// is kept above too, so that it never hides behind the window it is about; so is a box over
+// which such a window comes later.
 int montrer(QMessageBox& boite) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &boite && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        if (w != &boite && w->isVisible() && dessus(w)) {
             boite.setWindowFlag(Qt::WindowStaysOnTopHint);
             break;
         }
+    GardeDessus garde(boite);
     return boite.exec();
 }
 

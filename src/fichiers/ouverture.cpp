@@ -98,7 +98,7 @@ ResultatLecture lire(Contexte& ctx, const QString& chemin) {
             QStringLiteral("Lecture du fichier « %1 »…").arg(QFileInfo(chemin).fileName()),
             QStringLiteral("Annuler"), 0, 1000, ctx.root);
         progression->setObjectName(QStringLiteral("progression_lecture"));
-        progression->setWindowTitle(QStringLiteral("Tauvolt"));
+        progression->setWindowTitle(QStringLiteral("Ouverture en cours"));
         progression->setWindowModality(Qt::WindowModal);
         progression->setAutoClose(false);
         progression->setAutoReset(false);

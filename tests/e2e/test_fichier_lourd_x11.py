@@ -1,0 +1,88 @@
+"""A heavy file opened with Ctrl+O over a recorded curve: while it is read, the window answers a
+close request at once, a progress box comes with "Annuler", which stops the reading, and the
+recorded curve is what an export then writes. The real program, its real dialogs, xdotool."""
+
+import csv
+import io
+import os
+import time
+import unittest
+
+import tauvolt_x11 as x
+
+TENSIONS = [0.10, 1.20, 1.80, 2.30]
+# How fast the window must answer while the file is read (a sanitized build may be given more).
+DELAI_REPONSE = float(os.environ.get("TAUVOLT_DELAI_REPONSE", "0.2"))
+PROGRESSION = "^Ouverture en cours$"
+
+
+class ChargementLourd(x.ProgrammeX11):
+    def fichier_lourd(self):
+        """16 million short lines, just under the 64 MB cap: seconds of reading."""
+        chemin = os.path.join(self.dossier, "lourd.txt")
+        with open(chemin, "wb") as f:
+            bloc = b"1 2\n" * (1 << 18)
+            for _ in range(63 * 1024 * 1024 // len(bloc)):
+                f.write(bloc)
+        return chemin
+
+    def exporter_csv(self, chemin):
+        avant = {f.id for f in self.fenetres(".*")}
+        self.cliquer(self.principale, self.bouton_exporter)
+        self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200, quoi="no Exporter menu")
+        self.touches(None, "Down", "Down", "Down", "Return")
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
+        self.taper(dialogue, chemin)
+        self.touches(dialogue, "Return")
+        def tensions():
+            try:
+                with open(chemin, "rb") as f:
+                    lignes = list(csv.reader(io.StringIO(f.read().decode("utf-8")), delimiter=";"))
+                return [float(v.replace(",", ".")) for _, v in lignes[2:]]
+            except (OSError, ValueError):
+                return None
+        x.attendre(lambda: tensions() == TENSIONS)
+        return tensions()
+
+    def test_the_window_answers_and_annuler_stops_the_reading(self):
+        self.demarrer_pret()
+        self.enregistrer_courbe()
+        chemin = self.fichier_lourd()
+
+        self.touches(self.principale, "ctrl+o")
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
+        self.taper(dialogue, chemin)
+        self.touches(dialogue, "Return")
+        progression = self.attendre_fenetre(PROGRESSION, quoi="no progress box while the file is read")
+
+        # A close request while the file is read: the quit question comes at once. Non keeps
+        # the program and its reading.
+        debut = time.monotonic()
+        self.xlib.demander_fermeture(self.principale.id)
+        boite = x.attendre(lambda: [f for f in self.fenetres("^Tauvolt$") if f.largeur != self.largeur_principale],
+                           pas=0.01)
+        duree = time.monotonic() - debut
+        self.assertTrue(boite, "no quit question while the file was read")
+        print(f"[the close request was answered in {duree * 1000:.0f} ms]")
+        self.assertLess(duree, DELAI_REPONSE, "the window was slow to answer while the file was read")
+        self.repondre(boite[0], False)
+        self.assertTrue(x.attendre(self.pas_de_question), "the question stayed up")
+        self.assertTrue(self.fenetres(PROGRESSION), "the reading ended too soon for the test")
+
+        # Annuler (the keyboard presses the focused button): the box goes, nothing is asked.
+        debut = time.monotonic()
+        self.touches(progression, "space")
+        self.assertTrue(x.attendre(lambda: not self.fenetres(PROGRESSION), pas=0.01), "the progress box stayed")
+        print(f"[Annuler took {(time.monotonic() - debut) * 1000:.0f} ms to close the box]")
+        self.verifier_vivant("after Annuler")
+
+        # The recorded curve is still there, as an export shows; no box came meanwhile (a modal
+        # one would have kept the Exporter menu from opening).
+        self.assertEqual(self.exporter_csv(os.path.join(self.dossier, "apres.csv")), TENSIONS)
+        self.assertTrue(self.pas_de_question(), "a box came after Annuler")
+        self.assertFalse(self.fenetres("^Ouverture impossible$"), "a refusal came after Annuler")
+        self.quitter_oui()
+
+
+if __name__ == "__main__":
+    unittest.main()

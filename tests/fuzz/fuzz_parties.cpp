@@ -1,0 +1,53 @@
+// The workbook reader on the XML of its parts, packed into a valid zip archive so that the
+// fuzzer spends its time on the XML rather than on the archive's checksums. The input holds the
+// sheet, then the shared strings, the workbook and its relationships, separated by "\n@@\n"; a
+// part left out takes the value of a plain one-sheet workbook.
+#include <zip.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "fichier_temporaire.h"
+#include "fichiers/lecture_mesures.h"
+
+namespace {
+
+const std::array<const char*, 4> noms{"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/workbook.xml",
+                                      "xl/_rels/workbook.xml.rels"};
+const std::array<QByteArray, 4> par_defaut{
+    QByteArray(),
+    QByteArray(),
+    QByteArray(R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+               R"(<sheets><sheet name="F" r:id="rId1"/></sheets></workbook>)"),
+    QByteArray(R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)")};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
+    const QByteArray entree(reinterpret_cast<const char*>(donnees), qsizetype(taille));
+    QList<QByteArray> parties;
+    qsizetype debut = 0;
+    for (;;) {
+        const qsizetype fin = entree.indexOf("\n@@\n", debut);
+        parties.append(entree.mid(debut, fin < 0 ? -1 : fin - debut));
+        if (fin < 0 || parties.size() == 4) break;
+        debut = fin + 4;
+    }
+    const QString chemin = fichier_temporaire();
+    zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+    if (!zip) return 0;
+    for (std::size_t i = 0; i < noms.size(); ++i) {
+        const QByteArray contenu = qsizetype(i) < parties.size() ? parties[qsizetype(i)] : par_defaut[i];
+        if (i == 1 && contenu.isEmpty()) continue;  // no shared strings
+        zipOpenNewFileInZip64(zip, noms[i], nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 0);
+        zipWriteInFileInZip(zip, contenu.constData(), unsigned(contenu.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    const ResultatLecture r = lire_classeur_mesures(chemin);
+    if (r.ok() == r.courbes.empty()) __builtin_trap();
+    for (const CourbeLue& c : r.courbes)
+        if (c.temps.size() != c.tensions.size() || c.temps.empty()) __builtin_trap();
+    return 0;
+}

@@ -31,6 +31,8 @@ constexpr int colonne_maxi = 16'384;
 constexpr qsizetype texte_maxi = 32'767;
 constexpr std::size_t feuilles_maxi = 10'000;
 constexpr std::size_t chaines_maxi = 1'000'000;
+// A workbook holds a few dozen parts; each entry of the archive's directory costs a seek and a read.
+constexpr ZPOS64_T parties_maxi = 10'000;
 
 // Tauvolt's own sheets: the times in column B and the voltages in column C from row 7.
 constexpr int colonne_temps = 2, colonne_tensions = 3, premiere_ligne = 7;
@@ -39,7 +41,8 @@ constexpr int colonne_temps = 2, colonne_tensions = 3, premiere_ligne = 7;
 // whatever its characters and the system's 8-bit encoding.
 voidpf ouvrir_zip(voidpf fichier, const void*, int) {
     auto* f = static_cast<QFile*>(fichier);
-    return f->open(QIODevice::ReadOnly) ? f : nullptr;
+    // Unbuffered: minizip seeks before most reads, and each seek would throw a 16 kB buffer away.
+    return f->open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? f : nullptr;
 }
 uLong lire_zip(voidpf, voidpf fichier, void* tampon, uLong taille) {
     const qint64 lus = static_cast<QFile*>(fichier)->read(static_cast<char*>(tampon), qint64(taille));
@@ -464,9 +467,15 @@ ResultatLecture Classeur::lire() {
         echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
         return echoue();
     }
+    unz_global_info64 info{};
+    if (unzGetGlobalInfo64(zip_, &info) == UNZ_OK && info.number_entry > parties_maxi) {
+        echec(QStringLiteral("archive de plus de %1 parties ; ce n'est pas un classeur de mesures.").arg(parties_maxi));
+        return echoue();
+    }
     // Walking the whole directory catches an archive cut short, whose end record may still be found.
     int etat = unzGoToFirstFile(zip_);
-    while (etat == UNZ_OK) etat = unzGoToNextFile(zip_);
+    ZPOS64_T vues = 0;
+    while (etat == UNZ_OK && ++vues <= parties_maxi) etat = unzGoToNextFile(zip_);
     if (etat != UNZ_END_OF_LIST_OF_FILE) {
         echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
         return echoue();

@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <string_view>
 
 namespace fichiers {
 
@@ -11,16 +11,19 @@ NombreLu lire_nombre(QStringView champ) {
     if (champ.size() >= 2 && champ.front() == u'"' && champ.back() == u'"')
         champ = champ.sliced(1, champ.size() - 2).trimmed();
     if (champ.isEmpty() || champ.size() > 64) return {};
-    // std::from_chars takes ASCII with a point and no '+': anything outside that is text.
-    std::string octets;
-    octets.reserve(static_cast<std::size_t>(champ.size()));
+    // std::from_chars takes ASCII with a point and no '+': anything outside that is text. A field
+    // is at most 64 characters: the bytes go to the stack, never to the heap.
+    char tampon[64] = {};
+    std::string_view octets;
+    std::size_t n = 0;
     for (qsizetype i = 0; i < champ.size(); ++i) {
         const char16_t c = champ[i].unicode();
         // One sign only: "+-2" is no number, as on the serial line.
         if (c == u'+' && i == 0 && (champ.size() < 2 || (champ[1] != u'-' && champ[1] != u'+'))) continue;
         if (c > 0x7F) return {};
-        octets.push_back(c == u',' ? '.' : static_cast<char>(c));
+        tampon[n++] = c == u',' ? '.' : static_cast<char>(c);
     }
+    octets = std::string_view(tampon, n);
     double valeur = 0;
     const char* debut = octets.data();
     const char* fin = debut + octets.size();
@@ -30,7 +33,7 @@ NombreLu lire_nombre(QStringView champ) {
     // number rounding to zero: the exponent's sign tells them apart.
     if (ec == std::errc::result_out_of_range && ptr == fin) {
         const auto e = octets.find_first_of("eE");
-        if (e != std::string::npos && e + 1 < octets.size() && octets[e + 1] == '-')
+        if (e != std::string_view::npos && e + 1 < octets.size() && octets[e + 1] == '-')
             return {Champ::Nombre, octets[0] == '-' ? -0.0 : 0.0};
         return {Champ::NonFini, valeur};
     }

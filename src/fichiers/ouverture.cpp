@@ -70,11 +70,12 @@ std::chrono::milliseconds delai_progression{500};
 // True while a file is being read: a second load waits for no one and is refused silently.
 bool lecture_en_cours = false;
 
-// A read file that is dropped (refused, declined) may have taken much memory: it is handed back
-// to the system, not kept in the allocator's free lists for the rest of the session.
+// A read file that is dropped (refused, declined, cancelled) may have taken much memory: it is
+// handed back to the system, not kept in the allocator's free lists for the rest of the session.
+// From the event loop, once the boxes of the moment have been drawn.
 void rendre_memoire() {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    QTimer::singleShot(0, [] { malloc_trim(0); });
 #endif
 }
 

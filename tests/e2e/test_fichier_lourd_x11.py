@@ -55,24 +55,33 @@ class ChargementLourd(x.ProgrammeX11):
         self.touches(dialogue, "Return")
         progression = self.attendre_fenetre(PROGRESSION, quoi="no progress box while the file is read")
 
-        # A close request while the file is read: the quit question comes at once. Non keeps
-        # the program and its reading.
-        debut = time.monotonic()
-        self.xlib.demander_fermeture(self.principale.id)
-        boite = x.attendre(lambda: [f for f in self.fenetres("^Tauvolt$") if f.largeur != self.largeur_principale],
-                           pas=0.01)
-        duree = time.monotonic() - debut
-        self.assertTrue(boite, "no quit question while the file was read")
-        print(f"[the close request was answered in {duree * 1000:.0f} ms]")
-        self.assertLess(duree, DELAI_REPONSE, "the window was slow to answer while the file was read")
-        self.repondre(boite[0], False)
-        self.assertTrue(x.attendre(self.pas_de_question), "the question stayed up")
+        # Close requests while the file is read: the quit question comes at once, each time. Non
+        # keeps the program and its reading. The question is the second visible window titled
+        # "Tauvolt": one xdotool call a poll, so that the polling adds little to the time measured.
+        # The median of three rounds is held to the limit, the machine's load aside.
+        def deux_fenetres():
+            return len(self.xdotool("search", "--onlyvisible", "--name", "^Tauvolt$", verifier=False).split()) >= 2
+        durees = []
+        for _ in range(3):
+            debut = time.monotonic()
+            self.xlib.demander_fermeture(self.principale.id)
+            self.assertTrue(x.attendre(deux_fenetres, pas=0.005), "no quit question while the file was read")
+            durees.append(time.monotonic() - debut)
+            boite = [f for f in self.fenetres("^Tauvolt$") if f.largeur != self.largeur_principale]
+            self.assertTrue(boite, "no quit question while the file was read")
+            self.repondre(boite[0], False)
+            self.assertTrue(x.attendre(self.pas_de_question), "the question stayed up")
+        print(f"[close requests answered in {', '.join(f'{d * 1000:.0f}' for d in durees)} ms]")
+        self.assertLess(sorted(durees)[1], DELAI_REPONSE, "the window was slow to answer while the file was read")
         self.assertTrue(self.fenetres(PROGRESSION), "the reading ended too soon for the test")
 
         # Annuler (the keyboard presses the focused button): the box goes, nothing is asked.
+        self.xdotool("windowfocus", "--sync", progression.id)
         debut = time.monotonic()
-        self.touches(progression, "space")
-        self.assertTrue(x.attendre(lambda: not self.fenetres(PROGRESSION), pas=0.01), "the progress box stayed")
+        self.xdotool("key", "space")
+        self.assertTrue(x.attendre(lambda: not self.xdotool("search", "--onlyvisible", "--name", PROGRESSION,
+                                                            verifier=False).split(), pas=0.005),
+                        "the progress box stayed")
         print(f"[Annuler took {(time.monotonic() - debut) * 1000:.0f} ms to close the box]")
         self.verifier_vivant("after Annuler")
 

@@ -156,7 +156,7 @@ TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
         const char* extrait;
     };
     const QByteArray entete = R"(<row r="6"><c r="B6" t="inlineStr"><is><t>Temps (s)</t></is></c></row>)";
-    const std::vector<Cas> cas{
+    std::vector<Cas> cas{
         {"texte.xlsx",
          classeur({{"Courbe_1", entete + R"(<row r="7"><c r="B7"><v>0</v></c><c r="C7"><v>1</v></c></row>)"
                                          R"(<row r="8"><c r="B8" t="inlineStr"><is><t>abc</t></is></c>)"
@@ -199,6 +199,9 @@ TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
          {{"bonjour.txt", "0;1\n"}},
          "ce n'est pas un classeur Excel (partie xl/workbook.xml absente)"},
     };
+    std::map<QString, QByteArray> foule = classeur({{"F", R"(<row><c><v>0</v></c><c><v>1</v></c></row>)"}});
+    for (int i = 0; foule.size() <= 10'000; ++i) foule[QStringLiteral("x/%1").arg(i)] = {};
+    cas.push_back({"foule.xlsx", foule, "archive de plus de 10000 parties"});
     for (const Cas& c : cas) {
         const ResultatLecture r = lire(c.nom, c.parties);
         EXPECT_FALSE(r.ok()) << c.nom;

@@ -1,7 +1,8 @@
 // The workbook reader on the XML of its parts, packed into a valid zip archive so that the
 // fuzzer spends its time on the XML rather than on the archive's checksums. The input holds the
 // sheet, then the shared strings, the workbook and its relationships, separated by "\n@@\n"; a
-// part left out takes the value of a plain one-sheet workbook.
+// part left out takes the value of a plain one-sheet workbook. Parts are stored, not deflated:
+// fuzz_classeur covers inflating, this one the XML.
 #include <zip.h>
 
 #include <array>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     for (std::size_t i = 0; i < noms.size(); ++i) {
         const QByteArray contenu = qsizetype(i) < parties.size() ? parties[qsizetype(i)] : par_defaut[i];
         if (i == 1 && contenu.isEmpty()) continue;  // no shared strings
-        zipOpenNewFileInZip64(zip, noms[i], nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 0);
+        zipOpenNewFileInZip64(zip, noms[i], nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);  // stored
         zipWriteInFileInZip(zip, contenu.constData(), unsigned(contenu.size()));
         zipCloseFileInZip(zip);
     }

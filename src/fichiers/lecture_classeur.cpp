@@ -257,6 +257,9 @@ private:
     // something; false to stop.
     template <typename F>
     bool lire_cellules(const Feuille& feuille, F&& cellule);
+    // The same over the first sheet of an OpenDocument spreadsheet (content.xml).
+    template <typename F>
+    bool lire_cellules_ods(F&& cellule);
     bool echec(const QString& detail) {
         if (erreur_.isEmpty()) erreur_ = fichiers::message(nom_, detail);
         return false;
@@ -267,7 +270,9 @@ private:
     QString nom_, erreur_;
     const SuiviLecture& suivi_;
     bool annulee_ = false;
-    Chaines chaines_;  // the shared strings, by index
+    bool ods_ = false;   // an OpenDocument spreadsheet (.ods) rather than an Excel workbook
+    QString nom_table_;  // the name of an .ods file's first sheet, once read
+    Chaines chaines_;    // the shared strings, by index
 };
 
 template <typename F>
@@ -384,6 +389,7 @@ bool lire_reference(QStringView ref, int& colonne, long long& ligne) {
 
 template <typename F>
 bool Classeur::lire_cellules(const Feuille& feuille, F&& cellule) {
+    if (ods_) return lire_cellules_ods(cellule);
     const QString lieu = QStringLiteral("feuille %1").arg(feuille.nom);
     const auto hors_limites = [&](long long l) {
         erreur_ = fichiers::message_ligne(
@@ -452,6 +458,120 @@ bool Classeur::lire_cellules(const Feuille& feuille, F&& cellule) {
     });
 }
 
+// A repetition count of an .ods row or cell ("table:number-rows-repeated"): 1 when absent, and
+// never more than a sheet's size, whatever the file says.
+long long repetition(const QXmlStreamAttributes& attributs, QStringView nom, long long maxi) {
+    for (const QXmlStreamAttribute& a : attributs)
+        if (a.name() == nom) {
+            bool ok = false;
+            const long long n = a.value().toLongLong(&ok);
+            return ok && n >= 1 ? std::min(n, maxi) : 1;
+        }
+    return 1;
+}
+
+QStringView attribut(const QXmlStreamAttributes& attributs, QStringView nom) {
+    for (const QXmlStreamAttribute& a : attributs)
+        if (a.name() == nom) return a.value();
+    return {};
+}
+
+// An OpenDocument spreadsheet keeps its sheets in content.xml: rows (table:table-row) of cells
+// (table:table-cell), a number's value in office:value, a text in text:p paragraphs, and runs of
+// equal rows or cells written once with a repetition count. Only the first sheet is read; a run
+// of equal cells gives its first two columns, which is all the two first filled columns can need.
+template <typename F>
+bool Classeur::lire_cellules_ods(F&& cellule) {
+    // Runs of a row holding values cost one call per row and cell: bounded, whatever the counts.
+    constexpr long long appels_maxi = 20'000'000;
+    long long appels = 0;
+    const auto hors_limites = [&](long long l) {
+        erreur_ = fichiers::message_ligne(
+            nom_, QStringLiteral("feuille %1").arg(nom_table_), l,
+            QStringLiteral("au-delà de la dernière ligne d'une feuille (%1).").arg(ligne_maxi));
+        return false;
+    };
+    return lire_partie(QStringLiteral("content.xml"), true, [&](Xml& xml) {
+        bool dans_table = false;
+        long long ligne = 0;
+        std::vector<std::pair<int, QString>> valeurs;  // the filled cells of the row being read
+        while (!xml.fini()) {
+            const auto jeton = xml.suivant();
+            if (jeton == QXmlStreamReader::EndElement && dans_table && xml.r.name() == u"table") return true;
+            if (jeton != QXmlStreamReader::StartElement) continue;
+            if (xml.r.name() == u"table") {
+                if (!dans_table) nom_table_ = attribut(xml.r.attributes(), u"name").left(100).toString();
+                dans_table = true;
+                continue;
+            }
+            if (!dans_table || xml.r.name() != u"table-row") continue;
+            const long long lignes = repetition(xml.r.attributes(), u"number-rows-repeated", ligne_maxi + 1);
+            valeurs.clear();
+            int colonne = 0;
+            const int niveau = xml.profondeur();
+            while (!xml.fini()) {
+                const auto j = xml.suivant();
+                if (xml.profondeur() < niveau) break;
+                if (j != QXmlStreamReader::StartElement) continue;
+                if (xml.r.name() != u"table-cell" && xml.r.name() != u"covered-table-cell") {
+                    xml.sauter();
+                    continue;
+                }
+                const QXmlStreamAttributes a = xml.r.attributes();
+                const long long colonnes = repetition(a, u"number-columns-repeated", colonne_maxi + 1);
+                const QStringView type = attribut(a, u"value-type");
+                QString valeur;
+                if (type == u"float" || type == u"percentage" || type == u"currency")
+                    valeur = attribut(a, u"value").left(64).toString();
+                // The cell's text: its paragraphs, whatever the value type (a date, a boolean, an
+                // error are text here, never a measurement).
+                QString texte;
+                const int niveau_cellule = xml.profondeur();
+                while (!xml.fini()) {
+                    const auto k = xml.suivant();
+                    if (xml.profondeur() < niveau_cellule) break;
+                    if (k == QXmlStreamReader::Characters) {
+                        if (texte.size() + xml.r.text().size() > texte_maxi) {
+                            xml.r.raiseError(
+                                QStringLiteral("texte de plus de %1 caractères dans une cellule").arg(texte_maxi));
+                            break;
+                        }
+                        texte += xml.r.text();
+                    } else if (k == QXmlStreamReader::StartElement && xml.r.name() == u"s") {
+                        texte += u' ';
+                    }
+                }
+                if (xml.r.hasError()) return false;
+                if (valeur.isEmpty()) valeur = texte;
+                if (!valeur.trimmed().isEmpty()) {
+                    if (colonne + 1 > colonne_maxi)
+                        return echec(QStringLiteral("classeur endommagé (content.xml, ligne %1 : plus de %2 colonnes).")
+                                         .arg(xml.r.lineNumber())
+                                         .arg(colonne_maxi));
+                    for (long long c = 0; c < std::min<long long>(colonnes, 2) && colonne + 1 + c <= colonne_maxi; ++c)
+                        valeurs.emplace_back(int(colonne + 1 + c), valeur);
+                }
+                colonne = int(std::min<long long>(colonne + colonnes, colonne_maxi + 1));
+            }
+            if (xml.r.hasError()) return false;
+            if (!valeurs.empty()) {
+                for (long long r = 1; r <= lignes; ++r) {
+                    if (ligne + r > ligne_maxi) return hors_limites(ligne + r);
+                    for (const auto& [c, v] : valeurs) {
+                        if (++appels > appels_maxi)
+                            return echec(QStringLiteral("classeur trop complexe (plus de %1 cellules remplies).")
+                                             .arg(appels_maxi));
+                        if (!cellule(ligne + r, c, v)) return false;
+                    }
+                }
+            }
+            ligne = std::min(ligne + lignes, ligne_maxi);
+        }
+        if (!dans_table) return echec(QStringLiteral("le classeur ne contient aucune feuille."));
+        return true;
+    });
+}
+
 ResultatLecture Classeur::lire() {
     ResultatLecture resultat;
     const auto echoue = [&] {
@@ -481,7 +601,12 @@ ResultatLecture Classeur::lire() {
         return echoue();
     }
     std::vector<Feuille> feuilles;
-    if (!lire_feuilles(feuilles) || !lire_chaines()) return echoue();
+    // An OpenDocument spreadsheet (LibreOffice's own format) has its sheets in content.xml.
+    ods_ = unzLocateFile(zip_, "xl/workbook.xml", 2) != UNZ_OK && unzLocateFile(zip_, "content.xml", 2) == UNZ_OK;
+    if (ods_)
+        feuilles.push_back({QString(), QStringLiteral("content.xml")});
+    else if (!lire_feuilles(feuilles) || !lire_chaines())
+        return echoue();
     // Tauvolt's sheets go back into the curves they came from; any other workbook gives its first
     // sheet, read like a two-column text from its first two filled columns.
     std::vector<std::pair<Feuille, int>> choisies;
@@ -514,7 +639,7 @@ ResultatLecture Classeur::lire() {
             if (c2 > colonne_maxi) c2 = c1 + 1;
             debut = 1;
         }
-        const QString lieu = QStringLiteral("feuille %1").arg(feuille.nom);
+        const QString lieu = QStringLiteral("feuille %1").arg(ods_ ? nom_table_ : feuille.nom);
         fichiers::Collecteur collecteur(nom_, lieu, numero > 0);
         long long courante = 0;  // the row being gathered
         QString a, b;            // its cells in the two columns

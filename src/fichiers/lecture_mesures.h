@@ -46,5 +46,7 @@ ResultatLecture lire_fichier_mesures(const QString& chemin, const SuiviLecture& 
 ResultatLecture lire_texte_mesures(const QByteArray& contenu, const QString& nom);
 
 // Reads an XLSX workbook from the file at `chemin`: the sheets "Courbe_1" and "Courbe_2" of
-// Tauvolt's export (columns B and C from row 7), else the first sheet's first two columns.
+// Tauvolt's export (columns B and C from row 7), else the first sheet's first two columns. An
+// OpenDocument spreadsheet (.ods, LibreOffice's own format) gives its first sheet's first two
+// filled columns, with the same limits and messages.
 ResultatLecture lire_classeur_mesures(const QString& chemin, const SuiviLecture& suivi = {});

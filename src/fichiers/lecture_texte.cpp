@@ -216,7 +216,8 @@ ResultatLecture lire_fichier_mesures(const QString& chemin, const SuiviLecture& 
     // is refused as a workbook rather than read as text.
     const QByteArray debut = fichier.peek(4);
     const bool archive = debut.startsWith("PK");
-    if (archive || nom.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+    if (archive || nom.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ||
+        nom.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive)) {
         fichier.close();
         return lire_classeur_mesures(chemin, suivi);
     }

@@ -155,7 +155,7 @@ void ouvrir_fichier(Contexte& ctx, int numero) {
     if (ctx.etat.enregistrement || lecture_en_cours) return;
     const QString chemin = ctx.dialogues->fichier_ouverture(
         ctx.root, titre_dialogue, dossier_ouverture(),
-        {QStringLiteral("Mesures (*.csv *.xlsx *.txt)"), QStringLiteral("Tous les fichiers (*.*)")});
+        {QStringLiteral("Mesures (*.csv *.xlsx *.ods *.txt)"), QStringLiteral("Tous les fichiers (*.*)")});
     if (chemin.isEmpty()) return;
     dossier_ouverture() = QFileInfo(chemin).absolutePath();
     charger_fichier(ctx, chemin, numero);

@@ -149,6 +149,69 @@ TEST_F(LectureClasseur, TheTwoFirstFilledColumnsAreThoseOfTheWholeSheet) {
     EXPECT_TRUE(b.erreur.contains(QStringLiteral("ligne 10 : une seule colonne"))) << b.erreur.toStdString();
 }
 
+// An OpenDocument spreadsheet (LibreOffice's own format), as LibreOffice writes it: its first
+// sheet, runs of equal rows and cells written once, header texts in paragraphs.
+std::map<QString, QByteArray> ods(const QByteArray& lignes) {
+    return {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+            {"content.xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content )"
+             R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+             R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+             R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>)"
+             R"(<table:table table:name="Mesures"><table:table-column table:number-columns-repeated="3"/>)" +
+                 lignes +
+                 R"(</table:table><table:table table:name="Autre"><table:table-row><table:table-cell )"
+                 R"(office:value-type="float" office:value="9"/></table:table-row></table:table>)"
+                 R"(</office:spreadsheet></office:body></office:document-content>)"},
+            {"META-INF/manifest.xml", "<manifest/>"}};
+}
+
+TEST_F(LectureClasseur, ReadsTheFirstSheetOfAnOpenDocumentSpreadsheet) {
+    const QByteArray lignes =
+        R"(<table:table-row><table:table-cell table:number-columns-repeated="2"/>)"
+        R"(<table:table-cell office:value-type="string"><text:p>t (s)</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><text:p>U<text:s/>(V)</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row><table:table-cell table:number-columns-repeated="2"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="0"><text:p>0,00</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="float" office:value="4.98"><text:p>4,98</text:p></table:table-cell>)"
+        R"(<table:table-cell table:number-columns-repeated="1020"/></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="2"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="0.5"/>)"
+        R"(<table:table-cell office:value-type="percentage" office:value="0.25"/></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1048573"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)";
+    const ResultatLecture r = lire("mesures.ods", ods(lignes));
+    ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
+    ASSERT_EQ(r.courbes.size(), 1u);
+    EXPECT_EQ(r.courbes[0].temps, (std::vector<double>{0.0, 0.5, 0.5}));
+    EXPECT_EQ(r.courbes[0].tensions, (std::vector<double>{4.98, 0.25, 0.25}));
+
+    // The same refusals as a workbook's, naming the sheet.
+    const struct {
+        const char* nom;
+        QByteArray lignes;
+        const char* extrait;
+    } refus[] = {
+        {"texte.ods",
+         R"(<table:table-row><table:table-cell office:value-type="float" office:value="0"/>)"
+         R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"
+         R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/>)"
+         R"(<table:table-cell office:value-type="string"><text:p>abc</text:p></table:table-cell></table:table-row>)",
+         "Fichier « texte.ods », feuille Mesures, ligne 2 : « abc » n'est pas un nombre."},
+        {"trop_de_lignes.ods",
+         R"(<table:table-row table:number-rows-repeated="9223372036854775807"><table:table-cell )"
+         R"(office:value-type="float" office:value="1" table:number-columns-repeated="2"/></table:table-row>)",
+         "feuille Mesures, ligne 1048577 : au-delà de la dernière ligne d'une feuille"},
+        {"imbrique.ods", "<table:table-row>" + QByteArray("<table:table-cell>").repeated(100),
+         "éléments imbriqués sur plus de 64 niveaux"},
+        {"vide.ods", "", "feuille Mesures : aucune mesure"},
+    };
+    for (const auto& c : refus) {
+        const ResultatLecture e = lire(c.nom, ods(c.lignes));
+        EXPECT_FALSE(e.ok()) << c.nom;
+        EXPECT_TRUE(e.erreur.contains(QString::fromUtf8(c.extrait))) << c.nom << ": " << e.erreur.toStdString();
+    }
+}
+
 TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
     struct Cas {
         const char* nom;

@@ -46,6 +46,11 @@ void installer_acquisition(Contexte& ctx) {
     ctx.r.afficher_oeil2 = [&ctx] { afficher_oeil(ctx, 2); };
     ctx.r.effacer_courbe1 = [&ctx] { effacer_courbe(ctx, 1); };
     ctx.r.effacer_courbe2 = [&ctx] { effacer_courbe(ctx, 2); };
+    ctx.r.memoriser_courbe = [&ctx](int numero) {
+        if (ctx.courbes) ctx.courbes->historique.memoriser(ctx.etat, numero);
+    };
+    ctx.r.annuler_courbe = [&ctx] { annuler_courbe(ctx); };
+    ctx.r.retablir_courbe = [&ctx] { retablir_courbe(ctx); };
     // Installing twice keeps one slot object, so one action per click.
     if (ctx.root && !ctx.courbes) ctx.courbes = new EmplacementsCourbes(ctx);
 }

@@ -2,6 +2,8 @@
 // button, and erasing a curve. UI thread only.
 #include "acquisition/courbes.h"
 
+#include <cmath>
+
 #include "acquisition/acquisition.h"
 #include "acquisition/etat_acquisition.h"
 #include "ui/fenetre_principale.h"
@@ -14,6 +16,7 @@ void retirer_modelisation(Contexte& ctx) {
 }
 
 void montrer_oeil(Contexte& ctx, int numero, bool barre) {
+    montrer_origine(ctx);
     affichage_courbe(ctx.etat, numero) = !barre;
     if (ctx.courbes) ctx.courbes->oeil_barre[numero - 1] = barre;
     if (ctx.root) ctx.root->montrer_oeil(numero, barre);
@@ -54,6 +57,53 @@ void afficher_oeil(Contexte& ctx, int numero) { montrer_oeil(ctx, numero, false)
 
 void effacer_courbe(Contexte& ctx, int numero) {
     if (ctx.etat.enregistrement) return;
+    if (ctx.courbes && !(numero == 1 ? ctx.etat.mesure_temps1 : ctx.etat.mesure_temps2).empty())
+        ctx.courbes->historique.memoriser(ctx.etat, numero);
     if (vider_courbe(ctx.etat, numero)) retirer_modelisation(ctx);
+    ctx.etat.origine(numero) = {};
+    montrer_origine(ctx);
     appeler(ctx.r.affiche_graphique);
+}
+
+namespace {
+
+// A curve came back from the history: the fitted range of the active curve is forgotten, Modéliser
+// follows the active curve's points, Exporter is offered while a curve holds points, and the curve
+// is shown (which redraws).
+void apres_retour(Contexte& ctx, int numero) {
+    EtatApplication& e = ctx.etat;
+    const bool vide = (numero == 1 ? e.mesure_temps1 : e.mesure_temps2).empty();
+    if ((numero == 1) == e.focus_courbe1) {
+        e.plage_debut = NAN;
+        e.plage_fin = NAN;
+        if (vide) {
+            e.affichage_modelisation = false;
+            retirer_modelisation(ctx);
+        } else if (ctx.root) {
+            ctx.root->offrir_modelisation(true);
+        }
+    }
+    if (ctx.root && (!e.mesure_temps1.empty() || !e.mesure_temps2.empty())) ctx.root->offrir_export(true);
+    if (vide) {
+        montrer_origine(ctx);
+        appeler(ctx.r.affiche_graphique);
+    } else {
+        afficher_oeil(ctx, numero);
+    }
+}
+
+}  // namespace
+
+void annuler_courbe(Contexte& ctx) {
+    if (!ctx.courbes) return;
+    if (const int numero = ctx.courbes->historique.annuler(ctx.etat)) apres_retour(ctx, numero);
+}
+
+void retablir_courbe(Contexte& ctx) {
+    if (!ctx.courbes) return;
+    if (const int numero = ctx.courbes->historique.retablir(ctx.etat)) apres_retour(ctx, numero);
+}
+
+void montrer_origine(Contexte& ctx) {
+    if (ctx.root) ctx.root->montrer_fichier(ctx.etat.origine(ctx.etat.focus_courbe1 ? 1 : 2).fichier);
 }

@@ -50,6 +50,8 @@ void suivre_serie(std::vector<double>& temps_courbe, std::vector<double>& tensio
 }  // namespace
 
 void copier_vers_courbe_active(EtatApplication& etat) {
+    // Recorded points are kept nowhere else until they are exported.
+    etat.origine(etat.focus_courbe1 ? 1 : 2) = {QString(), true};
     if (etat.focus_courbe1)
         suivre_serie(etat.mesure_temps1, etat.mesure_tension1, etat.mesure_temps, etat.mesure_tension);
     else

@@ -204,8 +204,10 @@ void Application::fermer_fenetre() {
     // A second close request while the question is up (from a notice, say) asks nothing more.
     if (termine_ || question_ouverte_) return;
     question_ouverte_ = true;
-    const bool oui = ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
-                                              QStringLiteral("Souhaitez-vous quitter cette application ?"));
+    QString texte = QStringLiteral("Souhaitez-vous quitter cette application ?");
+    // Recorded points that were neither exported nor read from a file are lost with the program.
+    if (ctx_.etat.courbes_non_sauvees()) texte += QStringLiteral("\n\nDes courbes n'ont pas été enregistrées.");
+    const bool oui = ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"), texte);
     question_ouverte_ = false;
     if (oui) quitter();
 }

@@ -5,7 +5,7 @@
 std::vector<const char*> routines_manquantes(const Routines& r) {
     // Every routine of the hub, by name. A routine added to Routines and forgotten here would go
     // unchecked: the size check below catches that at compile time.
-    static_assert(sizeof(Routines) == 33 * sizeof(std::function<void()>),
+    static_assert(sizeof(Routines) == 36 * sizeof(std::function<void()>),
                   "every routine of Routines must be listed in routines_manquantes");
     const std::pair<const char*, bool> routines[] = {
         {"traiter_mesure", bool(r.traiter_mesure)},
@@ -19,6 +19,9 @@ std::vector<const char*> routines_manquantes(const Routines& r) {
         {"afficher_oeil2", bool(r.afficher_oeil2)},
         {"effacer_courbe1", bool(r.effacer_courbe1)},
         {"effacer_courbe2", bool(r.effacer_courbe2)},
+        {"memoriser_courbe", bool(r.memoriser_courbe)},
+        {"annuler_courbe", bool(r.annuler_courbe)},
+        {"retablir_courbe", bool(r.retablir_courbe)},
         {"affiche_graphique", bool(r.affiche_graphique)},
         {"detacher_graphique", bool(r.detacher_graphique)},
         {"calcul_modelisation", bool(r.calcul_modelisation)},

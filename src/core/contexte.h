@@ -32,6 +32,8 @@ struct Routines {
     std::function<void()> activer_courbe1, activer_courbe2;
     std::function<void()> masquer_oeil1, masquer_oeil2, afficher_oeil1, afficher_oeil2;
     std::function<void()> effacer_courbe1, effacer_courbe2;
+    std::function<void(int numero)> memoriser_courbe;       // curve `numero` is about to change: kept for undo
+    std::function<void()> annuler_courbe, retablir_courbe;  // Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y
     // chart/
     std::function<void()> affiche_graphique;
     std::function<void()> detacher_graphique;

@@ -8,6 +8,13 @@
 
 #include "core/resultats.h"
 
+// Where a curve's points come from, for the window's title and the quit question.
+struct OrigineCourbe {
+    QString fichier;          // name of the file the curve was read from; empty when recorded or empty
+    bool non_sauvee = false;  // holds recorded points that were neither exported nor read from a file
+    bool operator==(const OrigineCourbe&) const = default;
+};
+
 struct EtatApplication {
     // --- Settings (Options dialog) ---
     double delta_t = 1;                 // least time between two recorded samples (s)
@@ -38,6 +45,9 @@ struct EtatApplication {
     std::vector<double> mesure_temps, mesure_tension;
     std::vector<double> mesure_temps1, mesure_tension1;
     std::vector<double> mesure_temps2, mesure_tension2;
+
+    // --- Origin of each curve's points ---
+    OrigineCourbe origine1, origine2;
 
     // --- Curve selection and visibility ---
     bool focus_courbe1 = true;
@@ -70,5 +80,10 @@ struct EtatApplication {
     // --- Helpers over the fields above ---
     const std::vector<double>& temps_actifs() const { return focus_courbe1 ? mesure_temps1 : mesure_temps2; }
     const std::vector<double>& tensions_actives() const { return focus_courbe1 ? mesure_tension1 : mesure_tension2; }
+    OrigineCourbe& origine(int numero) { return numero == 1 ? origine1 : origine2; }
+    // A curve holds points that would be lost with the program.
+    bool courbes_non_sauvees() const {
+        return (origine1.non_sauvee && !mesure_temps1.empty()) || (origine2.non_sauvee && !mesure_temps2.empty());
+    }
     bool plage_active() const { return !std::isnan(plage_debut) && !std::isnan(plage_fin); }
 };

@@ -62,6 +62,8 @@ void exporter_csv(Contexte& ctx) {
     if (chemin.isEmpty()) return;
     if (!ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())))
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+    else
+        ctx.etat.origine(ctx.etat.focus_courbe1 ? 1 : 2).non_sauvee = false;
 }
 
 void exporter_excel(Contexte& ctx) {
@@ -75,7 +77,12 @@ void exporter_excel(Contexte& ctx) {
     donnees.titre = ctx.etat.titre_graphique;
     donnees.resultats = appeler(ctx.r.resultats_modelisation);
     donnees.saisie_rc = ctx.etat.saisie_rc;
-    if (!ecrire_classeur(chemin, donnees)) ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+    if (!ecrire_classeur(chemin, donnees)) {
+        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+        return;
+    }
+    ctx.etat.origine1.non_sauvee = false;
+    ctx.etat.origine2.non_sauvee = false;
 }
 
 void installer_export(Contexte& ctx) {

@@ -1,7 +1,8 @@
 #pragma once
 // The export menu of the Exporter button and the three exports of the recorded curves:
 // clipboard, CSV file and workbook. Every export only reads the state record, so the
-// application's state is the same after it, whether it succeeded or not. UI thread only.
+// application's state is the same after it, whether it succeeded or not, except that a curve
+// written to a file no longer counts as unsaved (the quit question). UI thread only.
 
 #include <QPoint>
 

@@ -35,7 +35,7 @@ std::vector<double>& tensions_courbe(EtatApplication& e, int numero) {
 
 // Puts a read curve into curve `numero`, after asking when that curve holds points. Loading the
 // active curve clears the fitted range.
-bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe) {
+bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe, const QString& chemin) {
     if (ctx.etat.enregistrement) return false;
     if (!temps_courbe(ctx.etat, numero).empty()) {
         if (!ctx.dialogues->question(ctx.root, QStringLiteral("Tauvolt"),
@@ -44,8 +44,11 @@ bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe) {
         // The question runs its own event loop: a recording may have started meanwhile.
         if (ctx.etat.enregistrement) return false;
     }
+    // What the curve held comes back with Ctrl+Z.
+    appeler(ctx.r.memoriser_courbe, numero);
     temps_courbe(ctx.etat, numero) = std::move(courbe.temps);
     tensions_courbe(ctx.etat, numero) = std::move(courbe.tensions);
+    ctx.etat.origine(numero) = {QFileInfo(chemin).fileName(), false};
     // A range chosen on the curve it replaces means nothing on the new one.
     if ((numero == 1) == ctx.etat.focus_courbe1) {
         ctx.etat.plage_debut = NAN;
@@ -141,7 +144,7 @@ bool charger_fichier(Contexte& ctx, const QString& chemin, int numero) {
         auto choisie = r.courbes.begin();
         for (auto it = r.courbes.begin(); it != r.courbes.end(); ++it)
             if (it->numero == numero) choisie = it;
-        place = placer_courbe(ctx, numero, *choisie);
+        place = placer_courbe(ctx, numero, *choisie, chemin);
     }
     if (!place) {
         rendre_memoire();
@@ -180,7 +183,7 @@ void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers) {
             // The first file's numbered sheets go back to their own curves; anything else fills the
             // next curve.
             const int numero = courbe.numero > 0 && prochaine == 1 ? courbe.numero : derniere;
-            if (numero > 2 || !placer_courbe(ctx, numero, courbe)) continue;
+            if (numero > 2 || !placer_courbe(ctx, numero, courbe, chemin)) continue;
             chargees.push_back(numero);
             derniere = numero + 1;
         }

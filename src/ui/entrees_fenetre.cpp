@@ -102,6 +102,10 @@ void installer_entrees_fenetre(FenetrePrincipale& f, Contexte& ctx) {
     raccourci(QKeySequence(Qt::Key_F11), [&ctx] {
         if (!ctx.etat.enregistrement) appeler(ctx.r.detacher_graphique);
     });
+    // Undo and redo of the latest change of a curve's points (erase, file opened, recording).
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z), [&ctx] { appeler(ctx.r.annuler_courbe); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&ctx] { appeler(ctx.r.retablir_courbe); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Y), [&ctx] { appeler(ctx.r.retablir_courbe); });
     raccourci(QKeySequence(Qt::Key_1), [&ctx] { appeler(ctx.r.activer_courbe1); });
     raccourci(QKeySequence(Qt::Key_2), [&ctx] { appeler(ctx.r.activer_courbe2); });
 
@@ -112,7 +116,8 @@ void installer_entrees_fenetre(FenetrePrincipale& f, Contexte& ctx) {
     for (int n : {1, 2})
         (n == 1 ? f.numero_courbe1 : f.numero_courbe2)
             ->setToolTip(QStringLiteral("Activer la courbe %1 (touche %1)\nClic droit : effacer la courbe ou y ouvrir "
-                                        "un fichier (Ctrl+O pour la courbe active)")
+                                        "un fichier (Ctrl+O pour la courbe active)\nCtrl+Z : annuler le dernier "
+                                        "effacement, remplacement ou enregistrement")
                              .arg(n));
     f.canvas_medias->setToolTip(QStringLiteral("Cliquer sur le graphique pour l'agrandir (F11)"));
 }

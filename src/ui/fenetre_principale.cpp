@@ -480,6 +480,10 @@ void FenetrePrincipale::montrer_point_rouge(bool visible) { btn_rouge->setVisibl
 
 void FenetrePrincipale::afficher_texte_deco(const QString& texte) { text_deco->setText(texte); }
 
+void FenetrePrincipale::montrer_fichier(const QString& nom) {
+    setWindowTitle(nom.isEmpty() ? QStringLiteral("Tauvolt") : QStringLiteral("Tauvolt — ") + nom);
+}
+
 void FenetrePrincipale::montrer_carte_absente(bool absente) {
     text_deco_gauche->setText(absente ? QStringLiteral("Voltmètre absent : les mesures peuvent être analysées")
                                       : QStringLiteral("Acquisition arrêtée"));

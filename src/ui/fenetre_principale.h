@@ -88,6 +88,9 @@ public:
     // measurements can be analysed, and offers "Démonstration" (demonstration_demandee) in place of
     // its right-hand text; false brings back the idle look once a board is found.
     void montrer_carte_absente(bool absente);
+    // The title names the file that the active curve was read from ("Tauvolt — mesures.csv"); an
+    // empty name gives the plain title.
+    void montrer_fichier(const QString& nom);
     // The active curve's digit and box turn orange, the other's go back to the background.
     void montrer_courbe_active(int numero);
     // The eye of curve `numero`: crossed (the curve is hidden, the button offers to show it) or open.

@@ -20,7 +20,7 @@ std::vector<std::string> noms(const Routines& r) {
 TEST(RoutinesManquantes, NamesEveryEmptyRoutineAndNoneThatIsSet) {
     Routines r;
     const auto toutes = noms(r);
-    ASSERT_EQ(toutes.size(), 33u);
+    ASSERT_EQ(toutes.size(), 36u);
     EXPECT_EQ(toutes.front(), "traiter_mesure");
     EXPECT_EQ(toutes.back(), "echec_lecture");
 
@@ -28,7 +28,7 @@ TEST(RoutinesManquantes, NamesEveryEmptyRoutineAndNoneThatIsSet) {
     r.charger_fichier = [](const QString&, int) { return true; };
     r.echec_lecture = [] {};
     const auto reste = noms(r);
-    EXPECT_EQ(reste.size(), 30u);
+    EXPECT_EQ(reste.size(), 33u);
     for (const char* pose : {"traiter_mesure", "charger_fichier", "echec_lecture"})
         EXPECT_EQ(std::count(reste.begin(), reste.end(), pose), 0) << pose;
 }

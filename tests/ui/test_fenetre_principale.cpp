@@ -108,10 +108,10 @@ TEST_F(BancFenetrePrincipale, EachControlHasItsPointerAndTooltip) {
     const Cas cas[] = {
         {enfant<LabelCliquable>(*root, "numero_courbe1"), Qt::PointingHandCursor,
          "Activer la courbe 1 (touche 1)\nClic droit : effacer la courbe ou y ouvrir un fichier (Ctrl+O pour la "
-         "courbe active)"},
+         "courbe active)\nCtrl+Z : annuler le dernier effacement, remplacement ou enregistrement"},
         {enfant<LabelCliquable>(*root, "numero_courbe2"), Qt::PointingHandCursor,
          "Activer la courbe 2 (touche 2)\nClic droit : effacer la courbe ou y ouvrir un fichier (Ctrl+O pour la "
-         "courbe active)"},
+         "courbe active)\nCtrl+Z : annuler le dernier effacement, remplacement ou enregistrement"},
         {enfant<QPushButton>(*root, "btn_oeil1"), Qt::PointingHandCursor, "Masquer la courbe 1"},
         {enfant<QPushButton>(*root, "btn_oeil2"), Qt::PointingHandCursor, "Masquer la courbe 2"},
         {enfant<QPushButton>(*root, "btn_acquisition_actif"), Qt::PointingHandCursor,

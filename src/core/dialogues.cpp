@@ -4,9 +4,16 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -67,16 +74,47 @@ void Dialogues::erreur(QWidget* parent, const QString& titre, const QString& tex
     montrer(boite);
 }
 
+namespace {
+
+// Runs a file dialog. The platform's own dialog is kept where there is one; Qt's own dialog (a
+// desktop without a platform theme) gets the room to show whole names, sizes and dates, and a
+// proposed name stands selected, so that typing a name replaces it.
+QString executer_dialogue(QFileDialog& d) {
+    d.resize(std::min(980, d.screen() ? d.screen()->availableGeometry().width() - 40 : 980), 560);
+    if (auto* vue = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* entete = vue->header();
+        entete->setStretchLastSection(false);
+        entete->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int colonne = 1; colonne < entete->count(); ++colonne)
+            entete->setSectionResizeMode(colonne, QHeaderView::ResizeToContents);
+    }
+    // The places on the left show whole folder names.
+    if (auto* partage = d.findChild<QSplitter*>(QStringLiteral("splitter"))) partage->setSizes({190, d.width() - 190});
+    QTimer::singleShot(0, &d, [&d] {
+        if (auto* nom = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) nom->selectAll();
+    });
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    return d.selectedFiles().constFirst();
+}
+
+}  // namespace
+
 QString Dialogues::fichier_enregistrement(QWidget* parent, const QString& titre, const QString& dossier,
                                           const QStringList& filtres, const QString& extension) {
-    QString nom = QFileDialog::getSaveFileName(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
+    QFileDialog d(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    QString nom = executer_dialogue(d);
     if (!nom.isEmpty() && QFileInfo(nom).suffix().isEmpty() && !extension.isEmpty()) nom += extension;
     return nom;
 }
 
 QString Dialogues::fichier_ouverture(QWidget* parent, const QString& titre, const QString& dossier,
                                      const QStringList& filtres) {
-    return QFileDialog::getOpenFileName(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
+    QFileDialog d(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFile);
+    return executer_dialogue(d);
 }
 
 void Dialogues::presse_papiers(const QString& texte) { QApplication::clipboard()->setText(texte); }

@@ -18,7 +18,8 @@ public:
     virtual void avertissement(QWidget* parent, const QString& titre, const QString& texte);
     // Modal error box.
     virtual void erreur(QWidget* parent, const QString& titre, const QString& texte);
-    // The platform's save-file dialog. `filtres` are Qt filter strings in order, e.g.
+    // The platform's save-file dialog, starting at `dossier` (a folder, or a folder and a proposed
+    // file name). `filtres` are Qt filter strings in order, e.g.
     // {"Format CSV (*.csv)", "Tous les fichiers (*.*)"}; `extension` (".csv") is added when the
     // chosen name has none. Returns an empty string when the user cancels.
     virtual QString fichier_enregistrement(QWidget* parent, const QString& titre, const QString& dossier,

@@ -5,6 +5,7 @@
 
 #include "core/contexte.h"
 #include "core/differer.h"
+#include "core/dossiers.h"
 #include "export/classeur.h"
 #include "export/texte_export.h"
 #include "ui/fenetre_principale.h"
@@ -57,9 +58,10 @@ void exporter_presse_papiers(Contexte& ctx) {
 
 void exporter_csv(Contexte& ctx) {
     const QString chemin = ctx.dialogues->fichier_enregistrement(
-        parent_de(ctx), titre_dialogue, QStringLiteral("/"),
+        parent_de(ctx), titre_dialogue, chemin_propose(QStringLiteral(".csv")),
         {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
     if (chemin.isEmpty()) return;
+    retenir_dossier(chemin);
     if (!ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())))
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
     else
@@ -68,9 +70,10 @@ void exporter_csv(Contexte& ctx) {
 
 void exporter_excel(Contexte& ctx) {
     const QString chemin = ctx.dialogues->fichier_enregistrement(
-        parent_de(ctx), titre_dialogue, QStringLiteral("/"),
+        parent_de(ctx), titre_dialogue, chemin_propose(QStringLiteral(".xlsx")),
         {QStringLiteral("Excel (*.xlsx)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".xlsx"));
     if (chemin.isEmpty()) return;
+    retenir_dossier(chemin);
     DonneesClasseur donnees;
     donnees.courbe1 = {&ctx.etat.mesure_temps1, &ctx.etat.mesure_tension1};
     donnees.courbe2 = {&ctx.etat.mesure_temps2, &ctx.etat.mesure_tension2};

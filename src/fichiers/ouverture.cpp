@@ -3,7 +3,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cmath>
 #include <memory>
@@ -12,6 +11,7 @@
 #endif
 
 #include "core/contexte.h"
+#include "core/dossiers.h"
 #include "fichiers/lecture_fond.h"
 #include "fichiers/lecture_mesures.h"
 #include "ui/fenetre_principale.h"
@@ -19,12 +19,6 @@
 namespace {
 
 const QString titre_dialogue = QStringLiteral("Sélectionner un fichier");
-
-// The folder the open dialog starts in: the last one a file was opened from in this run.
-QString& dossier_ouverture() {
-    static QString dossier = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return dossier;
-}
 
 std::vector<double>& temps_courbe(EtatApplication& e, int numero) {
     return numero == 1 ? e.mesure_temps1 : e.mesure_temps2;
@@ -157,10 +151,10 @@ bool charger_fichier(Contexte& ctx, const QString& chemin, int numero) {
 void ouvrir_fichier(Contexte& ctx, int numero) {
     if (ctx.etat.enregistrement || lecture_en_cours) return;
     const QString chemin = ctx.dialogues->fichier_ouverture(
-        ctx.root, titre_dialogue, dossier_ouverture(),
+        ctx.root, titre_dialogue, dossier_fichiers(),
         {QStringLiteral("Mesures (*.csv *.xlsx *.ods *.txt)"), QStringLiteral("Tous les fichiers (*.*)")});
     if (chemin.isEmpty()) return;
-    dossier_ouverture() = QFileInfo(chemin).absolutePath();
+    retenir_dossier(chemin);
     charger_fichier(ctx, chemin, numero);
 }
 

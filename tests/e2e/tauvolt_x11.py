@@ -251,7 +251,8 @@ class ProgrammeX11(unittest.TestCase):
         self.tearDown()  # a program left by an earlier step of the same test
         env = dict(os.environ)
         env.update({"DISPLAY": self.ecran.display, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8",
-                    "HOME": self.dossier, "XDG_RUNTIME_DIR": self.dossier})
+                    "HOME": self.dossier, "XDG_RUNTIME_DIR": self.dossier,
+                    "XDG_CONFIG_HOME": os.path.join(self.dossier, ".config")})  # settings stay in the test's folder
         env.update(environnement or {})
         for variable in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "WAYLAND_DISPLAY"):
             env.pop(variable, None)

@@ -1,0 +1,41 @@
+// Where the file dialogs start and the name a save dialog proposes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "core/dossiers.h"
+
+TEST(DossierDeDepart, TheLastFolderThenDocumentsThenHomeWhicheverExists) {
+    QTemporaryDir racine;
+    ASSERT_TRUE(racine.isValid());
+    const QString maison = racine.filePath("maison"), documents = racine.filePath("maison/Documents"),
+                  dernier = racine.filePath("classe/tp-rc");
+    QDir().mkpath(maison);
+    const QString absent = racine.filePath("efface");
+    struct Cas {
+        bool dernier_existe, documents_existe;
+        QString attendu;
+    };
+    for (const Cas& c : {Cas{true, true, dernier}, Cas{false, true, documents}, Cas{true, false, dernier},
+                         Cas{false, false, maison}}) {
+        QDir(dernier).removeRecursively();
+        QDir(documents).removeRecursively();
+        if (c.dernier_existe) QDir().mkpath(dernier);
+        if (c.documents_existe) QDir().mkpath(documents);
+        EXPECT_EQ(dossier_de_depart(dernier, documents, maison), c.attendu)
+            << c.dernier_existe << c.documents_existe;
+    }
+    // Nothing remembered, or a remembered name that is a file: Documents, else home.
+    EXPECT_EQ(dossier_de_depart(QString(), QString(), maison), maison);
+    QFile fichier(absent);
+    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
+    fichier.close();
+    EXPECT_EQ(dossier_de_depart(absent, documents, maison), maison);
+}
+
+TEST(NomPropose, DatedToTheMinuteWithItsExtension) {
+    const QDateTime quand(QDate(2026, 12, 14), QTime(15, 30, 59));
+    EXPECT_EQ(nom_propose(quand, ".csv"), "tauvolt-2026-12-14-1530.csv");
+    EXPECT_EQ(nom_propose(QDateTime(QDate(2027, 1, 2), QTime(8, 5)), ".xlsx"), "tauvolt-2027-01-02-0805.xlsx");
+}

@@ -76,6 +76,8 @@ if(NOT WIN32)
                  ${CMAKE_BINARY_DIR}/packaging/${TAUVOLT_ID}.metainfo.xml @ONLY)
 
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TAUVOLT_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  # Debian wants the copyright file of every package at this place.
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tauvolt)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/${TAUVOLT_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(taille 48 128 256)

@@ -25,12 +25,23 @@ bool lire_option(const QCommandLineParser& parser, const QString& nom, double mi
     bool ok = false;
     const double v = parser.value(nom).toDouble(&ok);  // always a decimal point, whatever the locale
     if (!ok || v < minimum || (minimum_exclu && v == minimum)) {
-        std::fprintf(stderr, "tauvolt-sim: invalid value for --%s: %s\n", qPrintable(nom),
+        std::fprintf(stderr, "tauvolt-sim : valeur refusée pour --%s : %s\n", qPrintable(nom),
                      qPrintable(parser.value(nom)));
         return false;
     }
     valeur = v;
     return true;
+}
+
+// The parser's error, in French: an unknown option or an option without its value.
+QString traduire_erreur(const QCommandLineParser& parser) {
+    const QString texte = parser.errorText();
+    const int debut = texte.indexOf(u'\'');
+    const int fin = texte.lastIndexOf(u'\'');
+    QString option = debut >= 0 && fin > debut ? texte.mid(debut + 1, fin - debut - 1) : texte;
+    if (!option.startsWith(u'-')) option.prepend(option.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"));
+    if (texte.startsWith(QLatin1String("Missing value"))) return QStringLiteral("valeur manquante après %1").arg(option);
+    return QStringLiteral("option inconnue : %1").arg(option);
 }
 
 }  // namespace
@@ -44,21 +55,52 @@ int main(int argc, char** argv) {
 
     ParametresSimulation p;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Simulated RC bench: a 5 V source switched across R and C, read by a 10-bit converter.\n"
-                       "Writes the instrument's serial stream to standard output in real time."));
-    parser.addHelpOption();
+    // The help and the messages are written here in French, like the rest of Tauvolt: the parser's
+    // own texts ("Usage:", "Options:", "Unknown option") would be English without Qt's translations.
+    const QString aide = QStringLiteral(
+        "Usage : tauvolt-sim [OPTIONS]\n"
+        "Banc RC simulé : une source de 5 V basculée aux bornes de R et C, lue par un convertisseur de 10 bits.\n"
+        "Écrit en temps réel sur la sortie standard le flux série du voltmètre (lignes de démarrage, « Ok »,\n"
+        "puis des lignes « temps tension »).\n"
+        "\n"
+        "Options :\n"
+        "  -h, --help     affiche cette aide\n"
+        "  --period S     temps entre deux lignes de mesure, en secondes (0.1 par défaut)\n"
+        "  --tau S        constante de temps R.C, en secondes (4.7 par défaut)\n"
+        "  --switch S     temps entre deux basculements de la source, en secondes (30 par défaut)\n"
+        "  --start S      instant du premier basculement, en secondes (5 par défaut)\n"
+        "  --ready S      instant de la ligne « Ok », en secondes (1 par défaut)\n"
+        "  --noise V      écart type du bruit, en volts (0.003 par défaut)\n"
+        "  --seed N       graine du bruit, pour un flux reproductible (au hasard par défaut)\n"
+        "  --count N      s'arrête après N lignes de mesure (jamais par défaut)\n"
+        "\n"
+        "Exemples :\n"
+        "  tauvolt-sim | head\n"
+        "  socat pty,raw,echo=0,link=/tmp/voltmetre EXEC:tauvolt-sim\n");
     parser.addOptions({
-        {"period", "Time between two sample lines, in seconds (default 0.1).", "s"},
-        {"tau", "Time constant R.C, in seconds (default 4.7).", "s"},
-        {"switch", "Time between two switchings of the source, in seconds (default 30).", "s"},
-        {"start", "Time at which the source is first switched on, in seconds (default 5).", "s"},
-        {"ready", "Time at which the ready line \"Ok\" is sent, in seconds (default 1).", "s"},
-        {"noise", "Standard deviation of the noise, in volts (default 0.003).", "V"},
-        {"seed", "Seed of the noise, for a repeatable stream (default: random).", "n"},
-        {"count", "Stop after this many sample lines (default: never).", "n"},
+        {{"h", "help"}, "aide"},
+        {"period", "période", "s"},
+        {"tau", "tau", "s"},
+        {"switch", "basculement", "s"},
+        {"start", "début", "s"},
+        {"ready", "prêt", "s"},
+        {"noise", "bruit", "V"},
+        {"seed", "graine", "n"},
+        {"count", "nombre", "n"},
     });
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "tauvolt-sim : %s\n\n%s", qPrintable(traduire_erreur(parser)), qPrintable(aide));
+        return 2;
+    }
+    if (parser.isSet("help")) {
+        std::fputs(aide.toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "tauvolt-sim : argument inattendu : %s\n\n%s",
+                     qPrintable(parser.positionalArguments().constFirst()), qPrintable(aide));
+        return 2;
+    }
 
     if (!lire_option(parser, "period", 0, true, p.periode) || !lire_option(parser, "tau", 0, true, p.tau) ||
         !lire_option(parser, "switch", 0, true, p.demi_cycle) ||
@@ -69,7 +111,7 @@ int main(int argc, char** argv) {
         bool ok = false;
         p.graine = parser.value("seed").toULongLong(&ok);
         if (!ok) {
-            std::fprintf(stderr, "tauvolt-sim: invalid value for --seed: %s\n", qPrintable(parser.value("seed")));
+            std::fprintf(stderr, "tauvolt-sim : valeur refusée pour --seed : %s\n", qPrintable(parser.value("seed")));
             return 2;
         }
     }
@@ -78,7 +120,7 @@ int main(int argc, char** argv) {
         bool ok = false;
         nombre = parser.value("count").toLongLong(&ok);
         if (!ok || nombre <= 0) {
-            std::fprintf(stderr, "tauvolt-sim: invalid value for --count: %s\n", qPrintable(parser.value("count")));
+            std::fprintf(stderr, "tauvolt-sim : valeur refusée pour --count : %s\n", qPrintable(parser.value("count")));
             return 2;
         }
     }

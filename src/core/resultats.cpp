@@ -315,7 +315,7 @@ QStringList lignes_resultats(const ResultatsModele& r) {
                                        texte_incertitude(r.u_tau) + QStringLiteral(" s")
                                  : QStringLiteral("τ ≤ ") + texte_deux_decimales(r.tau) + QStringLiteral(" s"));
     if (r.t0_estime())
-        l << QStringLiteral("t₀ = ") + texte_deux_decimales(r.t0) + QStringLiteral(" s   u(t₀) = ") +
+        l << QStringLiteral("t₀ = ") + texte_instant(r.t0) + QStringLiteral(" s   u(t₀) = ") +
                  texte_incertitude(r.u_t0) + QStringLiteral(" s");
     l << QStringLiteral("Écart quadratique moyen : ") + texte_decimales(r.residu * 1000, 1) +
              QStringLiteral(" mV   %1 points, de %2 s à %3 s%4")

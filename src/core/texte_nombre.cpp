@@ -73,6 +73,11 @@ QString texte_decimales(double v, int decimales) {
 
 QString texte_deux_decimales(double v) { return QString::number(v, 'f', 2); }
 
+QString texte_instant(double t) {
+    const QString texte = texte_deux_decimales(t);
+    return texte == QLatin1String("-0.00") ? QStringLiteral("0.00") : texte;
+}
+
 QString texte_trois_decimales_court(double v) {
     // The fixed-precision conversion rounds the exact binary value (ties to even); reading it
     // back and printing the shortest form that reads back the same drops trailing zeros.

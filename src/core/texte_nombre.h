@@ -18,6 +18,10 @@ QString texte_decimales(double v, int decimales);
 // Fixed-point with two decimals, minus sign kept: 2.10, -3.46 (E and tau).
 QString texte_deux_decimales(double v);
 
+// Two decimals for an instant (the law's origin t0): a value that rounds to zero is written 0.00,
+// since "-0.00 s" tells the reader nothing but looks like a fault.
+QString texte_instant(double t);
+
 // Rounded to three decimals (ties to even), then its shortest form with at least one decimal:
 // 2.1, 3.0, 1.575 (values written on the detached chart).
 QString texte_trois_decimales_court(double v);

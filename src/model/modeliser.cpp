@@ -217,7 +217,7 @@ QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, 
     return texte_u_E(u_E) + separateur + texte_u_tau(tau, u_tau) + separateur + texte_residu(residu);
 }
 
-QString texte_t0(double t0) { return QStringLiteral("t₀ = ") + texte_deux_decimales(t0) + QStringLiteral(" s"); }
+QString texte_t0(double t0) { return QStringLiteral("t₀ = ") + texte_instant(t0) + QStringLiteral(" s"); }
 
 QString texte_u_t0(double u_t0) { return QStringLiteral("u(t₀) = ") + texte_incertitude(u_t0) + QStringLiteral(" s"); }
 

@@ -177,6 +177,9 @@ TEST(Ajustement, TextsHaveAPointWhateverTheLocale) {
     EXPECT_EQ(texte_deux_decimales(5.1), QStringLiteral("5.10"));
     EXPECT_EQ(texte_deux_decimales(0.63 * 10 / 3), QStringLiteral("2.10"));
     EXPECT_EQ(texte_deux_decimales(-3.456), QStringLiteral("-3.46"));
+    // An origin a few milliseconds before the first point is shown as the instant 0.00 s.
+    EXPECT_EQ(texte_t0(-0.004), QStringLiteral("t₀ = 0.00 s"));
+    EXPECT_EQ(texte_t0(-0.006), QStringLiteral("t₀ = -0.01 s"));
     QLocale::setDefault(QLocale::c());
 }
 

@@ -3,11 +3,14 @@
 // package's XML, tests/export/lire_classeur.py).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "core/contexte.h"
@@ -55,6 +58,18 @@ QByteArray lire(const QString& chemin) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
 
+
+// A save dialog proposes a dated name in a folder that exists (never the root of the disk).
+static void propose_un_nom_date(const QString& propose, const QString& extension) {
+    const QFileInfo f(propose);
+    EXPECT_TRUE(QDir(f.absolutePath()).exists()) << propose.toStdString();
+    EXPECT_NE(f.absolutePath(), QStringLiteral("/"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tauvolt-\\d{4}-\\d{2}-\\d{2}-\\d{4}\\") + extension + "$")
+                    .match(f.fileName())
+                    .hasMatch())
+        << propose.toStdString();
+}
+
 TEST_F(Export, ClipboardTakesTheActiveCurveOnly) {
     ctx.etat.mesure_temps1 = {0.0, 1.5};
     ctx.etat.mesure_tension1 = {0.12, 4.98};
@@ -88,7 +103,7 @@ TEST_F(Export, CsvFileHoldsTheActiveCurveWithCrLfRecords) {
     ASSERT_EQ(dialogues.demandes_fichier.size(), 1u);
     const auto& d = dialogues.demandes_fichier[0];
     EXPECT_EQ(d.titre, QStringLiteral("Sélectionner un fichier"));
-    EXPECT_EQ(d.dossier, QStringLiteral("/"));
+    propose_un_nom_date(d.dossier, QStringLiteral(".csv"));
     EXPECT_EQ(d.filtres,
               QStringList({QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}));
     EXPECT_EQ(d.extension, QStringLiteral(".csv"));
@@ -179,7 +194,7 @@ TEST_F(Export, WorkbookWithCurveTwoOnlyHasItsOneSheetLaidOut) {
     EXPECT_EQ(dialogues.demandes_fichier[0].filtres,
               QStringList({QStringLiteral("Excel (*.xlsx)"), QStringLiteral("Tous les fichiers (*.*)")}));
     EXPECT_EQ(dialogues.demandes_fichier[0].extension, QStringLiteral(".xlsx"));
-    EXPECT_EQ(dialogues.demandes_fichier[0].dossier, QStringLiteral("/"));
+    propose_un_nom_date(dialogues.demandes_fichier[0].dossier, QStringLiteral(".xlsx"));
 
     const QJsonObject c = lire_classeur(chemin("classeur.xlsx"));
     EXPECT_EQ(noms(c["feuilles"]), QStringList{QStringLiteral("Courbe_2")});

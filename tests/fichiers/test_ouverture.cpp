@@ -69,7 +69,7 @@ TEST_F(Ouverture, TheDigitMenuOpensAFileIntoItsCurve) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.demandes_ouverture.size() == 1u; }, 10000));
     EXPECT_EQ(dialogues.demandes_ouverture[0].titre, QString::fromUtf8("Sélectionner un fichier"));
     EXPECT_EQ(dialogues.demandes_ouverture[0].filtres,
-              (QStringList{"Mesures (*.csv *.xlsx *.txt)", "Tous les fichiers (*.*)"}));
+              (QStringList{"Mesures (*.csv *.xlsx *.ods *.txt)", "Tous les fichiers (*.*)"}));
     EXPECT_EQ(ctx.etat.mesure_temps2, (std::vector<double>{0.0, 20.0, 47.0}));
     EXPECT_EQ(ctx.etat.mesure_tension2, (std::vector<double>{0.5, 3.5, 4.9}));
     EXPECT_TRUE(ctx.etat.mesure_temps1.empty());

@@ -160,7 +160,12 @@ TEST(FichiersHostiles, EachIsRefusedOrReadWithinItsMemory) {
         } else {
             EXPECT_EQ(issue.code, 0) << c.nom << ": " << issue.erreur.toStdString();
         }
+        // Under AddressSanitizer the freed blocks wait in its quarantine and every allocation
+        // carries shadow memory, so the peak says nothing about the reader; the refusals and
+        // messages above are still checked there.
+#if !defined(__SANITIZE_ADDRESS__)
         EXPECT_LE(issue.pic_ko, c.limite_mo * 1024) << c.nom;
+#endif
         QFile::remove(chemin);
     }
 }

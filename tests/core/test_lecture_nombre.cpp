@@ -1,0 +1,132 @@
+// The number reading shared by the Options dialog, the measurement files and the instrument's
+// lines: one table of texts, what each of the three readers makes of them side by side. They
+// differ on purpose: a file may write a decimal comma, quote its fields and name infinities
+// (refused with their own message); the serial line gives bare fields and nothing else.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "fichiers/mesures_communes.h"
+#include "instrument/protocole.h"
+#include "ui/validation_options.h"
+
+namespace {
+
+using fichiers::Champ;
+
+// What a reader gives: a number (its value), or nothing; files also tell "not finite" from text.
+struct Lu {
+    Champ genre = Champ::Texte;
+    double valeur = 0;
+};
+constexpr Lu non{};
+constexpr Lu infini{Champ::NonFini, 0};
+constexpr Lu n(double v) { return {Champ::Nombre, v}; }
+
+struct Cas {
+    std::string texte;
+    Lu options, fichier, ligne;
+};
+
+// Reads the same, whoever reads it.
+Cas partout(std::string texte, Lu lu) { return {std::move(texte), lu, lu, lu}; }
+
+const double plus_grand = std::numeric_limits<double>::max();
+const double plus_petit = std::numeric_limits<double>::denorm_min();
+
+const Cas cas[] = {
+    partout("7", n(7)),
+    partout("+2.5", n(2.5)),
+    partout("-1", n(-1)),
+    partout("-0", n(-0.0)),
+    partout(".5", n(0.5)),
+    partout("-.5", n(-0.5)),
+    partout("5.", n(5)),
+    partout("00012", n(12)),
+    partout("1e3", n(1000)),
+    partout("2.5E-1", n(0.25)),
+    partout("-1.5e+2", n(-150)),
+    partout("1E+05", n(1e5)),
+    partout("0.0000e999999999999", n(0)),
+    partout("0e-99999999999999999999", n(0)),
+    partout("4.9e-324", n(plus_petit)),
+    partout("1.7976931348623157e308", n(plus_grand)),
+    // Blanks around the text: the serial line's fields never hold any, and a blank is no digit.
+    {" 5", n(5), n(5), non},
+    {"\t0.75  ", n(0.75), n(0.75), non},
+    {"\xC2\xA0" "2", n(2), n(2), non},  // a no-break space
+    // A decimal comma and quotes are a spreadsheet's; only files take them.
+    {"2,5", non, n(2.5), non},
+    {"-1,5e3", non, n(-1500), non},
+    {"\"3.5\"", non, n(3.5), non},
+    {"\" 3,5 \"", non, n(3.5), non},
+    partout("\"\"", non),
+    partout("1,2,3", non),
+    // Values beyond a double: too large is not finite, too small is the zero it rounds to,
+    // except on the serial line, where either is a garbled field.
+    {"1e400", non, infini, non},
+    {"-1e400", non, infini, non},
+    {"1.8e308", non, infini, non},
+    {"1e99999999999999999999", non, infini, non},
+    {"1e-400", n(0), n(0), non},
+    {"-1e-400", n(-0.0), n(-0.0), non},
+    {"2e-324", n(0), n(0), non},
+    {"1e-99999999999999999999", n(0), n(0), non},
+    {"inf", non, infini, non},
+    {"+inf", non, infini, non},
+    {"-Infinity", non, infini, non},
+    {"nan", non, infini, non},
+    // A file's field is at most 64 characters; the other readers take any length.
+    partout(std::string("1") + std::string(63, '0'), n(1e63)),
+    {std::string("1") + std::string(64, '0'), n(1e64), non, n(1e64)},
+    {"0." + std::string(400, '0') + "1", n(0), non, non},
+    partout("", non),
+    partout("   ", non),
+    partout("abc", non),
+    partout(".", non),
+    partout("-", non),
+    partout("+", non),
+    partout("1.2.3", non),
+    partout("1e", non),
+    partout("1e+", non),
+    partout("e5", non),
+    partout("5 5", non),
+    partout("+-5", non),
+    partout("-+5", non),
+    partout("++5", non),
+    partout("--5", non),
+    partout("0x10", non),
+    partout("1_000", non),
+    partout("1.5V", non),
+    partout("\xD9\xA1", non),  // a digit of another script
+    partout("\xFF" "1", non),  // not UTF-8
+};
+
+void verifier(const Lu& lu, const Lu& attendu, const char* lecteur) {
+    SCOPED_TRACE(lecteur);
+    ASSERT_EQ(lu.genre, attendu.genre);
+    if (attendu.genre != Champ::Nombre) return;
+    EXPECT_EQ(lu.valeur, attendu.valeur);
+    EXPECT_EQ(std::signbit(lu.valeur), std::signbit(attendu.valeur));
+}
+
+Lu depuis(const std::optional<double>& v) { return v ? n(*v) : non; }
+
+TEST(LectureNombre, EachReaderKeepsItsOwnRulesOverTheSameTexts) {
+    for (const Cas& c : cas) {
+        SCOPED_TRACE('"' + c.texte + '"');
+        const QString texte = QString::fromUtf8(c.texte);
+        verifier(depuis(lire_nombre(texte)), c.options, "Options");
+        const fichiers::NombreLu f = fichiers::lire_nombre(texte);
+        verifier({f.genre, f.valeur}, c.fichier, "file");
+        verifier(depuis(lire_nombre(QByteArrayView(c.texte.data(), qsizetype(c.texte.size())))), c.ligne,
+                 "serial line");
+    }
+}
+
+}  // namespace

@@ -1,8 +1,9 @@
 #include "instrument/protocole.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+
+#include "core/lecture_nombre.h"
 
 namespace {
 
@@ -59,18 +60,10 @@ std::vector<QByteArrayView> decouper_champs(QByteArrayView ligne) {
 }
 
 std::optional<double> lire_nombre(QByteArrayView champ) {
-    const char* debut = champ.data();
-    const char* const fin = debut + champ.size();
-    if (debut != fin && *debut == '+') {
-        ++debut;
-        if (debut != fin && *debut == '-') return std::nullopt;
-    }
-    if (debut == fin) return std::nullopt;
-    double valeur = 0;
-    // from_chars never looks at the locale, unlike strtod.
-    const auto [p, erreur] = std::from_chars(debut, fin, valeur, std::chars_format::general);
-    if (erreur != std::errc() || p != fin || !std::isfinite(valeur)) return std::nullopt;
-    return valeur;
+    // A value beyond the double range, too large or too small, can only be a garbled field here.
+    const NombreDecimal lu = lire_decimal(std::string_view(champ.data(), std::size_t(champ.size())));
+    if (lu.genre != GenreNombre::Nombre) return std::nullopt;
+    return lu.valeur;
 }
 
 LigneAnalysee analyser_ligne(QByteArrayView ligne) {

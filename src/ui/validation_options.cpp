@@ -1,87 +1,16 @@
 #include "ui/validation_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "core/lecture_nombre.h"
 #include "core/texte_nombre.h"
 
-namespace {
-
-bool chiffre(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 std::optional<double> lire_nombre(const QString& texte) {
-    const QString t = texte.trimmed();
-    // Only ASCII can be part of a number; anything else is refused before conversion.
-    std::string s;
-    s.reserve(static_cast<std::size_t>(t.size()));
-    for (QChar q : t) {
-        if (q.unicode() > 0x7F) return std::nullopt;
-        s += static_cast<char>(q.unicode());
-    }
-
-    std::size_t i = 0;
-    bool negatif = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negatif = s[i++] == '-';
-    const std::size_t debut = i;
-
-    // Mantissa: digits, at most one point, at least one digit. The position of its first
-    // significant digit tells an overflow from an underflow below.
-    int chiffres = 0;
-    bool point = false;
-    long long ordre = 0;  // decimal exponent of the first significant digit, before the exponent part
-    bool significatif = false;
-    long long avant_point = 0, zeros_apres_point = 0;
-    for (; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '.') {
-            if (point) return std::nullopt;
-            point = true;
-        } else if (chiffre(c)) {
-            ++chiffres;
-            if (!point) {
-                if (significatif || c != '0') ++avant_point;
-            } else if (!significatif && c == '0') {
-                ++zeros_apres_point;
-            }
-            if (c != '0') significatif = true;
-        } else {
-            break;
-        }
-    }
-    if (chiffres == 0) return std::nullopt;
-    ordre = avant_point > 0 ? avant_point - 1 : -(zeros_apres_point + 1);
-
-    long long exposant = 0;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        bool exp_negatif = false;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negatif = s[i++] == '-';
-        int chiffres_exp = 0;
-        for (; i < s.size() && chiffre(s[i]); ++i, ++chiffres_exp)
-            if (exposant < 1'000'000'000) exposant = exposant * 10 + (s[i] - '0');
-        if (chiffres_exp == 0) return std::nullopt;
-        if (exp_negatif) exposant = -exposant;
-    }
-    if (i != s.size()) return std::nullopt;
-
-    double v = 0;
-    const char* premier = s.data() + debut;
-    const char* dernier = s.data() + s.size();
-    const auto [fin, erreur] = std::from_chars(premier, dernier, v, std::chars_format::general);
-    if (fin != dernier) return std::nullopt;
-    if (erreur == std::errc::result_out_of_range) {
-        if (!significatif || ordre + exposant < 0)
-            v = 0;  // too small: the nearest double is zero
-        else
-            return std::nullopt;  // too large: not finite
-    } else if (erreur != std::errc()) {
-        return std::nullopt;
-    }
-    if (!std::isfinite(v)) return std::nullopt;
-    return negatif ? -v : v;
+    // A value too small for a double is the zero it rounds to, as the decimal it stands for.
+    const NombreDecimal lu = lire_decimal(QStringView(texte).trimmed());
+    if (lu.genre == GenreNombre::Nombre || lu.genre == GenreNombre::TropPetit) return lu.valeur;
+    return std::nullopt;
 }
 
 double arrondi_pair(double v) {

@@ -1,0 +1,107 @@
+#include "core/lecture_nombre.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+bool chiffre(char c) { return c >= '0' && c <= '9'; }
+
+// For a text std::from_chars found out of range: true when its value is too close to zero (the
+// decimal order of its first significant digit plus its exponent is negative), false when it is
+// too large. Only called on a text from_chars read whole, so its form is known.
+bool trop_petit(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    long long avant_marque = 0, zeros_apres_marque = 0;
+    bool marque = false, significatif = false;
+    for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
+        const char c = t[i];
+        if (!chiffre(c)) {
+            marque = true;
+        } else if (!marque) {
+            if (significatif || c != '0') ++avant_marque;
+        } else if (!significatif && c == '0') {
+            ++zeros_apres_marque;
+        }
+        if (chiffre(c) && c != '0') significatif = true;
+    }
+    if (!significatif) return true;
+    long long exposant = 0;
+    bool exposant_negatif = false;
+    if (i < t.size()) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) exposant_negatif = t[i++] == '-';
+        for (; i < t.size() && chiffre(t[i]); ++i)
+            if (exposant < 1'000'000'000) exposant = exposant * 10 + (t[i] - '0');
+    }
+    if (exposant_negatif) exposant = -exposant;
+    const long long ordre = avant_marque > 0 ? avant_marque - 1 : -(zeros_apres_marque + 1);
+    return ordre + exposant < 0;
+}
+
+NombreDecimal lire_ascii(std::string_view t) {
+    // from_chars takes no '+': one is skipped, unless a second sign follows ("+-2" is no number).
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+        if (!t.empty() && (t.front() == '+' || t.front() == '-')) return {};
+    }
+    if (t.empty()) return {};
+    const char* const fin = t.data() + t.size();
+    double valeur = 0;
+    const auto [p, erreur] = std::from_chars(t.data(), fin, valeur, std::chars_format::general);
+    if (p != fin) return {};
+    if (erreur == std::errc::result_out_of_range) {
+        if (trop_petit(t)) return {GenreNombre::TropPetit, t.front() == '-' ? -0.0 : 0.0};
+        return {GenreNombre::NonFini, t.front() == '-' ? -HUGE_VAL : HUGE_VAL};
+    }
+    if (erreur != std::errc()) return {};
+    if (!std::isfinite(valeur)) return {GenreNombre::NonFini, valeur};
+    return {GenreNombre::Nombre, valeur};
+}
+
+// Copies `n` characters given by `caractere(i)` (0 for one outside ASCII) into `tampon`, a comma
+// made a point when it is a decimal mark; false for a character that cannot be in a number.
+template <typename F>
+bool copier(std::size_t n, F&& caractere, bool virgule_decimale, char* tampon) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = caractere(i);
+        if (c == 0) return false;
+        tampon[i] = c == ',' && virgule_decimale ? '.' : c;
+    }
+    return true;
+}
+
+// Reads the text given character by character, on the stack when it is short (the usual case).
+template <typename F>
+NombreDecimal lire_copie(std::size_t n, F&& caractere, bool virgule_decimale) {
+    char court[80];
+    std::string long_;
+    char* tampon = court;
+    if (n > sizeof court) {
+        long_.resize(n);
+        tampon = long_.data();
+    }
+    if (!copier(n, caractere, virgule_decimale, tampon)) return {};
+    return lire_ascii(std::string_view(tampon, n));
+}
+
+}  // namespace
+
+NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale) {
+    if (!virgule_decimale || texte.find(',') == std::string_view::npos) return lire_ascii(texte);
+    return lire_copie(
+        texte.size(), [texte](std::size_t i) { return texte[i] == 0 ? char(1) : texte[i]; }, true);
+}
+
+NombreDecimal lire_decimal(QStringView texte, bool virgule_decimale) {
+    return lire_copie(
+        std::size_t(texte.size()),
+        [texte](std::size_t i) {
+            const char16_t c = texte[qsizetype(i)].unicode();
+            // A NUL stays a character that no number holds.
+            return c == 0 ? char(1) : c > 0x7F ? char(0) : char(c);
+        },
+        virgule_decimale);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The one parser behind every number Tauvolt reads from text: a field of the Options dialog, a
+// cell or field of a measurement file, a field of the instrument's lines. Each caller keeps its
+// own rules around it (blanks, quotes, which kinds it accepts); the digits are read here alone,
+// with std::from_chars: exactly (the double nearest to the text), whatever the system locale.
+// Pure; any thread.
+
+#include <QStringView>
+#include <string_view>
+
+enum class GenreNombre {
+    Nombre,     // a finite value
+    TropPetit,  // a value too close to zero for a double: `valeur` is the zero it rounds to, sign kept
+    NonFini,    // "inf", "infinity", "nan" (any case) or a value beyond the double range
+    Texte,      // anything else
+};
+
+struct NombreDecimal {
+    GenreNombre genre = GenreNombre::Texte;
+    double valeur = 0;
+};
+
+// Reads the whole of `texte`: an optional sign ('+' or '-'), digits with at most one decimal mark
+// and at least one digit, an optional exponent ("1e-3", "2.5E+2"). With `virgule_decimale`, a
+// comma is a decimal mark too ("2,5"). No blank, no second sign ("+-2") and no other character.
+NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale = false);
+
+// The same over UTF-16 text: a character outside ASCII makes it text.
+NombreDecimal lire_decimal(QStringView texte, bool virgule_decimale = false);

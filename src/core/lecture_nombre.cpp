@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -41,6 +42,39 @@ bool trop_petit(std::string_view t) {
     return ordre + exposant < 0;
 }
 
+// The usual measurement ("12.5", "-0.034"): at most 19 digits and one point, no exponent, read as
+// an integer divided by a power of ten. When both are exact doubles (the integer below 2^53, the
+// power at most 10^22), the one rounded division gives the double nearest to the text, the same
+// as std::from_chars gives, in a fraction of its time. False for anything else.
+bool lire_court(std::string_view t, double& valeur) {
+    static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = t.data();
+    const char* const fin = p + t.size();
+    const bool negatif = p != fin && *p == '-';
+    if (negatif) ++p;
+    if (fin - p > 19) return false;  // 19 digits hold in 64 bits
+    std::uint64_t entier = 0;
+    int chiffres = 0, decimales = 0;
+    bool point = false;
+    for (; p != fin; ++p) {
+        if (chiffre(*p)) {
+            entier = entier * 10 + std::uint64_t(*p - '0');
+            ++chiffres;
+            decimales += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (chiffres == 0 || entier > (std::uint64_t(1) << 53)) return false;
+    const double v = double(entier) / puissances[decimales];
+    valeur = negatif ? -v : v;
+    return true;
+}
+
 NombreDecimal lire_ascii(std::string_view t) {
     // from_chars takes no '+': one is skipped, unless a second sign follows ("+-2" is no number).
     if (!t.empty() && t.front() == '+') {
@@ -48,8 +82,9 @@ NombreDecimal lire_ascii(std::string_view t) {
         if (!t.empty() && (t.front() == '+' || t.front() == '-')) return {};
     }
     if (t.empty()) return {};
-    const char* const fin = t.data() + t.size();
     double valeur = 0;
+    if (lire_court(t, valeur)) return {GenreNombre::Nombre, valeur};
+    const char* const fin = t.data() + t.size();
     const auto [p, erreur] = std::from_chars(t.data(), fin, valeur, std::chars_format::general);
     if (p != fin) return {};
     if (erreur == std::errc::result_out_of_range) {
@@ -90,7 +125,9 @@ NombreDecimal lire_copie(std::size_t n, F&& caractere, bool virgule_decimale) {
 }  // namespace
 
 NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale) {
-    if (!virgule_decimale || texte.find(',') == std::string_view::npos) return lire_ascii(texte);
+    // A comma can only stop from_chars: the text is copied with points only when it did.
+    const NombreDecimal lu = lire_ascii(texte);
+    if (lu.genre != GenreNombre::Texte || !virgule_decimale || texte.find(',') == std::string_view::npos) return lu;
     return lire_copie(
         texte.size(), [texte](std::size_t i) { return texte[i] == 0 ? char(1) : texte[i]; }, true);
 }

@@ -9,18 +9,23 @@ namespace fichiers {
 
 namespace {
 
-QString cite(QStringView champ) {
-    QString texte = champ.trimmed().left(41).toString();
+template <typename Vue>
+QString cite(Vue champ) {
+    QString texte = en_texte(rogner(champ)).left(41);
     if (texte.size() > 40) texte = texte.left(40) + QStringLiteral("…");
     return QStringLiteral("« %1 »").arg(texte);
 }
 
 // The unit a header gives the time column: "ms", "t (ms)", "temps [ms]", "t/ms", "t en ms",
 // "millisecondes"; "s", "t (s)", "secondes" likewise. Anything else says nothing.
-bool nomme_unite(QStringView entete, const QRegularExpression& unite, const char16_t* mot) {
-    const QString t = entete.trimmed().left(200).toString().toLower();
+bool nomme_unite(const QString& entete, const QRegularExpression& unite, const char16_t* mot) {
+    const QString t = entete.toLower();
     return unite.match(t).hasMatch() || t.contains(QStringView(mot));
 }
+
+// The start of a header field, trimmed: its first 200 characters say all a header can say.
+QString tete(QStringView champ) { return champ.trimmed().left(200).toString(); }
+QString tete(std::string_view champ) { return en_texte(rogner(champ)).left(200); }
 
 }  // namespace
 
@@ -29,7 +34,8 @@ bool Collecteur::refuser(long long numero, const QString& detail) {
     return false;
 }
 
-bool Collecteur::ligne(long long numero, QStringView temps, QStringView tension, qsizetype nombre) {
+template <typename Vue>
+bool Collecteur::ligne_de(long long numero, Vue temps, Vue tension, qsizetype nombre) {
     if (!erreur_.isEmpty()) return false;
     if (nombre == 0) return true;
 
@@ -40,9 +46,10 @@ bool Collecteur::ligne(long long numero, QStringView temps, QStringView tension,
     if (!donnees && t.genre == Champ::Texte) {
         static const QRegularExpression ms(QStringLiteral(R"((^|[\s(\[/_])ms([\s)\]]|$))"));
         static const QRegularExpression s(QStringLiteral(R"((^|[\s(\[/_])s([\s)\]]|$))"));
-        if (nomme_unite(temps, ms, u"milliseconde"))
+        const QString entete = tete(temps);
+        if (nomme_unite(entete, ms, u"milliseconde"))
             unite_ = Unite::Millisecondes;
-        else if (nomme_unite(temps, s, u"seconde"))
+        else if (nomme_unite(entete, s, u"seconde"))
             unite_ = Unite::Secondes;
         return true;
     }
@@ -54,8 +61,9 @@ bool Collecteur::ligne(long long numero, QStringView temps, QStringView tension,
     const NombreLu u = lire_nombre(tension);
     for (int i = 0; i < 2; ++i) {
         const NombreLu& n = i == 0 ? t : u;
-        const QStringView champ = i == 0 ? temps : tension;
-        if (champ.trimmed().isEmpty())
+        if (n.genre == Champ::Nombre) continue;
+        const Vue champ = i == 0 ? temps : tension;
+        if (rogner(champ).empty())
             return refuser(numero, i == 0 ? QStringLiteral("le temps manque.") : QStringLiteral("la tension manque."));
         if (n.genre == Champ::Texte)
             return refuser(numero, QStringLiteral("%1 n'est pas un nombre.").arg(cite(champ)));
@@ -69,6 +77,14 @@ bool Collecteur::ligne(long long numero, QStringView temps, QStringView tension,
     courbe_.temps.push_back(t.valeur);
     courbe_.tensions.push_back(u.valeur);
     return true;
+}
+
+bool Collecteur::ligne(long long numero, QStringView temps, QStringView tension, qsizetype nombre) {
+    return ligne_de(numero, temps, tension, nombre);
+}
+
+bool Collecteur::ligne(long long numero, std::string_view temps, std::string_view tension, qsizetype nombre) {
+    return ligne_de(numero, temps, tension, nombre);
 }
 
 bool Collecteur::terminer() {

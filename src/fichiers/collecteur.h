@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <string_view>
 
 #include "fichiers/lecture_mesures.h"
 
@@ -26,8 +27,10 @@ public:
 
     // One row; `numero` is its line (or row) number as the user counts it; `temps` and `tension` its
     // first two fields and `nombre` how many fields it has once blank trailing ones are dropped
-    // (only the count of the others matters). False once refused.
+    // (only the count of the others matters). False once refused. Fields are UTF-16 (a sheet's
+    // cells) or UTF-8 bytes (a text file's fields, read without decoding them).
     bool ligne(long long numero, QStringView temps, QStringView tension, qsizetype nombre);
+    bool ligne(long long numero, std::string_view temps, std::string_view tension, qsizetype nombre);
     // The same with exactly two fields, a blank second one (or both) dropped.
     bool ligne(long long numero, QStringView temps, QStringView tension) {
         const qsizetype n = !tension.trimmed().isEmpty() ? 2 : !temps.trimmed().isEmpty() ? 1 : 0;
@@ -45,6 +48,9 @@ public:
     CourbeLue& courbe() { return courbe_; }
 
 private:
+    template <typename Vue>
+    bool ligne_de(long long numero, Vue temps, Vue tension, qsizetype nombre);
+
     enum class Unite { Inconnue, Secondes, Millisecondes };
 
     QString nom_, lieu_, erreur_;

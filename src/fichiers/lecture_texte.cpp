@@ -1,6 +1,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "fichiers/collecteur.h"
 #include "fichiers/lecture_mesures.h"
@@ -20,93 +23,105 @@ constexpr qsizetype ligne_maxi = 100'000;
 constexpr qint64 bloc = 1 << 18;
 
 // The fields of one line, without building their list: its first two fields and how many it has
-// once blank trailing ones are dropped (`brut`: how many before dropping).
+// once blank trailing ones are dropped (`brut`: how many before dropping). Lines are read as UTF-8
+// bytes, never decoded: every separator and line end is ASCII, which no multi-byte character holds.
 struct Champs {
-    QStringView premiers[2];
+    std::string_view premiers[2];
     qsizetype nombre = 0, brut = 0;
 };
 
+bool contient(std::string_view texte, char c) { return texte.find(c) != std::string_view::npos; }
+
 // Calls `f(champ)` for each field of `ligne` split at `sep`; stops when f returns false.
 template <typename F>
-void pour_chaque(QStringView ligne, char16_t sep, F&& f) {
-    qsizetype debut = 0;
+void pour_chaque(std::string_view ligne, char sep, F&& f) {
     for (;;) {
-        const qsizetype fin = ligne.indexOf(sep, debut);
-        if (!f(ligne.sliced(debut, (fin < 0 ? ligne.size() : fin) - debut))) return;
-        if (fin < 0) return;
-        debut = fin + 1;
+        const std::size_t fin = ligne.find(sep);
+        if (!f(ligne.substr(0, fin))) return;
+        if (fin == std::string_view::npos) return;
+        ligne.remove_prefix(fin + 1);
     }
 }
 
 // ';' and tab always separate. A comma separates only when it leaves fields without inner blanks
 // ("0.5,1.2", "0.5, 1.2"); otherwise it is a decimal comma and blanks separate ("0,5 1,2").
 // `virgule_decimale` settles "1,5" when the header says one column.
-Champs champs_de(QStringView ligne, bool virgule_decimale = false) {
+Champs champs_de(std::string_view ligne, bool virgule_decimale = false) {
     Champs c;
-    const auto garder = [&c](QStringView champ) {
+    const auto garder = [&c](std::string_view champ) {
         if (c.brut < 2) c.premiers[c.brut] = champ;
         ++c.brut;
-        if (!champ.trimmed().isEmpty()) c.nombre = c.brut;
+        if (!fichiers::rogner(champ).empty()) c.nombre = c.brut;
         return true;
     };
-    char16_t sep = 0;
-    if (ligne.contains(u';'))
-        sep = u';';
-    else if (ligne.contains(u'\t'))
-        sep = u'\t';
-    else if (ligne.contains(u',') && !virgule_decimale) {
+    char sep = 0;
+    if (contient(ligne, ';'))
+        sep = ';';
+    else if (contient(ligne, '\t'))
+        sep = '\t';
+    else if (contient(ligne, ',') && !virgule_decimale) {
         bool propres = true;
-        pour_chaque(ligne, u',', [&propres](QStringView champ) {
-            for (QChar ch : champ.trimmed())
-                if (ch.isSpace()) propres = false;
+        pour_chaque(ligne, ',', [&propres](std::string_view champ) {
+            const std::string_view t = fichiers::rogner(champ);
+            for (const char* p = t.data(); p < t.data() + t.size() && propres; ++p)
+                if (fichiers::blanc_utf8(p, t.data() + t.size())) propres = false;
             return propres;
         });
-        if (propres) sep = u',';
+        if (propres) sep = ',';
     }
     if (sep) {
         pour_chaque(ligne, sep, garder);
         return c;
     }
-    qsizetype debut = -1;
-    for (qsizetype i = 0; i <= ligne.size(); ++i) {
-        const bool blanc = i == ligne.size() || ligne[i].isSpace();
-        if (!blanc && debut < 0) debut = i;
-        if (blanc && debut >= 0) {
-            garder(ligne.sliced(debut, i - debut));
-            debut = -1;
+    const char* const fin = ligne.data() + ligne.size();
+    const char* debut = nullptr;
+    for (const char* p = ligne.data();;) {
+        const int blanc = p == fin ? 1 : fichiers::blanc_utf8(p, fin);
+        if (!blanc && !debut) debut = p;
+        if (blanc && debut) {
+            garder(std::string_view(debut, std::size_t(p - debut)));
+            debut = nullptr;
         }
+        if (p == fin) break;
+        p += blanc ? blanc : 1;
     }
     return c;
 }
 
-// Cuts decoded text into lines (LF, CR LF or a lone CR) as it arrives, and gives each to the
+// Cuts UTF-8 text into lines (LF, CR LF or a lone CR) as it arrives, and gives each to the
 // collector. Only the line being cut is held.
 class LecteurLignes {
 public:
     explicit LecteurLignes(const QString& nom) : collecteur_(nom, QString()) {}
 
-    // More text; false once the file is refused.
-    bool ajouter(QStringView texte) {
-        tampon_.append(texte);
-        qsizetype debut = 0;
-        qsizetype depuis = cherche_;  // the text kept from the last call holds no line end
+    // More bytes; false once the file is refused. Lines wholly within `octets` are read where they
+    // are; only the unfinished one at the end is copied and kept.
+    bool ajouter(std::string_view octets) {
         for (;;) {
-            if (cr_ && debut < tampon_.size()) {
+            if (cr_ && !octets.empty()) {
                 // A CR ended the last line: an LF right after it belongs to the same line end.
-                if (tampon_[debut] == u'\n') ++debut;
+                if (octets.front() == '\n') octets.remove_prefix(1);
                 cr_ = false;
             }
-            qsizetype fin = std::max(debut, depuis);
-            while (fin < tampon_.size() && tampon_[fin] != u'\n' && tampon_[fin] != u'\r') ++fin;
-            if (fin == tampon_.size()) break;
-            if (!ligne(QStringView(tampon_).sliced(debut, fin - debut))) return false;
-            cr_ = tampon_[fin] == u'\r';
-            debut = fin + 1;
-            depuis = 0;
+            const std::size_t fin = fin_de_ligne(octets);
+            if (fin == std::string_view::npos) break;
+            bool lue;
+            if (tampon_.empty()) {
+                lue = ligne(octets.substr(0, fin));
+            } else {
+                tampon_.append(octets.substr(0, fin));
+                lue = ligne(tampon_);
+                tampon_.clear();
+            }
+            if (!lue) return false;
+            cr_ = octets[fin] == '\r';
+            octets.remove_prefix(fin + 1);
         }
-        tampon_.remove(0, debut);
-        cherche_ = tampon_.size();
-        if (tampon_.size() > ligne_maxi)
+        tampon_.append(octets);
+        // The limit counts characters, as a text editor would: UTF-8 bytes outnumber characters
+        // only when some are not ASCII, so they are counted only past the limit.
+        if (qsizetype(tampon_.size()) > ligne_maxi &&
+            fichiers::en_texte(tampon_).size() > ligne_maxi)
             return collecteur_.refuser(numero_ + 1,
                                        QStringLiteral("ligne de plus de %1 caractères ; ce n'est pas un fichier de "
                                                       "mesures.")
@@ -117,7 +132,7 @@ public:
     // The end of the text: its last line, then the curve or the message.
     ResultatLecture finir() {
         ResultatLecture resultat;
-        if (collecteur_.erreur().isEmpty()) ligne(tampon_);
+        if (collecteur_.erreur().isEmpty()) ligne(sans_caractere_coupe(tampon_));
         if (!collecteur_.terminer()) {
             resultat.erreur = collecteur_.erreur();
             return resultat;
@@ -127,7 +142,29 @@ public:
     }
 
 private:
-    bool ligne(QStringView texte) {
+    // `texte` without a multi-byte character cut short by the end of the file: like a decoder
+    // waiting for the rest of it, the reader does not make it a character.
+    static std::string_view sans_caractere_coupe(std::string_view texte) {
+        for (std::size_t k = 1; k <= 3 && k <= texte.size(); ++k) {
+            const auto c = static_cast<unsigned char>(texte[texte.size() - k]);
+            if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+            const std::size_t longueur = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            if (c >= 0xC2 && c <= 0xF4 && longueur > k) texte.remove_suffix(k);
+            break;
+        }
+        return texte;
+    }
+
+    // Where the first line end (LF or CR) is, or npos.
+    static std::size_t fin_de_ligne(std::string_view texte) {
+        const auto* lf = static_cast<const char*>(std::memchr(texte.data(), '\n', texte.size()));
+        const std::size_t avant = lf ? std::size_t(lf - texte.data()) : texte.size();
+        const auto* cr = static_cast<const char*>(std::memchr(texte.data(), '\r', avant));
+        if (cr) return std::size_t(cr - texte.data());
+        return lf ? avant : std::string_view::npos;
+    }
+
+    bool ligne(std::string_view texte) {
         ++numero_;
         Champs champs = champs_de(texte);
         if (collecteur_.courbe().temps.empty()) {
@@ -135,17 +172,16 @@ private:
             // the two columns 1 and 5: the header tells how many columns the file has.
             const bool entete = champs.brut > 0 && fichiers::lire_nombre(champs.premiers[0]).genre ==
                                                        fichiers::Champ::Texte;
-            if (entete && !texte.trimmed().isEmpty())
+            if (entete && !fichiers::rogner(texte).empty())
                 champs_entete_ = champs.brut;
-            else if (!entete && champs_entete_ == 1 && !texte.contains(u'.'))
+            else if (!entete && champs_entete_ == 1 && !contient(texte, '.'))
                 champs = champs_de(texte, true);
         }
         return collecteur_.ligne(numero_, champs.premiers[0], champs.premiers[1], champs.nombre);
     }
 
     fichiers::Collecteur collecteur_;
-    QString tampon_;          // the text not yet cut into lines
-    qsizetype cherche_ = 0;   // how much of tampon_ holds no line end
+    std::string tampon_;      // the unfinished line
     bool cr_ = false;         // the last line ended with a CR
     long long numero_ = 0;
     qsizetype champs_entete_ = 0;  // fields of the last header line before the data
@@ -153,13 +189,32 @@ private:
 
 // A spreadsheet's "Unicode text" is UTF-16 with a byte-order mark; everything else is read as
 // UTF-8 (which ASCII is), a stray byte only spoiling a header that is skipped anyway. Returns the
-// decoder and how many bytes the mark takes.
-std::pair<QStringConverter::Encoding, int> encodage(const QByteArray& debut) {
+// encoding and how many bytes the marks at the start take: a UTF-8 file may carry its mark twice
+// (a tool adding one to a text that had it), and the second is no more text than the first.
+std::pair<QStringConverter::Encoding, int> encodage(QByteArrayView debut) {
     if (debut.startsWith("\xFF\xFE")) return {QStringConverter::Utf16LE, 2};
     if (debut.startsWith("\xFE\xFF")) return {QStringConverter::Utf16BE, 2};
+    if (debut.startsWith("\xEF\xBB\xBF\xEF\xBB\xBF")) return {QStringConverter::Utf8, 6};
     if (debut.startsWith("\xEF\xBB\xBF")) return {QStringConverter::Utf8, 3};
     return {QStringConverter::Utf8, 0};
 }
+
+// Hands the reader UTF-8: a UTF-8 file's bytes as they are, a UTF-16 file's decoded and encoded
+// again (a block at a time; the decoder keeps a character cut between two blocks).
+class EntreeUtf8 {
+public:
+    explicit EntreeUtf8(QStringConverter::Encoding code) : utf16_(code != QStringConverter::Utf8), decodeur_(code) {}
+
+    bool donner(LecteurLignes& lecteur, QByteArrayView octets) {
+        if (!utf16_) return lecteur.ajouter(std::string_view(octets.data(), std::size_t(octets.size())));
+        const QByteArray utf8 = QString(decodeur_(octets)).toUtf8();
+        return lecteur.ajouter(std::string_view(utf8.data(), std::size_t(utf8.size())));
+    }
+
+private:
+    bool utf16_;
+    QStringDecoder decodeur_;
+};
 
 }  // namespace
 
@@ -172,17 +227,16 @@ ResultatLecture lecture_annulee(const QString& nom) {
 
 ResultatLecture lire_texte_mesures(const QByteArray& contenu, const QString& nom) {
     ResultatLecture resultat;
-    if (contenu.trimmed().isEmpty()) {
+    if (QByteArrayView(contenu).trimmed().isEmpty()) {
         resultat.erreur = fichiers::message(nom, QStringLiteral("le fichier est vide."));
         return resultat;
     }
-    const auto [code, marque] = encodage(contenu.first(std::min<qsizetype>(3, contenu.size())));
-    QStringDecoder decodeur(code);
+    const auto [code, marque] = encodage(contenu);
+    EntreeUtf8 entree(code);
     LecteurLignes lecteur(nom);
-    for (qsizetype i = marque; i < contenu.size(); i += bloc) {
-        const QString texte = decodeur(QByteArrayView(contenu).sliced(i, std::min<qsizetype>(bloc, contenu.size() - i)));
-        if (!lecteur.ajouter(texte)) break;
-    }
+    for (qsizetype i = marque; i < contenu.size(); i += bloc)
+        if (!entree.donner(lecteur, QByteArrayView(contenu).sliced(i, std::min<qsizetype>(bloc, contenu.size() - i))))
+            break;
     return lecteur.finir();
 }
 
@@ -221,9 +275,9 @@ ResultatLecture lire_fichier_mesures(const QString& chemin, const SuiviLecture& 
         fichier.close();
         return lire_classeur_mesures(chemin, suivi);
     }
-    const auto [code, marque] = encodage(fichier.peek(3));
+    const auto [code, marque] = encodage(fichier.peek(6));
     fichier.skip(marque);
-    QStringDecoder decodeur(code);
+    EntreeUtf8 entree(code);
     LecteurLignes lecteur(nom);
     QByteArray octets;
     qint64 lus = marque;
@@ -245,8 +299,8 @@ ResultatLecture lire_fichier_mesures(const QString& chemin, const SuiviLecture& 
             return resultat;
         }
         octets.resize(n);
-        if (vide && !octets.trimmed().isEmpty()) vide = false;
-        if (!lecteur.ajouter(QString(decodeur(octets)))) break;
+        if (vide && !QByteArrayView(octets).trimmed().isEmpty()) vide = false;
+        if (!entree.donner(lecteur, octets)) break;
         suivi.avancer(lus, taille);
     }
     if (vide) {

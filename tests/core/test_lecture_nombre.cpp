@@ -7,10 +7,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "core/lecture_nombre.h"
 #include "fichiers/mesures_communes.h"
 #include "instrument/protocole.h"
 #include "ui/validation_options.h"
@@ -126,6 +131,25 @@ TEST(LectureNombre, EachReaderKeepsItsOwnRulesOverTheSameTexts) {
         verifier({f.genre, f.valeur}, c.fichier, "file");
         verifier(depuis(lire_nombre(QByteArrayView(c.texte.data(), qsizetype(c.texte.size())))), c.ligne,
                  "serial line");
+    }
+}
+
+// Short decimals, the bulk of every file, take a quicker road than std::from_chars: it must land
+// on the same double, to the last bit, whatever the digits and the point's place.
+TEST(LectureNombre, ShortDecimalsGiveTheDoubleFromCharsGives) {
+    std::mt19937_64 alea(27);
+    for (int i = 0; i < 200'000; ++i) {
+        const int chiffres = 1 + int(alea() % 19);
+        std::string texte;
+        for (int k = 0; k < chiffres; ++k) texte += char('0' + alea() % 10);
+        texte.insert(alea() % (texte.size() + 1), ".");
+        if (texte == ".") continue;
+        if (alea() % 2) texte.insert(0, "-");
+        double attendu = 0;
+        std::from_chars(texte.data(), texte.data() + texte.size(), attendu);
+        const NombreDecimal lu = lire_decimal(texte);
+        ASSERT_EQ(lu.genre, GenreNombre::Nombre) << texte;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(lu.valeur), std::bit_cast<std::uint64_t>(attendu)) << texte;
     }
 }
 

@@ -38,32 +38,77 @@ constexpr ZPOS64_T parties_maxi = 10'000;
 constexpr int colonne_temps = 2, colonne_tensions = 3, premiere_ligne = 7;
 
 // minizip reads the archive through a QFile, so that any path the file dialog gives opens,
-// whatever its characters and the system's 8-bit encoding.
-voidpf ouvrir_zip(voidpf fichier, const void*, int) {
-    auto* f = static_cast<QFile*>(fichier);
-    // Unbuffered: minizip seeks before most reads, and each seek would throw a 16 kB buffer away.
-    return f->open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? f : nullptr;
+// whatever its characters and the system's 8-bit encoding. minizip reads a directory entry or a
+// part's header a few bytes at a time and seeks before most reads: a 64 kB window over the file
+// serves those from memory, so that opening a workbook costs a handful of system calls, not
+// thousands.
+struct FluxZip {
+    static constexpr qint64 fenetre = 65536;
+
+    explicit FluxZip(QFile& f) : fichier(f) {}
+
+    QFile& fichier;
+    qint64 position = 0;  // where minizip reads next
+    qint64 debut = 0;     // the file offset of tampon's first byte
+    QByteArray tampon;    // the bytes [debut, debut + tampon.size()) of the file
+
+    qint64 lire(char* donnees, qint64 taille) {
+        qint64 lus = 0;
+        while (lus < taille) {
+            if (position >= debut && position < debut + tampon.size()) {
+                const qint64 n = std::min(taille - lus, debut + tampon.size() - position);
+                std::memcpy(donnees + lus, tampon.constData() + (position - debut), std::size_t(n));
+                lus += n;
+                position += n;
+                continue;
+            }
+            if (!fichier.seek(position)) break;
+            if (taille - lus >= fenetre) {
+                // A large read (a part's compressed bytes) goes straight to its destination.
+                const qint64 n = fichier.read(donnees + lus, taille - lus);
+                if (n <= 0) break;
+                lus += n;
+                position += n;
+                continue;
+            }
+            tampon.resize(fenetre);
+            const qint64 n = fichier.read(tampon.data(), fenetre);
+            tampon.resize(std::max<qint64>(n, 0));
+            debut = position;
+            if (n <= 0) break;
+        }
+        return lus;
+    }
+};
+
+voidpf ouvrir_zip(voidpf flux, const void*, int) {
+    auto* f = static_cast<FluxZip*>(flux);
+    // Unbuffered: the window above is the only buffer.
+    return f->fichier.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ? f : nullptr;
 }
-uLong lire_zip(voidpf, voidpf fichier, void* tampon, uLong taille) {
-    const qint64 lus = static_cast<QFile*>(fichier)->read(static_cast<char*>(tampon), qint64(taille));
-    return lus < 0 ? 0 : uLong(lus);
+uLong lire_zip(voidpf, voidpf flux, void* tampon, uLong taille) {
+    return uLong(static_cast<FluxZip*>(flux)->lire(static_cast<char*>(tampon), qint64(taille)));
 }
 uLong ecrire_zip(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T position_zip(voidpf, voidpf fichier) { return ZPOS64_T(static_cast<QFile*>(fichier)->pos()); }
-long placer_zip(voidpf, voidpf fichier, ZPOS64_T decalage, int origine) {
-    auto* f = static_cast<QFile*>(fichier);
+ZPOS64_T position_zip(voidpf, voidpf flux) { return ZPOS64_T(static_cast<FluxZip*>(flux)->position); }
+long placer_zip(voidpf, voidpf flux, ZPOS64_T decalage, int origine) {
+    auto* f = static_cast<FluxZip*>(flux);
     qint64 position = qint64(decalage);
     if (origine == ZLIB_FILEFUNC_SEEK_CUR)
-        position += f->pos();
+        position += f->position;
     else if (origine == ZLIB_FILEFUNC_SEEK_END)
-        position += f->size();
-    return f->seek(position) ? 0 : -1;
-}
-int fermer_zip(voidpf, voidpf fichier) {
-    static_cast<QFile*>(fichier)->close();
+        position += f->fichier.size();
+    if (position < 0) return -1;
+    f->position = position;
     return 0;
 }
-int erreur_zip(voidpf, voidpf fichier) { return static_cast<QFile*>(fichier)->error() == QFileDevice::NoError ? 0 : 1; }
+int fermer_zip(voidpf, voidpf flux) {
+    static_cast<FluxZip*>(flux)->fichier.close();
+    return 0;
+}
+int erreur_zip(voidpf, voidpf flux) {
+    return static_cast<FluxZip*>(flux)->fichier.error() == QFileDevice::NoError ? 0 : 1;
+}
 
 struct Feuille {
     QString nom, partie;  // the sheet's name and its part in the archive ("xl/worksheets/sheet1.xml")
@@ -157,6 +202,12 @@ public:
     // most a cell's worth.
     QString texte() {
         QString t;
+        texte(t);
+        return t;
+    }
+    // The same into `t`, whose memory is reused from one cell to the next.
+    void texte(QString& t) {
+        t.resize(0);
         const int niveau = profondeur_;
         while (!fini()) {
             const auto jeton = suivant();
@@ -169,7 +220,6 @@ public:
                 t += r.text();
             }
         }
-        return t;
     }
 
     // The text of an <si> or <is> element just started: its <t> runs joined, phonetic guides
@@ -253,7 +303,8 @@ private:
     bool lire_partie(const QString& partie, bool obligatoire, F&& lire);
     bool lire_feuilles(std::vector<Feuille>& feuilles);
     bool lire_chaines();
-    // Walks a sheet's cells in order: `cellule(ligne, colonne, valeur)` for each cell holding
+    // Walks a sheet's cells in order: `cellule(ligne, colonne, valeur)` (a QStringView, valid
+    // during the call) for each cell holding
     // something; false to stop.
     template <typename F>
     bool lire_cellules(const Feuille& feuille, F&& cellule);
@@ -266,13 +317,15 @@ private:
     }
 
     QFile fichier_;
-    unzFile zip_ = nullptr;  // reads fichier_
+    FluxZip flux_{fichier_};
+    unzFile zip_ = nullptr;  // reads fichier_ through flux_
     QString nom_, erreur_;
     const SuiviLecture& suivi_;
     bool annulee_ = false;
     bool ods_ = false;   // an OpenDocument spreadsheet (.ods) rather than an Excel workbook
     QString nom_table_;  // the name of an .ods file's first sheet, once read
     Chaines chaines_;    // the shared strings, by index
+    QString valeur_;     // the cell being read: one buffer for them all
 };
 
 template <typename F>
@@ -426,32 +479,38 @@ bool Classeur::lire_cellules(const Feuille& feuille, F&& cellule) {
                                          .arg(colonne_maxi));
                     ++colonne;
                 }
-                const QString type = attributs.value(QStringLiteral("t")).left(10).toString();
-                QString valeur;
+                // The cell's type: a shared text, an error value, a boolean, or anything else.
+                const QStringView t = attributs.value(QStringLiteral("t"));
+                const char16_t type = t == u"s" ? u's' : t == u"e" ? u'e' : t == u"b" ? u'b' : 0;
+                QString& valeur = valeur_;
+                valeur.resize(0);
                 const int niveau = xml.profondeur();
                 while (!xml.fini()) {
                     const auto jeton = xml.suivant();
                     if (xml.profondeur() < niveau) break;
                     if (jeton != QXmlStreamReader::StartElement) continue;
                     if (xml.r.name() == u"v")
-                        valeur = xml.texte();
+                        xml.texte(valeur);
                     else if (xml.r.name() == u"is")
                         valeur = xml.texte_riche();
                     else
                         xml.sauter();  // formulas and extensions
                 }
                 if (xml.r.hasError()) return false;
-                if (type == u"s") {
+                QStringView vue = valeur;
+                if (type == u's') {
                     bool ok = false;
                     const long long index = valeur.toLongLong(&ok);
                     if (!ok || index < 0 || std::size_t(index) >= chaines_.size())
                         return echec(QStringLiteral("classeur endommagé (texte partagé %1 absent).").arg(valeur.left(20)));
-                    valeur = chaines_[std::size_t(index)].toString();
-                } else if (type == u"e" || type == u"b") {
+                    vue = chaines_[std::size_t(index)];
+                } else if (type == u'e' || type == u'b') {
                     // An error value (#DIV/0!) or a boolean is text here, never a measurement.
-                    valeur = valeur.isEmpty() ? type : QStringLiteral("%1 (%2)").arg(valeur, type);
+                    const QString nom_type(QChar{type});
+                    valeur = valeur.isEmpty() ? nom_type : QStringLiteral("%1 (%2)").arg(valeur, nom_type);
+                    vue = valeur;
                 }
-                if (!valeur.trimmed().isEmpty() && !cellule(ligne, colonne, valeur)) return false;
+                if (!vue.trimmed().isEmpty() && !cellule(ligne, colonne, vue)) return false;
             }
         }
         return true;
@@ -581,7 +640,7 @@ ResultatLecture Classeur::lire() {
         return resultat;
     };
     zlib_filefunc64_def fonctions{ouvrir_zip, lire_zip,   ecrire_zip, position_zip,
-                                  placer_zip, fermer_zip, erreur_zip, &fichier_};
+                                  placer_zip, fermer_zip, erreur_zip, &flux_};
     zip_ = unzOpen2_64("", &fonctions);
     if (!zip_) {
         echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
@@ -625,7 +684,7 @@ ResultatLecture Classeur::lire() {
             // A first pass finds the two first filled columns, so that the second can hand the
             // rows over one by one instead of keeping the sheet.
             c1 = c2 = colonne_maxi + 1;
-            const bool lue = lire_cellules(feuille, [&](long long, int c, const QString&) {
+            const bool lue = lire_cellules(feuille, [&](long long, int c, QStringView) {
                 if (c < c1) {
                     c2 = c1;
                     c1 = c;
@@ -642,11 +701,11 @@ ResultatLecture Classeur::lire() {
         const QString lieu = QStringLiteral("feuille %1").arg(ods_ ? nom_table_ : feuille.nom);
         fichiers::Collecteur collecteur(nom_, lieu, numero > 0);
         long long courante = 0;  // the row being gathered
-        QString a, b;            // its cells in the two columns
+        QString a, b;            // its cells in the two columns (their memory reused row after row)
         const auto rendre = [&] {
             return courante < debut || collecteur.ligne(courante, a, b);
         };
-        const bool lue = lire_cellules(feuille, [&](long long l, int c, const QString& valeur) {
+        const bool lue = lire_cellules(feuille, [&](long long l, int c, QStringView valeur) {
             if (l != courante) {
                 // Rows come in order in a sheet; a row met again would be read out of its place.
                 if (l < courante) {
@@ -655,11 +714,17 @@ ResultatLecture Classeur::lire() {
                 }
                 if (!rendre()) return false;
                 courante = l;
-                a.clear();
-                b.clear();
+                a.resize(0);
+                b.resize(0);
             }
-            if (c == c1) a = valeur;
-            if (c == c2) b = valeur;
+            if (c == c1) {
+                a.resize(0);
+                a += valeur;
+            }
+            if (c == c2) {
+                b.resize(0);
+                b += valeur;
+            }
             return true;
         });
         if (!lue && collecteur.erreur().isEmpty()) return echoue();

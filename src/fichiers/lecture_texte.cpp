@@ -55,9 +55,12 @@ Champs champs_de(std::string_view ligne, bool virgule_decimale = false) {
         return true;
     };
     char sep = 0;
-    if (contient(ligne, ';'))
-        sep = ';';
-    else if (contient(ligne, '\t'))
+    if (const std::size_t point_virgule = ligne.find(';'); point_virgule != std::string_view::npos) {
+        // The usual line ("12.5;3.04"): its first field is already found.
+        garder(ligne.substr(0, point_virgule));
+        pour_chaque(ligne.substr(point_virgule + 1), ';', garder);
+        return c;
+    } else if (contient(ligne, '\t'))
         sep = '\t';
     else if (contient(ligne, ',') && !virgule_decimale) {
         bool propres = true;

@@ -1,6 +1,10 @@
 #include "instrument/correspondance.h"
 
+#ifdef _WIN32
+#include "instrument/port_windows.h"
+#else
 #include <QSerialPortInfo>
+#endif
 
 namespace {
 
@@ -31,6 +35,9 @@ QStringList noms_candidats(const std::vector<PortDecrit>& ports, const QString& 
 }
 
 std::vector<PortDecrit> enumerer_ports_serie() {
+#ifdef _WIN32
+    return enumerer_ports_windows();
+#else
     std::vector<PortDecrit> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         std::optional<quint16> vendeur, produit;
@@ -40,4 +47,5 @@ std::vector<PortDecrit> enumerer_ports_serie() {
             {info.portName(), info.description(), texte_id_materiel(vendeur, produit, info.serialNumber())});
     }
     return ports;
+#endif
 }

@@ -1,7 +1,11 @@
 #include "instrument/liaison.h"
 
+#ifdef _WIN32
+#include "instrument/port_windows.h"
+#else
 #include <QSerialPort>
 #include <QThread>
+#endif
 
 LiaisonSerie::Lecture LiaisonSerie::lire_ligne(QByteArray& ligne, std::chrono::milliseconds attente) {
     if (auto l = assembleur_.ligne_suivante()) {
@@ -19,6 +23,8 @@ LiaisonSerie::Lecture LiaisonSerie::lire_ligne(QByteArray& ligne, std::chrono::m
     return Lecture::Rien;
 }
 
+// Windows has its own link on the Win32 API (port_windows.cpp); the others use Qt Serial Port.
+#ifndef _WIN32
 namespace {
 
 class LiaisonPortSerie final : public LiaisonSerie {
@@ -79,8 +85,14 @@ private:
 
 }  // namespace
 
+#endif
+
 std::shared_ptr<LiaisonSerie> ouvrir_port_serie(const QString& nom, qint32 baud) {
+#ifdef _WIN32
+    return ouvrir_port_windows(nom, baud);
+#else
     auto liaison = std::make_shared<LiaisonPortSerie>(nom);
     if (!liaison->ouvrir(baud)) return nullptr;
     return liaison;
+#endif
 }

@@ -13,7 +13,9 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
+#ifdef TAUVOLT_SVG
 #include <QSvgGenerator>
+#endif
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -99,6 +101,7 @@ QString dossier_images() {
     return QDir::homePath();
 }
 
+#ifdef TAUVOLT_SVG
 bool enregistrer_svg(QCustomPlot* plot, const QString& fichier) {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
@@ -122,6 +125,7 @@ bool enregistrer_svg(QCustomPlot* plot, const QString& fichier) {
     }
     return sortie.commit();
 }
+#endif
 
 }  // namespace
 
@@ -340,7 +344,10 @@ bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
 void FenetreDetachee::enregistrer_image() {
     const QString fichier = ctx_.dialogues->fichier_enregistrement(
         this, titre_enregistrer, dossier_images(),
-        {QStringLiteral("Image PNG (*.png)"), QStringLiteral("Image SVG (*.svg)"),
+        {QStringLiteral("Image PNG (*.png)"),
+#ifdef TAUVOLT_SVG  // a build without Qt SVG (the Windows one) offers PNG and PDF
+         QStringLiteral("Image SVG (*.svg)"),
+#endif
          QStringLiteral("Document PDF (*.pdf)")},
         QStringLiteral(".png"));
     if (fichier.isEmpty()) return;
@@ -353,7 +360,9 @@ void FenetreDetachee::enregistrer_image() {
 bool FenetreDetachee::enregistrer_image_sous(const QString& fichier) {
     QString nom = fichier;
     QString format = QFileInfo(nom).suffix().toLower();
+#ifdef TAUVOLT_SVG
     if (format == QLatin1String("svg")) return enregistrer_svg(graphique, nom);
+#endif
     if (format == QLatin1String("pdf")) {
         return graphique->savePdf(nom) && QFileInfo(nom).size() > 0;
     }

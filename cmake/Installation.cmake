@@ -92,6 +92,9 @@ else()
   configure_file(${CMAKE_SOURCE_DIR}/packaging/tauvolt.rc.in ${CMAKE_BINARY_DIR}/packaging/tauvolt.rc @ONLY)
   target_sources(tauvolt PRIVATE ${CMAKE_BINARY_DIR}/packaging/tauvolt.rc)
 
+  if(MINGW)
+    include(${CMAKE_SOURCE_DIR}/packaging/windows/installation_mingw.cmake)
+  else()
   # The DLLs that are not Qt's (QCustomPlot, cminpack, libxlsxwriter, minizip: vcpkg copies them
   # next to the built programs), then the Visual C++ runtime, then Qt itself with its plugins and
   # French translations through Qt's deployment script (windeployqt).
@@ -114,6 +117,7 @@ else()
   qt_generate_deploy_app_script(TARGET tauvolt FILENAME_VARIABLE _deploiement_qt)
   install(CODE "set(QT_DEPLOY_BIN_DIR .)")  # the programs' folder, read by the script below
   install(SCRIPT ${_deploiement_qt})
+  endif()
 endif()
 
 # Packages.
@@ -155,5 +159,9 @@ string(CONCAT CPACK_NSIS_CREATE_ICONS_EXTRA
        "SetOutPath '$INSTDIR'\n"
        "  CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Tauvolt.lnk' '$INSTDIR\\\\tauvolt.exe'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Tauvolt.lnk'")
+
+if(MINGW)
+  include(${CMAKE_SOURCE_DIR}/packaging/windows/nsis.cmake)
+endif()
 
 include(CPack)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
 #include <algorithm>
@@ -74,6 +75,16 @@ QFont police(const QString& famille, double scale, int taille, QFont::Weight gra
 }  // namespace
 
 Ressources Ressources::charger(double scale) {
+    // Fonts shipped in a `polices` folder beside the program (the Windows packages carry Roboto and
+    // Carlito, which Windows lacks); elsewhere the system's own fonts are used.
+    static const bool polices_chargees = [] {
+        if (!QCoreApplication::instance()) return false;
+        const QDir polices(QCoreApplication::applicationDirPath() + QStringLiteral("/polices"));
+        for (const QFileInfo& f : polices.entryInfoList({QStringLiteral("*.ttf")}, QDir::Files))
+            QFontDatabase::addApplicationFont(f.absoluteFilePath());
+        return true;
+    }();
+    (void)polices_chargees;
     // Calibri is a Windows font; Carlito has the same metrics and stands in elsewhere.
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
     // Where Roboto is not installed (a bare Windows machine), fall back to the closest common

@@ -95,28 +95,28 @@ else()
   if(MINGW)
     include(${CMAKE_SOURCE_DIR}/packaging/windows/installation_mingw.cmake)
   else()
-  # The DLLs that are not Qt's (QCustomPlot, cminpack, libxlsxwriter, minizip: vcpkg copies them
-  # next to the built programs), then the Visual C++ runtime, then Qt itself with its plugins and
-  # French translations through Qt's deployment script (windeployqt).
-  set(_dossiers_dll $<TARGET_FILE_DIR:tauvolt>)
-  get_target_property(_genre_qcp QCustomPlotQt6 TYPE)
-  if(_genre_qcp STREQUAL "SHARED_LIBRARY")
-    list(APPEND _dossiers_dll $<TARGET_FILE_DIR:QCustomPlotQt6>)
-  endif()
-  if(DEFINED VCPKG_INSTALLED_DIR AND DEFINED VCPKG_TARGET_TRIPLET)
-    list(APPEND _dossiers_dll ${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin)
-  endif()
-  install(TARGETS ${_programmes} RUNTIME_DEPENDENCY_SET tauvolt_dll RUNTIME DESTINATION .)
-  install(RUNTIME_DEPENDENCY_SET tauvolt_dll
-          PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-" "^qt6"
-          POST_EXCLUDE_REGEXES ".*[/\\\\][Ss]ystem32[/\\\\].*"
-          DIRECTORIES ${_dossiers_dll}
-          DESTINATION .)
-  set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
-  include(InstallRequiredSystemLibraries)
-  qt_generate_deploy_app_script(TARGET tauvolt FILENAME_VARIABLE _deploiement_qt)
-  install(CODE "set(QT_DEPLOY_BIN_DIR .)")  # the programs' folder, read by the script below
-  install(SCRIPT ${_deploiement_qt})
+    # The DLLs that are not Qt's (QCustomPlot, cminpack, libxlsxwriter, minizip: vcpkg copies them
+    # next to the built programs), then the Visual C++ runtime, then Qt itself with its plugins and
+    # French translations through Qt's deployment script (windeployqt).
+    set(_dossiers_dll $<TARGET_FILE_DIR:tauvolt>)
+    get_target_property(_genre_qcp QCustomPlotQt6 TYPE)
+    if(_genre_qcp STREQUAL "SHARED_LIBRARY")
+      list(APPEND _dossiers_dll $<TARGET_FILE_DIR:QCustomPlotQt6>)
+    endif()
+    if(DEFINED VCPKG_INSTALLED_DIR AND DEFINED VCPKG_TARGET_TRIPLET)
+      list(APPEND _dossiers_dll ${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/bin)
+    endif()
+    install(TARGETS ${_programmes} RUNTIME_DEPENDENCY_SET tauvolt_dll RUNTIME DESTINATION .)
+    install(RUNTIME_DEPENDENCY_SET tauvolt_dll
+            PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-" "^qt6"
+            POST_EXCLUDE_REGEXES ".*[/\\\\][Ss]ystem32[/\\\\].*"
+            DIRECTORIES ${_dossiers_dll}
+            DESTINATION .)
+    set(CMAKE_INSTALL_SYSTEM_RUNTIME_DESTINATION .)
+    include(InstallRequiredSystemLibraries)
+    qt_generate_deploy_app_script(TARGET tauvolt FILENAME_VARIABLE _deploiement_qt)
+    install(CODE "set(QT_DEPLOY_BIN_DIR .)")  # the programs' folder, read by the script below
+    install(SCRIPT ${_deploiement_qt})
   endif()
 endif()
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QIcon>
 #include <QImageReader>
 #include <algorithm>
@@ -125,12 +126,26 @@ Ressources Ressources::charger(double scale) {
 }
 
 QIcon Ressources::icone(const QString& fichier) {
+    // Every window of the program wears one of two icons: each file is read and decoded once, and
+    // the windows share the one QIcon, so that the pixmaps the window system asks of it are also
+    // made once (Qt's pixmap cache keys them by icon). Only icons that could be read are kept, and a
+    // file since removed is reported as missing, as at the first call.
+    static QHash<QString, QIcon> deja_lues;
+    // Emptied with the application object: a pixmap must not outlive the GUI it belongs to.
+    static const bool nettoyage = [] {
+        qAddPostRoutine([] { deja_lues.clear(); });
+        return true;
+    }();
+    (void)nettoyage;
     const QString chemin = chemin_image(fichier);
+    if (const auto trouvee = deja_lues.constFind(chemin); trouvee != deja_lues.constEnd() && QFileInfo(chemin).isFile())
+        return *trouvee;
     // QIcon never fails on its own: check that the file holds at least one readable image.
     QImageReader lecteur(chemin);
     const QString erreur = QStringLiteral("Impossible de lire l'icône %1%2").arg(chemin, ailleurs(chemin));
     if (!QFileInfo(chemin).isFile() || !lecteur.canRead()) throw ErreurRessource(erreur.toStdString());
     QIcon icone(chemin);
     if (icone.isNull() || icone.availableSizes().isEmpty()) throw ErreurRessource(erreur.toStdString());
+    deja_lues.insert(chemin, icone);
     return icone;
 }

@@ -33,27 +33,15 @@ Curseurs::Curseurs(QCustomPlot* graphique, int courbe_active, double ppp)
     setObjectName(QStringLiteral("curseurs"));
     auto px = [this](double points) { return points * ppp_ / 72.0; };
 
-    // Under the hover read-out when it exists, above everything else.
-    calque_ = graphique->layer(nom_calque);
-    if (!calque_) {
-        QCPLayer* voisin = graphique->layer(QStringLiteral("info_graphique"));
-        if (voisin)
-            graphique->addLayer(nom_calque, voisin, QCustomPlot::limBelow);
-        else
-            graphique->addLayer(nom_calque, graphique->layer(graphique->layerCount() - 1), QCustomPlot::limAbove);
-        calque_ = graphique->layer(nom_calque);
-        calque_->setMode(QCPLayer::lmBuffered);
-    }
-
+    // The items wait hidden on the plot's current layer; the layer of their own, with its paint
+    // buffer, is made when they are first shown (calque_propre).
     for (std::size_t n = 0; n < 2; ++n) {
         Element& e = elements_[n];
         e.ligne = new QCPItemStraightLine(graphique);
-        e.ligne->setLayer(calque_);
         e.ligne->setSelectable(false);
         e.ligne->setObjectName(QStringLiteral("curseur_") + noms[n]);
 
         e.point = new QCPItemTracer(graphique);
-        e.point->setLayer(calque_);
         e.point->setSelectable(false);
         e.point->setStyle(QCPItemTracer::tsCircle);
         e.point->setSize(px(7));
@@ -62,7 +50,6 @@ Curseurs::Curseurs(QCustomPlot* graphique, int courbe_active, double ppp)
 
         e.etiquette = new QCPItemText(graphique);
         e.etiquette->setObjectName(QStringLiteral("etiquette_") + noms[n]);
-        e.etiquette->setLayer(calque_);
         e.etiquette->setSelectable(false);
         e.etiquette->setText(noms[n]);
         e.etiquette->setFont(police(px(14), true));
@@ -78,7 +65,6 @@ Curseurs::Curseurs(QCustomPlot* graphique, int courbe_active, double ppp)
 
     lecture_ = new QCPItemText(graphique);
     lecture_->setObjectName(QStringLiteral("lecture_curseurs"));
-    lecture_->setLayer(calque_);
     lecture_->setSelectable(false);
     lecture_->setFont(police(px(14), true));
     lecture_->setColor(Qt::black);
@@ -260,5 +246,29 @@ void Curseurs::mettre_a_jour() {
     lecture_->setVisible(visibles_);
     // The flags and the read-out keep clear of each other and of the chart's other texts.
     if (auto* etiquettes = graphique_->findChild<EtiquettesDetache*>()) etiquettes->disposer_curseurs();
-    calque_->replot();
+    // Cursors never shown have nothing drawn to clear.
+    if (visibles_ && !calque_) calque_propre();
+    if (calque_) calque_->replot();
+}
+
+void Curseurs::calque_propre() {
+    // Under the hover read-out when it exists, above everything else. Cursors move with every drag
+    // and key press, so their layer has its own paint buffer and is repainted alone; made here, it
+    // is blank until the next full replot, which QCPLayer::replot then runs in its place.
+    calque_ = graphique_->layer(nom_calque);
+    if (!calque_) {
+        QCPLayer* voisin = graphique_->layer(QStringLiteral("info_graphique"));
+        if (voisin)
+            graphique_->addLayer(nom_calque, voisin, QCustomPlot::limBelow);
+        else
+            graphique_->addLayer(nom_calque, graphique_->layer(graphique_->layerCount() - 1), QCustomPlot::limAbove);
+        calque_ = graphique_->layer(nom_calque);
+        calque_->setMode(QCPLayer::lmBuffered);
+    }
+    for (const Element& e : elements_) {
+        e.ligne->setLayer(calque_);
+        e.point->setLayer(calque_);
+        e.etiquette->setLayer(calque_);
+    }
+    lecture_->setLayer(calque_);
 }

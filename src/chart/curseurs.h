@@ -66,6 +66,7 @@ public:
     bool lecture_a_droite() const { return lecture_a_droite_; }
     // The flag "A" (0) or "B" (1) at the top of a cursor's line.
     QCPItemText* etiquette(int n) const { return elements_.at(static_cast<std::size_t>(n)).etiquette; }
+    // The cursors' own layer; nullptr until they are first shown.
     QCPLayer* calque() const { return calque_; }
 
 private:
@@ -77,6 +78,7 @@ private:
     QCPGraph* courbe(int numero) const;
     Position accrocher(double t, QCPGraph* g, int numero) const;
     void mettre_a_jour();
+    void calque_propre();
 
     QCustomPlot* graphique_;
     int courbe_active_;

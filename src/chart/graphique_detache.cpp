@@ -155,6 +155,9 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
 
     graphique = new QCustomPlot(this);
     graphique->setObjectName(QStringLiteral("ax_grand"));
+    // QCustomPlot keeps its top layer, "overlay", on a paint buffer of its own (a plot-sized image,
+    // cleared at every replot) for the selection rectangle, which this chart never draws.
+    graphique->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     graphique->setLocale(QLocale::c());
     graphique->setBackground(Qt::white);
     setCentralWidget(graphique);

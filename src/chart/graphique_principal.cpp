@@ -77,7 +77,7 @@ void effacer_ajouts(QCustomPlot* plot, const GraphiquePrincipal& o) {
         QCPAbstractPlottable* p = plot->plottable(i);
         if (p != o.courbe(1) && p != o.courbe(2)) plot->removePlottable(p);
     }
-    QCPItemText* etiquette = etiquette_info_graphique(plot);
+    const QCPItemText* etiquette = etiquette_info_graphique(plot, false);
     for (int i = plot->itemCount() - 1; i >= 0; --i) {
         QCPAbstractItem* item = plot->item(i);
         if (item != etiquette) plot->removeItem(item);
@@ -212,6 +212,9 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     QWidget* parent = ctx.root ? ctx.root->zone_graphique() : nullptr;
     auto* plot = new QCustomPlot(parent);
     plot->setObjectName(QStringLiteral("legraphique"));
+    // QCustomPlot keeps its top layer, "overlay", on a paint buffer of its own (a plot-sized image,
+    // cleared at every replot) for the selection rectangle, which this chart never draws.
+    plot->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     plot->resize(static_cast<int>(std::lround(dim_grap_X * ppp)), static_cast<int>(std::lround(dim_grap_Y * ppp)));
     // A hidden widget gets its resize event only when shown; the layout is needed before that.
     plot->setViewport(plot->rect());

@@ -25,8 +25,10 @@ public:
         setObjectName(nom_survol);
         graphique->setMouseTracking(true);
         graphique->installEventFilter(this);
-        // Made now so that the caller's next replot sets up the overlay's own paint buffer.
-        etiquette(true);
+        // The label and its layer are made on the first hover that picks a point: a layer with its
+        // own paint buffer costs a plot-sized image, allocated and cleared at every full replot,
+        // which a chart never hovered has no use for. That first hover replots the whole chart
+        // once (the new buffer is still blank); later ones repaint the label's layer alone.
     }
 
     QCPItemText* etiquette(bool creer) {
@@ -189,7 +191,7 @@ void cacher_info_graphique(QCustomPlot* graphique) {
     if (Survol* s = survol(graphique)) s->cacher();
 }
 
-QCPItemText* etiquette_info_graphique(QCustomPlot* graphique) {
+QCPItemText* etiquette_info_graphique(QCustomPlot* graphique, bool creer) {
     Survol* s = survol(graphique);
-    return s ? s->etiquette(true) : nullptr;
+    return s ? s->etiquette(creer) : nullptr;
 }

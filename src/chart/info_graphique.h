@@ -4,8 +4,9 @@
 //
 // The read-out looks for the drawn data point nearest the pointer, over every visible plottable of
 // the plot, and shows its time and voltage in a yellow box beside it. It lives on an overlay layer
-// of its own that is replotted alone, so hovering never re-renders the curves. A plottable whose
-// Qt property "sans_info_graphique" is true is left out (for decorations that are not data).
+// of its own, made on the first hover, that is replotted alone, so hovering never re-renders the
+// curves. A plottable whose Qt property "sans_info_graphique" is true is left out (for decorations
+// that are not data).
 
 #include <QPointF>
 #include <QString>
@@ -28,5 +29,6 @@ bool survoler_info_graphique(QCustomPlot* graphique, QPointF pixel);
 // Hides the label if it shows.
 void cacher_info_graphique(QCustomPlot* graphique);
 
-// The label of an attached read-out (nullptr before attaching); for tests and screenshots.
-QCPItemText* etiquette_info_graphique(QCustomPlot* graphique);
+// The label of an attached read-out (nullptr before attaching), made hidden when `creer` and no
+// hover has made it yet, else nullptr until then.
+QCPItemText* etiquette_info_graphique(QCustomPlot* graphique, bool creer = true);

@@ -92,6 +92,9 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     label_comparaison_serie->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     histogramme_serie = new QCustomPlot(this);
+    // QCustomPlot keeps its top layer, "overlay", on a paint buffer of its own (a plot-sized image,
+    // cleared at every replot) for the selection rectangle, which this chart never draws.
+    histogramme_serie->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     histogramme_serie->setObjectName(QStringLiteral("histogramme_serie"));
     histogramme_serie->setMinimumSize(420, 300);
     histogramme_serie->setLocale(QLocale::c());  // decimal points, as on the program's charts

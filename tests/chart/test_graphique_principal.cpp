@@ -106,6 +106,7 @@ TEST_F(BancGraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
         new QCPItemStraightLine(graphique);
     };
     ctx.r.affiche_graphique();
+    ASSERT_NE(etiquette_info_graphique(g), nullptr);  // made as by a first hover
     ctx.r.affiche_graphique();
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[1].graphique, g);

@@ -90,15 +90,26 @@ TEST(InfoGraphique, SurvivesClearItemsAndASecondAttachHidesTheLabel) {
     EXPECT_TRUE(etiquette_info_graphique(&f.plot)->visible());
 }
 
-TEST(InfoGraphique, HoveringReplotsOnlyTheOverlay) {
+TEST(InfoGraphique, ItsOwnLayerComesWithTheFirstPickAndLaterHoversReplotOnlyIt) {
     Graphique f;
     f.plot.replot();
     int replots = 0;
     QObject::connect(&f.plot, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    // A chart never hovered over a point keeps no layer, hence no paint buffer, for the read-out.
+    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
+    EXPECT_EQ(f.plot.layer("info_graphique"), nullptr);
+    EXPECT_EQ(etiquette_info_graphique(&f.plot, false), nullptr);
+    EXPECT_EQ(replots, 0);
+
+    // The first pick draws the new layer's buffer with the whole chart; later ones repaint it alone.
+    EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 0.5, 5 * (1 - std::exp(-0.5)))));
+    ASSERT_NE(f.plot.layer("info_graphique"), nullptr);
+    EXPECT_EQ(f.plot.layer("info_graphique")->mode(), QCPLayer::lmBuffered);
+    EXPECT_EQ(replots, 1);
     for (double t : {1.0, 1.5, 2.0})
         EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g1, t, 5 * (1 - std::exp(-t)))));
     EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
-    EXPECT_EQ(replots, 0);
+    EXPECT_EQ(replots, 1);
 }
 
 TEST(InfoGraphique, MouseMovesDriveTheLabel) {

@@ -61,6 +61,35 @@ TEST_F(OutilsDetache, CursorsAtOneThirdAndTwoThirdsWithTheirDifferences) {
     EXPECT_FALSE(f->curseurs->lecture()->visible());
 }
 
+// Cursors move at every drag and key, so they are repainted alone on a layer of their own; that
+// layer, and its plot-sized paint buffer, is made the first time they show, and must be drawn then.
+TEST_F(OutilsDetache, TheCursorsOwnLayerIsMadeWhenTheyFirstShowAndDrawnAtOnce) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    QCustomPlot* plot = f->graphique;
+    for (int i = 0; i < plot->layerCount(); ++i)
+        EXPECT_EQ(plot->layer(i)->mode(), QCPLayer::lmLogical) << plot->layer(i)->name().toStdString();
+    EXPECT_EQ(f->curseurs->calque(), nullptr);
+    // Pixels of cursor A's purple (0x7030A0) on screen.
+    auto violets = [plot] {
+        const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(0x70, 0x30, 0xA0);
+        return n;
+    };
+    EXPECT_EQ(violets(), 0);
+
+    QTest::keyClick(f, Qt::Key_C);
+    ASSERT_NE(f->curseurs->calque(), nullptr);
+    EXPECT_EQ(f->curseurs->calque()->mode(), QCPLayer::lmBuffered);
+    EXPECT_GT(violets(), 100);  // line A over the plotting area's height
+    QTest::keyClick(f, Qt::Key_C);
+    EXPECT_EQ(violets(), 0);
+    QTest::keyClick(f, Qt::Key_C);
+    EXPECT_GT(violets(), 100);
+}
+
 struct CasAccroche {
     const char* nom;
     bool affiche1, affiche2, focus1;

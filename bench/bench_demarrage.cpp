@@ -2,6 +2,7 @@
 // - BM_DemarrageComplet: the full start-up sequence in-process (screen tier, images and fonts,
 //   main window, chart, dialogs, first discovery pass on the virtual instrument), then showing the
 //   main window and rendering its first frame; the shutdown is outside the timing.
+// - BM_BonjourQt: the same for a Qt Widgets hello world (one label), the yardstick.
 // - BM_LancementProcessus: starting the executable itself (loading Qt and the libraries) up to
 //   its exit with --help, the part of a start that comes before the sequence above.
 // Run from the repository root so that images/ resolves.
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 
 namespace {
@@ -36,6 +38,21 @@ void BM_DemarrageComplet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DemarrageComplet)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BonjourQt(benchmark::State& state) {
+    for (auto _ : state) {
+        auto bonjour = std::make_unique<QLabel>(QStringLiteral("Bonjour"));
+        bonjour->resize(320, 120);
+        bonjour->show();
+        QImage premiere_image = bonjour->grab().toImage();
+        benchmark::DoNotOptimize(premiere_image);
+        state.PauseTiming();
+        bonjour.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BonjourQt)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_LancementProcessus(benchmark::State& state) {
     const QString programme = QCoreApplication::applicationDirPath() + QStringLiteral("/../tauvolt");

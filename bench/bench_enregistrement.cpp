@@ -1,5 +1,5 @@
 // A recording as the program runs it, the main chart really drawn: every stored sample goes through
-// the acquisition routine (ctx.r.traiter_mesure: the sample kept, the active curve updated) and the
+// the acquisition routine (traiter_mesure: the sample kept, the active curve updated) and the
 // redraw of the main chart (curve handed to the QCustomPlot, replot painting the shown widget on the
 // offscreen platform). The main window is the real one at the 1920 × 1080 tier; the subsystems the
 // recording does not reach (model, export, options, files) are left without routines.
@@ -79,14 +79,14 @@ double charge(double t, double tau) { return 5.0 * (1 - std::exp(-t / tau)); }
 
 // One instrument sample, then the return to the event loop.
 void echantillon(Banc& b, double t, double u) {
-    b.ctx.r.traiter_mesure(t, u);
+    traiter_mesure(b.ctx, t, u);
     QCoreApplication::processEvents();
 }
 
 // Starts a recording: the reference voltage at 0 s, then a sample 0.05 V above it at 0.5 s, which
 // fires the trigger and becomes the time origin (not stored: no delta_t has passed since it).
 void demarrer(Banc& b) {
-    b.ctx.r.debut_enregistrement();
+    debut_enregistrement(b.ctx);
     echantillon(b, 0, 0);
     echantillon(b, 0.5, 0.05);
 }
@@ -115,7 +115,7 @@ void BM_enregistrement_avec_redessins(benchmark::State& state) {
 
         demarrer(*b);
         for (int i = 1; i <= n; ++i) echantillon_charge(*b, i, tau);
-        b->ctx.r.stop_enregistrement();
+        stop_enregistrement(b->ctx);
         QCoreApplication::processEvents();
 
         ms_total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - debut).count();
@@ -167,7 +167,7 @@ void BM_redessin_par_echantillon(benchmark::State& state) {
         state.ResumeTiming();
     }
     const int peintures = b->peintures.n - peintures_avant;
-    b->ctx.r.stop_enregistrement();  // the timing has stopped with the loop
+    stop_enregistrement(b->ctx);  // the timing has stopped with the loop
     b.reset();
     if (!complet)
         state.SkipWithError("a timed sample did not reach the active curve and its trace");

@@ -31,7 +31,7 @@ void BM_affiche_graphique(benchmark::State& state) {
     ctx.legraphique->show();
     ctx.etat.graphique_croix = static_cast<int>(state.range(1));
     remplir(ctx.etat, static_cast<int>(state.range(0)));
-    for (auto _ : state) ctx.r.affiche_graphique();
+    for (auto _ : state) affiche_graphique(ctx);
     delete ctx.legraphique;
 }
 BENCHMARK(BM_affiche_graphique)

@@ -34,7 +34,7 @@ struct Banc {
         }
         e.affichage_tension2 = true;
         e.graphique_croix = croix;
-        ctx.r.affiche_graphique();
+        affiche_graphique(ctx);
         fenetre = detacher_graphique(ctx);
         fenetre->setGeometry(0, 0, 1920, 1080);
         fenetre->graphique->replot(QCustomPlot::rpImmediateRefresh);

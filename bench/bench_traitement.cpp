@@ -13,7 +13,7 @@ struct EffetsMuets : EffetsMesure {
     void afficher_mesure(const QString& t) override { n += int(t.size()); }
     void afficher_horloge(const QString& t) override { n += int(t.size()); }
     void point_rouge(bool) override {}
-    void affiche_graphique() override {}
+    void affiche_graphique_apres_echantillon() override {}
     void stop_enregistrement() override {}
 };
 

@@ -1,15 +1,19 @@
 #pragma once
 // The acquisition subsystem: sample processing, recording control and the two curve slots.
-// installer_acquisition fills in their routines of ctx.r (traiter_mesure, debut_enregistrement,
-// stop_enregistrement, activer_courbe1/2, masquer_oeil1/2, afficher_oeil1/2, effacer_courbe1/2,
-// memoriser_courbe, annuler_courbe, retablir_courbe)
-// and makes the curve slots (Contexte::courbes). It needs the main window (ctx.root); the chart
-// may come later.
+// installer_acquisition makes the curve slots (Contexte::courbes), which carry the subsystem's
+// signals. It needs the main window (ctx.root); the chart may come later. It draws through the
+// chart, which it sits on, and reaches the model and the instrument only by the slots' signals.
 // UI thread only.
 
 #include "core/contexte.h"
 
-void installer_acquisition(Contexte& ctx);
+class EmplacementsCourbes;
+
+EmplacementsCourbes* installer_acquisition(Contexte& ctx);
+
+// A sample read from the instrument (t, u), on the UI thread: traiter_mesure over the record, with
+// the window's readout and the main chart as its effects.
+void traiter_mesure(Contexte& ctx, double t, double u);
 
 // The widget side of each routine, for a window that exists (ctx.root not null).
 void debut_enregistrement(Contexte& ctx);
@@ -18,6 +22,8 @@ void activer_courbe(Contexte& ctx, int numero);
 void masquer_oeil(Contexte& ctx, int numero);
 void afficher_oeil(Contexte& ctx, int numero);
 void effacer_courbe(Contexte& ctx, int numero);
+// Curve `numero` is about to change (a file is loaded into it): what it holds is kept for Ctrl+Z.
+void memoriser_courbe(Contexte& ctx, int numero);
 // Undo and redo of the latest change of a curve's points (erase, file opened into it, recording
 // into it): the curve comes back, shown, and the window offers what its points allow.
 void annuler_courbe(Contexte& ctx);

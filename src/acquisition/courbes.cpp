@@ -6,13 +6,14 @@
 
 #include "acquisition/acquisition.h"
 #include "acquisition/etat_acquisition.h"
+#include "chart/graphique_principal.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
 
 void retirer_modelisation(Contexte& ctx) {
     if (ctx.root) ctx.root->offrir_modelisation(false);
-    appeler(ctx.r.cacher_dial_modelisation);
+    if (ctx.courbes) emit ctx.courbes->cacher_dial_modelisation();
 }
 
 void montrer_oeil(Contexte& ctx, int numero, bool barre) {
@@ -20,7 +21,7 @@ void montrer_oeil(Contexte& ctx, int numero, bool barre) {
     affichage_courbe(ctx.etat, numero) = !barre;
     if (ctx.courbes) ctx.courbes->oeil_barre[numero - 1] = barre;
     if (ctx.root) ctx.root->montrer_oeil(numero, barre);
-    appeler(ctx.r.affiche_graphique);
+    affiche_graphique(ctx);
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ void activer_courbe(Contexte& ctx, int numero) {
         retirer_modelisation(ctx);
     }
     afficher_oeil(ctx, numero);
-    if (ctx.etat.affichage_modelisation) appeler(ctx.r.modelisation);
-    appeler(ctx.r.affiche_graphique);
+    if (ctx.etat.affichage_modelisation && ctx.courbes) emit ctx.courbes->modelisation();
+    affiche_graphique(ctx);
 }
 
 void masquer_oeil(Contexte& ctx, int numero) { montrer_oeil(ctx, numero, true); }
@@ -62,7 +63,7 @@ void effacer_courbe(Contexte& ctx, int numero) {
     if (vider_courbe(ctx.etat, numero)) retirer_modelisation(ctx);
     ctx.etat.origine(numero) = {};
     montrer_origine(ctx);
-    appeler(ctx.r.affiche_graphique);
+    affiche_graphique(ctx);
 }
 
 namespace {
@@ -86,7 +87,7 @@ void apres_retour(Contexte& ctx, int numero) {
     if (ctx.root && (!e.mesure_temps1.empty() || !e.mesure_temps2.empty())) ctx.root->offrir_export(true);
     if (vide) {
         montrer_origine(ctx);
-        appeler(ctx.r.affiche_graphique);
+        affiche_graphique(ctx);
     } else {
         afficher_oeil(ctx, numero);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The two curve slots' own state: which eye each eye button shows, and the undo history of their
-// points. Made once by
-// installer_acquisition as a child of the main window and kept in Contexte::courbes; it turns a
-// click on an eye button into masquer_oeil or afficher_oeil. UI thread only.
+// points. Made once by installer_acquisition as a child of the main window and kept in
+// Contexte::courbes; it turns a click on an eye button into masquer_oeil or afficher_oeil, and
+// carries the acquisition's requests to the model and the instrument, which start-up connects.
+// UI thread only.
 
 #include <QObject>
 #include <array>
@@ -11,6 +12,7 @@
 #include "core/contexte.h"
 
 class EmplacementsCourbes : public QObject {
+    Q_OBJECT
 public:
     explicit EmplacementsCourbes(Contexte& ctx);
 
@@ -18,6 +20,11 @@ public:
     std::array<bool, 2> oeil_barre{false, false};
     // What the curves held before their latest changes (Ctrl+Z, Ctrl+Shift+Z).
     HistoriqueCourbes historique;
+
+signals:
+    void cacher_dial_modelisation();  // the active curve lost its points, or a recording starts
+    void modelisation();              // the active curve changed while its model is shown: fit it
+    void enregistrement_arme();       // a recording starts: the switch is to be thrown
 
 private:
     Contexte& ctx_;

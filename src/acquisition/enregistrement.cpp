@@ -9,9 +9,9 @@
 void debut_enregistrement(Contexte& ctx) {
     // Recording over a curve asks nothing: what it held comes back with Ctrl+Z.
     if (ctx.courbes) ctx.courbes->historique.debut_enregistrement(ctx.etat, ctx.etat.focus_courbe1 ? 1 : 2);
-    if (preparer_enregistrement(ctx.etat)) appeler(ctx.r.cacher_dial_modelisation);
+    if (preparer_enregistrement(ctx.etat) && ctx.courbes) emit ctx.courbes->cacher_dial_modelisation();
     // The virtual instrument throws its switch once the recording runs, as a pupil would.
-    appeler(ctx.r.enregistrement_arme);
+    if (ctx.courbes) emit ctx.courbes->enregistrement_arme();
     if (ctx.root) {
         ctx.root->montrer_enregistrement(true);
         ctx.root->offrir_modelisation(false);
@@ -29,7 +29,7 @@ void stop_enregistrement(Contexte& ctx) {
             ctx.root->offrir_modelisation(true);
             ctx.root->offrir_export(true);
         }
-        appeler(ctx.r.affiche_graphique);
+        affiche_graphique(ctx);
     }
     connecter_clic_graphique(ctx);
 }

@@ -62,7 +62,7 @@ void afficher_date(double d, EffetsMesure& effets) { effets.afficher_horloge(tex
 
 void mise_a_jour_graphique(EtatApplication& etat, EffetsMesure& effets) {
     copier_vers_courbe_active(etat);
-    effets.affiche_graphique();
+    effets.affiche_graphique_apres_echantillon();
 }
 
 void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets) {

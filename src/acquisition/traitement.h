@@ -15,7 +15,7 @@ public:
     virtual void afficher_mesure(const QString& texte) = 0;   // the readout valeur_mesure
     virtual void afficher_horloge(const QString& texte) = 0;  // the clock text_deco_temps
     virtual void point_rouge(bool visible) = 0;               // the red dot btn_rouge
-    virtual void affiche_graphique() = 0;                     // redraw of the main chart
+    virtual void affiche_graphique_apres_echantillon() = 0;   // the main chart takes the stored sample
     virtual void stop_enregistrement() = 0;                   // end of the recording
 };
 

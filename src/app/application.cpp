@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "acquisition/acquisition.h"
+#include "app/cablage.h"
 #include "app/fermeture_sous_modale.h"
 #include "app/langue.h"
 #include "chart/graphique_detache.h"
@@ -139,32 +140,28 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
 
     if (!qEnvironmentVariableIsSet("TAUVOLT_TRACES")) qInstallMessageHandler(filtre_messages);
 
-    ctx_.r.fermer_fenetre = [this] { fermer_fenetre(); };
     fermeture_sous_modale_ = std::make_unique<FermetureSousModale>(root, [this] { fermer_fenetre(); });
     qApp->installNativeEventFilter(fermeture_sous_modale_.get());
-    ctx_.r.quitter = [this] { quitter(); };
-    ctx_.r.echec_lecture = [this] { echec_lecture(); };
 
+    // The subsystems, each over the record; none knows of another that it does not link.
     installer_graphique(ctx_, dim_grap_X, dim_grap_Y);
-    installer_graphique_detache(ctx_);
-    installer_acquisition(ctx_);
-    installer_export(ctx_);
-    installer_dial_option(ctx_);
-    installer_modelisation(ctx_);
-    installer_conclusion(ctx_, fichier_serie_utilisateur());
-    installer_ouverture(ctx_);
-    // The link fills in the instrument's routine; it starts no thread before essai_connexion.
+    SousSystemes sous_systemes;
+    sous_systemes.courbes = installer_acquisition(ctx_);
+    sous_systemes.options = installer_dial_option(ctx_);
+    sous_systemes.modelisation = installer_modelisation(ctx_);
+    sous_systemes.conclusion = installer_conclusion(ctx_, fichier_serie_utilisateur());
+    sous_systemes.ouverture = installer_ouverture(ctx_);
+    // The link starts no thread before essai_connexion.
     OptionsInstrument oi;
     oi.port = options.port;
     oi.simuler = options.simuler;
     // A teacher opening a pupil's file from the file manager has no board at hand: no notice then.
     oi.sans_notice = !options.fichiers.isEmpty();
     liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);
-    if (const auto manquantes = routines_manquantes(ctx_.r); !manquantes.empty()) {
-        QStringList noms;
-        for (const char* nom : manquantes) noms << QString::fromLatin1(nom);
-        throw ErreurDemarrage("routines non installées : " + noms.join(QStringLiteral(", ")).toStdString());
-    }
+    sous_systemes.instrument = liaison_.get();
+    sous_systemes.application = this;
+    // Then every connection between them, in one place: the map of the program.
+    Cablage{ctx_, sous_systemes};
 
     liaison_->essai_connexion();
     liaison_->demarrer_attente();
@@ -236,6 +233,6 @@ void Application::echec_lecture() {
     if ((!e.mesure_temps1.empty() || !e.mesure_temps2.empty()) &&
         ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
                                  QStringLiteral("Enregistrer les courbes avant de fermer ?")))
-        appeler(ctx_.r.exporter_excel);
+        exporter_excel(ctx_);
     quitter();
 }

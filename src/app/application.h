@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "core/contexte.h"
 
@@ -37,19 +36,11 @@ void preparer_processus();
 // After the QApplication exists: the toolkit's own dialogs speak French.
 void charger_traductions();
 
-// Start-up found a routine of the hub that no subsystem set: a build that would silently do
-// nothing on some button. what() names the missing routines.
-class ErreurDemarrage : public std::logic_error {
-public:
-    using std::logic_error::logic_error;
-};
-
 class Application {
 public:
     // Runs the start-up sequence up to the event loop. `dialogues` replaces the real message boxes
     // (tests); `ecran` replaces the screen size read from the toolkit (tests).
-    // Throws ErreurRessource when an image or icon cannot be read, ErreurDemarrage when a routine
-    // of the hub is left unset.
+    // Throws ErreurRessource when an image or icon cannot be read.
     Application(const OptionsLigneCommande& options, Dialogues* dialogues = nullptr,
                 std::optional<QSize> ecran = std::nullopt);
     ~Application();

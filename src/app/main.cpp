@@ -52,10 +52,5 @@ int main(int argc, char** argv) {
         QMessageBox::critical(nullptr, QStringLiteral("Tauvolt"),
                               QStringLiteral("Fichier introuvable ou illisible : %1").arg(QString::fromUtf8(e.what())));
         return 1;
-    } catch (const ErreurDemarrage& e) {
-        fprintf(stderr, "tauvolt : %s\n", e.what());
-        QMessageBox::critical(nullptr, QStringLiteral("Tauvolt"),
-                              QStringLiteral("Démarrage impossible : %1").arg(QString::fromUtf8(e.what())));
-        return 1;
     }
 }

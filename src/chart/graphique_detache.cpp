@@ -92,7 +92,7 @@ void tracer_modelisation(Contexte& ctx, QCustomPlot* plot) {
     if (!e.affichage_modelisation || e.x_modelisation.empty()) return;
     const double ymax_axe = ctx.legraphique ? ctx.legraphique->yAxis->range().upper : plot->yAxis->range().upper;
     const double xmax_axe = ctx.legraphique ? ctx.legraphique->xAxis->range().upper : plot->xAxis->range().upper;
-    appeler(ctx.r.trace_modelisation, plot, Vue::Detachee, ymax_axe, xmax_axe);
+    if (ctx.modele) ctx.modele->trace_modelisation(plot, Vue::Detachee, ymax_axe, xmax_axe);
 }
 
 QString dossier_images() {
@@ -282,13 +282,13 @@ void FenetreDetachee::modeliser_entre_curseurs() {
     if (!curseurs || !curseurs->visibles()) return;
     // The warning of a failed fit runs an event loop in which this window may be closed.
     QPointer<FenetreDetachee> garde(this);
-    appeler(ctx_.r.modeliser_plage, curseurs->position(0).t, curseurs->position(1).t);
+    if (ctx_.modele) ctx_.modele->modeliser_plage(curseurs->position(0).t, curseurs->position(1).t);
     if (garde) redessiner_modelisation();
 }
 
 void FenetreDetachee::modeliser_toute_la_courbe() {
     QPointer<FenetreDetachee> garde(this);
-    appeler(ctx_.r.modeliser_toute_la_courbe);
+    if (ctx_.modele) ctx_.modele->modeliser_toute_la_courbe();
     if (garde) redessiner_modelisation();
 }
 
@@ -452,8 +452,4 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
     fenetre->installer_outils(e.focus_courbe1 ? 1 : 2);
     plot->replot(QCustomPlot::rpImmediateRefresh);
     return fenetre;
-}
-
-void installer_graphique_detache(Contexte& ctx) {
-    ctx.r.detacher_graphique = [&ctx] { detacher_graphique(ctx); };
 }

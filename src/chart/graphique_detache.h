@@ -78,6 +78,3 @@ private:
 // Opens a new detached window drawn from the record and the main chart's current axes, shows it
 // maximised and returns it (it deletes itself when closed).
 FenetreDetachee* detacher_graphique(Contexte& ctx);
-
-// Fills in ctx.r.detacher_graphique.
-void installer_graphique_detache(Contexte& ctx);

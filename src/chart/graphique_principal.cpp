@@ -84,12 +84,11 @@ void effacer_ajouts(QCustomPlot* plot, const GraphiquePrincipal& o) {
     }
 }
 
-void affiche_graphique(Contexte& ctx) {
+void redessiner(Contexte& ctx, bool apres_echantillon) {
     GraphiquePrincipal* o = ctx.graphique;
     if (!o) return;
     QCustomPlot* plot = o->plot();
     EtatApplication& e = ctx.etat;
-    const bool apres_echantillon = std::exchange(o->apres_echantillon, false);
 
     effacer_ajouts(plot, *o);
 
@@ -112,8 +111,8 @@ void affiche_graphique(Contexte& ctx) {
     plot->yAxis2->setRange(plot->yAxis->range());
     placer_graduations_tension(plot);
 
-    if (e.affichage_modelisation && appeler(ctx.r.calcul_modelisation))
-        appeler(ctx.r.trace_modelisation, plot, Vue::Principale, axes.ymax_axe, axes.xmax_axe);
+    if (e.affichage_modelisation && ctx.modele && ctx.modele->calcul_modelisation())
+        ctx.modele->trace_modelisation(plot, Vue::Principale, axes.ymax_axe, axes.xmax_axe);
 
     attacher_info_graphique(plot);
     plot->replot(QCustomPlot::rpImmediateRefresh);
@@ -181,19 +180,15 @@ void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::v
     }
 }
 
-void affiche_graphique_apres_echantillon(Contexte& ctx) {
-    GraphiquePrincipal* o = ctx.graphique;
-    if (o) o->apres_echantillon = true;
-    appeler(ctx.r.affiche_graphique);
-    // A routine standing in for the chart's redraw leaves the mark unread: no later redraw may take it.
-    if (ctx.graphique) ctx.graphique->apres_echantillon = false;
-}
+void affiche_graphique(Contexte& ctx) { redessiner(ctx, false); }
+
+void affiche_graphique_apres_echantillon(Contexte& ctx) { redessiner(ctx, true); }
 
 void connecter_clic_graphique(Contexte& ctx) {
     GraphiquePrincipal* o = ctx.graphique;
     if (!o || o->cid) return;
     o->cid = QObject::connect(o->plot(), &QCustomPlot::mousePress, o,
-                              [&ctx](QMouseEvent*) { appeler(ctx.r.detacher_graphique); });
+                              [o](QMouseEvent*) { emit o->detacher_graphique(); });
 }
 
 void deconnecter_clic_graphique(Contexte& ctx) {
@@ -248,7 +243,6 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     QCPGraph* courbe1 = nouvelle_courbe(plot, QColor(0xFF, 0x00, 0x00));
     o->poser_courbes(courbe1, nouvelle_courbe(plot, QColor(0x04, 0x97, 0xF2)));
 
-    ctx.r.affiche_graphique = [&ctx] { affiche_graphique(ctx); };
     affiche_graphique(ctx);
     connecter_clic_graphique(ctx);
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main chart `legraphique`: a QCustomPlot in the white area of the main window (canvas_medias),
 // rebuilt from the state record by every redraw (affiche_graphique), with the refit of both axes
-// between recordings, the model drawn through the model subsystem, the hover read-out and the
-// click connection `cid` that opens the detached chart. UI thread only.
+// between recordings, the model drawn through the model's interface (ctx.modele), the hover
+// read-out and the click connection `cid` that opens the detached chart. UI thread only.
 
 #include <QMetaObject>
 #include <QObject>
@@ -17,6 +17,7 @@ class QCPTextElement;
 // The chart's own objects, made once by installer_graphique and reused by every redraw. A child
 // of the plot, so it goes with it; ctx.graphique points to it.
 class GraphiquePrincipal : public QObject {
+    Q_OBJECT
 public:
     explicit GraphiquePrincipal(QCustomPlot* plot);
 
@@ -32,8 +33,10 @@ public:
 
     QCPTextElement* titre = nullptr;
     QMetaObject::Connection cid;
-    // Set only for the redraw that follows a stored sample (affiche_graphique_apres_echantillon).
-    bool apres_echantillon = false;
+
+signals:
+    // The chart was clicked between recordings: the detached chart is asked for (start-up connects it).
+    void detacher_graphique();
 
 private:
     // A graph, and whether the points the last redraw gave it came in time order (QCustomPlot
@@ -51,16 +54,20 @@ private:
 
 // Creates the chart (dim_grap_X × dim_grap_Y inches at 100 pixels per inch) as a child of
 // ctx.root->zone_graphique() at (2, 8), stores it in ctx.legraphique and its objects in
-// ctx.graphique, installs ctx.r.affiche_graphique, draws it once, connects `cid` and fixes the
-// tight layout.
+// ctx.graphique, draws it once, connects `cid` and fixes the tight layout.
 void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y);
 
-// Runs ctx.r.affiche_graphique for the redraw that follows a stored sample, during which the
-// curves have only gained points at their end: the chart then hands each graph only those points.
-// Every other redraw goes through ctx.r.affiche_graphique and hands the whole curves.
+// The redraw: the chart rebuilt from the record, every curve handed whole to its graph. Anything
+// that changes the record other than a stored sample (options, eyes, erasing, a file, the model)
+// ends with it.
+void affiche_graphique(Contexte& ctx);
+
+// The redraw that follows a stored sample, during which the curves have only gained points at
+// their end: each graph is handed only those points (the whole curve when it no longer holds
+// exactly what the last redraw gave it).
 void affiche_graphique_apres_echantillon(Contexte& ctx);
 
-// The chart click connection `cid`: a mouse press on legraphique runs ctx.r.detacher_graphique.
+// The chart click connection `cid`: a mouse press on legraphique emits detacher_graphique.
 // At most one connection exists; connecting twice keeps one.
 void connecter_clic_graphique(Contexte& ctx);
 void deconnecter_clic_graphique(Contexte& ctx);

@@ -12,7 +12,8 @@ QString entete_impression(const QString& titre, const QDateTime& quand) {
 
 QStringList resultats_impression(Contexte& ctx) {
     QStringList lignes;
-    for (const ResultatsModele& r : appeler(ctx.r.resultats_modelisation)) {
+    if (!ctx.modele) return lignes;
+    for (const ResultatsModele& r : ctx.modele->resultats_modelisation()) {
         if (!r.affiche) continue;
         lignes << lignes_resultats(r);
         lignes << lignes_comparaison(comparer(ctx.etat.saisie_rc, r.tau, r.u_tau));

@@ -7,13 +7,28 @@
 #include "core/contexte.h"
 #include "ui/fenetre_principale.h"
 
-namespace {
+Conclusion::Conclusion(Contexte& ctx, const QString& fichier_serie)
+    : QObject(ctx.root),
+      ctx_(ctx),
+      comparaison_(new FenetreComparaison(ctx, ctx.root)),
+      serie_(new FenetreSerie(ctx, ctx.root, fichier_serie)) {
+    connect(comparaison_, &FenetreComparaison::actualiser_conclusion, this, &Conclusion::actualiser_conclusion);
+}
 
-void ajouter_a_la_serie(Contexte& ctx, FenetreSerie* serie) {
-    const EtatApplication& e = ctx.etat;
-    if (e.enregistrement || !e.affichage_modelisation) return;
+void Conclusion::comparer_rc() { comparaison_->ouvrir(); }
+
+void Conclusion::serie_de_mesures() { serie_->ouvrir(); }
+
+void Conclusion::actualiser_conclusion() {
+    if (comparaison_->isVisible()) comparaison_->actualiser();
+    if (serie_->isVisible()) serie_->actualiser();
+}
+
+void Conclusion::ajouter_a_la_serie() {
+    const EtatApplication& e = ctx_.etat;
+    if (e.enregistrement || !e.affichage_modelisation || !ctx_.modele) return;
     // The model drawn on the charts, as they show it.
-    for (const ResultatsModele& r : appeler(ctx.r.resultats_modelisation)) {
+    for (const ResultatsModele& r : ctx_.modele->resultats_modelisation()) {
         if (!r.affiche) continue;
         MesureSerie m;
         m.tau = r.tau;
@@ -24,21 +39,11 @@ void ajouter_a_la_serie(Contexte& ctx, FenetreSerie* serie) {
         m.R = c.R;
         m.C = c.C;
         m.date = QDateTime::currentDateTime();
-        serie->ajouter(m);
+        serie_->ajouter(m);
         return;
     }
 }
 
-}  // namespace
-
-void installer_conclusion(Contexte& ctx, const QString& fichier_serie) {
-    auto* comparaison = new FenetreComparaison(ctx, ctx.root);
-    auto* serie = new FenetreSerie(ctx, ctx.root, fichier_serie);
-    ctx.r.comparer_rc = [comparaison] { comparaison->ouvrir(); };
-    ctx.r.ajouter_a_la_serie = [&ctx, serie] { ajouter_a_la_serie(ctx, serie); };
-    ctx.r.serie_de_mesures = [serie] { serie->ouvrir(); };
-    ctx.r.actualiser_conclusion = [comparaison, serie] {
-        if (comparaison->isVisible()) comparaison->actualiser();
-        if (serie->isVisible()) serie->actualiser();
-    };
+Conclusion* installer_conclusion(Contexte& ctx, const QString& fichier_serie) {
+    return new Conclusion(ctx, fichier_serie);
 }

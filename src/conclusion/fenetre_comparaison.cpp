@@ -141,7 +141,7 @@ void FenetreComparaison::saisie_modifiee() {
     reglages.setValue(QString::fromLatin1(cle_tolerance_C), s.tolerance_C);
     actualiser();
     // The series window compares its mean with the same components.
-    appeler(ctx_.r.actualiser_conclusion);
+    emit actualiser_conclusion();
 }
 
 void FenetreComparaison::actualiser() {

@@ -28,6 +28,10 @@ public:
     QLabel* label_verdict = nullptr;               // "compatibles" / "non compatibles"
     QPushButton* btn_fermer_comparaison = nullptr;
 
+signals:
+    // R or C changed: the windows of the conclusion follow (the series compares its mean with them).
+    void actualiser_conclusion();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as in a dialog
 

@@ -78,7 +78,7 @@ void exporter_excel(Contexte& ctx) {
     donnees.courbe1 = {&ctx.etat.mesure_temps1, &ctx.etat.mesure_tension1};
     donnees.courbe2 = {&ctx.etat.mesure_temps2, &ctx.etat.mesure_tension2};
     donnees.titre = ctx.etat.titre_graphique;
-    donnees.resultats = appeler(ctx.r.resultats_modelisation);
+    if (ctx.modele) donnees.resultats = ctx.modele->resultats_modelisation();
     donnees.saisie_rc = ctx.etat.saisie_rc;
     if (!ecrire_classeur(chemin, donnees)) {
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
@@ -86,9 +86,4 @@ void exporter_excel(Contexte& ctx) {
     }
     ctx.etat.origine1.non_sauvee = false;
     ctx.etat.origine2.non_sauvee = false;
-}
-
-void installer_export(Contexte& ctx) {
-    ctx.r.menu_context_exporter = [&ctx](QPoint position_ecran) { menu_context_exporter(ctx, position_ecran); };
-    ctx.r.exporter_excel = [&ctx] { exporter_excel(ctx); };
 }

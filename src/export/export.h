@@ -9,9 +9,6 @@
 struct Contexte;
 class QMenu;
 
-// Fills in ctx.r.menu_context_exporter and ctx.r.exporter_excel.
-void installer_export(Contexte& ctx);
-
 // Builds a new pop-up menu with the three exports in order and posts it at `position_ecran`.
 // The chosen export runs from the event loop once the menu has handled the click. The menu lives
 // until the next one is built (or the main window goes); it is returned so that tests can reach it.

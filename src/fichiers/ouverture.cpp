@@ -39,7 +39,7 @@ bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe, const QString& 
         if (ctx.etat.enregistrement) return false;
     }
     // What the curve held comes back with Ctrl+Z.
-    appeler(ctx.r.memoriser_courbe, numero);
+    if (ctx.ouverture) emit ctx.ouverture->memoriser_courbe(numero);
     temps_courbe(ctx.etat, numero) = std::move(courbe.temps);
     tensions_courbe(ctx.etat, numero) = std::move(courbe.tensions);
     ctx.etat.origine(numero) = {QFileInfo(chemin).fileName(), false};
@@ -54,12 +54,13 @@ bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe, const QString& 
 // What a stop with data does to the window: the loaded curve is shown, Modéliser and Exporter are
 // offered, and the redraw refits both axes (and duree_totale) to the data.
 void apres_chargement(Contexte& ctx, const std::vector<int>& numeros) {
-    for (int numero : numeros) appeler(numero == 1 ? ctx.r.afficher_oeil1 : ctx.r.afficher_oeil2);
+    for (int numero : numeros)
+        if (ctx.ouverture) emit ctx.ouverture->afficher_oeil(numero);
     if (FenetrePrincipale* f = ctx.root) {
         f->offrir_modelisation(true);
         f->offrir_export(true);
     }
-    appeler(ctx.r.affiche_graphique);
+    if (ctx.ouverture) emit ctx.ouverture->affiche_graphique();
 }
 
 std::chrono::milliseconds delai_progression{500};
@@ -186,10 +187,10 @@ void charger_fichiers_demarrage(Contexte& ctx, const QStringList& fichiers) {
     if (chargees.empty()) return;
     apres_chargement(ctx, chargees);
     const EtatApplication& e = ctx.etat;
-    if (e.temps_actifs().empty()) appeler(e.focus_courbe1 ? ctx.r.activer_courbe2 : ctx.r.activer_courbe1);
+    if (e.temps_actifs().empty() && ctx.ouverture) emit ctx.ouverture->activer_courbe(e.focus_courbe1 ? 2 : 1);
 }
 
-void installer_ouverture(Contexte& ctx) {
-    ctx.r.ouvrir_fichier = [&ctx](int numero) { ouvrir_fichier(ctx, numero); };
-    ctx.r.charger_fichier = [&ctx](const QString& chemin, int numero) { return charger_fichier(ctx, chemin, numero); };
+OuvertureFichiers* installer_ouverture(Contexte& ctx) {
+    if (!ctx.ouverture) ctx.ouverture = new OuvertureFichiers(ctx.root);
+    return ctx.ouverture;
 }

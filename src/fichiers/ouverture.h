@@ -5,14 +5,28 @@
 // recording. After a load the curve is shown, Modéliser and Exporter are offered as after a
 // recording, and the chart is redrawn, which refits its axes. UI thread only.
 
+#include <QObject>
 #include <QStringList>
 #include <chrono>
 
 struct Contexte;
 struct ResultatLecture;
 
-// Fills in ctx.r.ouvrir_fichier and ctx.r.charger_fichier.
-void installer_ouverture(Contexte& ctx);
+// What a load asks of the other subsystems (the curve slots, the chart), which start-up connects.
+// Made by installer_ouverture as a child of the main window and kept in Contexte::ouverture.
+class OuvertureFichiers : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void memoriser_courbe(int numero);  // curve `numero` is about to be replaced: kept for Ctrl+Z
+    void afficher_oeil(int numero);     // the loaded curve is shown
+    void affiche_graphique();           // the chart is redrawn, which refits its axes to the data
+    void activer_courbe(int numero);    // the active curve stayed empty: the loaded one becomes active
+};
+
+OuvertureFichiers* installer_ouverture(Contexte& ctx);
 
 // The open-file dialog, then the chosen file into curve `numero` (1 or 2).
 void ouvrir_fichier(Contexte& ctx, int numero);

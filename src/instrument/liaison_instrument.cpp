@@ -46,7 +46,6 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
     QObject::connect(minuteur_commande_.get(), &QTimer::timeout, [this] { envoyer_commande(); });
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
-    ctx_.r.enregistrement_arme = [this] { armer_enregistrement(); };
     // The status bar's "Démonstration"; the connection goes with file_ui_, so with this object.
     if (ctx_.root)
         QObject::connect(ctx_.root, &FenetrePrincipale::demonstration_demandee, file_ui_.get(),
@@ -56,7 +55,6 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
 LiaisonInstrument::~LiaisonInstrument() {
     arreter();
     fermer_port();
-    ctx_.r.enregistrement_arme = nullptr;
 }
 
 // ---------------------------------------------------------------- discovery
@@ -73,11 +71,11 @@ void LiaisonInstrument::essai_connexion() {
     const AccesPorts& acces = demonstration ? acces_demonstration_ : acces_;
     const QString force = demonstration ? QStringLiteral("simulation") : options_.port;
     const QStringList noms =
-        noms_candidats(force.isEmpty() ? appeler(acces.enumerer) : std::vector<PortDecrit>{}, force);
+        noms_candidats(force.isEmpty() && acces.enumerer ? acces.enumerer() : std::vector<PortDecrit>{}, force);
     // The first port that opens is kept and the pass stops there: opening the port of an
     // Arduino board resets it, so other boards are not opened only to be closed again.
     for (const QString& nom : noms) {
-        std::shared_ptr<LiaisonSerie> port = appeler(acces.ouvrir, nom, vitesse);
+        std::shared_ptr<LiaisonSerie> port = acces.ouvrir ? acces.ouvrir(nom, vitesse) : nullptr;
         if (!port) continue;
         if (!port->est_ouverte()) {
             port->fermer();
@@ -183,7 +181,7 @@ void LiaisonInstrument::lirePortSerie(std::shared_ptr<LiaisonSerie> port) {
 void LiaisonInstrument::signaler_echec() {
     boucle_lecture_tension = false;
     cv_arret_.notify_all();
-    poster([this] { appeler(ctx_.r.echec_lecture); });
+    poster([this] { emit echec_lecture(); });
 }
 
 void LiaisonInstrument::deposer(const LigneAnalysee& ligne) {
@@ -211,7 +209,7 @@ void LiaisonInstrument::prendre_mesure() {
     }
     if (!mesure || !boucle_lecture_tension) return;
     derniere_tension_ = mesure->tension;
-    appeler(ctx_.r.traiter_mesure, mesure->temps, mesure->tension);
+    emit traiter_mesure(mesure->temps, mesure->tension);
 }
 
 // ---------------------------------------------------------------- stopping
@@ -269,7 +267,7 @@ void LiaisonInstrument::montrer_pb_connexion() {
         return;
     }
     pb_connexion_ = construire_pb_connexion(
-        *ctx_.root, [this] { appeler(ctx_.r.quitter); }, [this] { passer_en_demonstration(); },
+        *ctx_.root, [this] { emit quitter(); }, [this] { passer_en_demonstration(); },
         [this] { travailler_sans_carte(); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument link as start-up and shutdown see it: the discovery passes and the reconnection
 // notice, the wait for the ready line with its notice, and the reader that hands the newest
-// sample to the UI thread, which passes it to traiter_mesure.
+// sample to the UI thread, which emits it (traiter_mesure) for the acquisition.
 //
 // A LiaisonInstrument is created, used and destroyed on the UI thread (a QApplication must
 // exist). It owns the three background threads `thread_attendre_connexion`,
@@ -10,8 +10,8 @@
 // four link fields below and the sample slot under its own mutex. Every window change they need
 // is posted to the UI thread without waiting for it.
 //
-// The constructor fills in the instrument's routine of the hub, enregistrement_arme (a recording
-// starts: the virtual instrument's switch is to be thrown); the destructor empties it.
+// Its signals are emitted on the UI thread only (the background threads post them there); start-up
+// connects them, and a recording's start to armer_enregistrement.
 //
 // Expected use by the shell:
 //   start-up    essai_connexion(); demarrer_attente();
@@ -56,7 +56,8 @@ struct AccesPorts {
     std::function<std::shared_ptr<LiaisonSerie>(const QString& nom, qint32 baud)> ouvrir;
 };
 
-class LiaisonInstrument {
+class LiaisonInstrument : public QObject {
+    Q_OBJECT
 public:
     static constexpr qint32 vitesse = 115200;
     // Longest wait for the instrument between two looks at the stop request.
@@ -90,7 +91,7 @@ public:
     void travailler_sans_carte();
     // The main window is in use without the board (UI thread).
     bool sans_carte() const { return sans_carte_; }
-    // A recording starts (UI thread, through ctx.r.enregistrement_arme): the virtual instrument
+    // A recording starts (UI thread, connected at start-up): the virtual instrument
     // throws its switch shortly after. A real board is sent "C" or "D" `delai_commande` later
     // when the setting carte_commande_charge is on and the recording still runs then (a charge
     // when the newest voltage read is near 0 V, a discharge otherwise); otherwise it is left
@@ -112,6 +113,11 @@ public:
     // The notices currently up, null when none (UI thread).
     QObject* pb_connexion() const { return pb_connexion_; }
     QObject* dial_init() const { return dial_init_; }
+
+signals:
+    void traiter_mesure(double t, double u);  // the newest sample read, on the UI thread
+    void echec_lecture();                     // the port failed: warn, offer to save, close
+    void quitter();                           // the reconnection notice's "Quitter"
 
 private:
     void attendre_connexion();

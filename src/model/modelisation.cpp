@@ -135,9 +135,9 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
             x += b->width() + ecart;
         }
     }
-    connect(btn_comparer_rc, &QPushButton::clicked, this, [this] { appeler(ctx_.r.comparer_rc); });
-    connect(btn_ajouter_serie, &QPushButton::clicked, this, [this] { appeler(ctx_.r.ajouter_a_la_serie); });
-    connect(btn_serie, &QPushButton::clicked, this, [this] { appeler(ctx_.r.serie_de_mesures); });
+    connect(btn_comparer_rc, &QPushButton::clicked, this, &DialModelisation::comparer_rc);
+    connect(btn_ajouter_serie, &QPushButton::clicked, this, &DialModelisation::ajouter_a_la_serie);
+    connect(btn_serie, &QPushButton::clicked, this, &DialModelisation::serie_de_mesures);
 
     connect(case_asymptote, &QCheckBox::clicked, this, [this] { fonction_asymptote(); });
     connect(case_cal_tau, &QCheckBox::clicked, this, [this] { fonction_cal_tau(); });
@@ -162,10 +162,7 @@ bool DialModelisation::allumer_modelisation() {
     EtatApplication& e = ctx_.etat;
     e.affichage_modelisation = true;
     // Hiding the other curve redraws the chart, and the redraw fits the model.
-    if (e.focus_courbe1)
-        appeler(ctx_.r.masquer_oeil2);
-    else
-        appeler(ctx_.r.masquer_oeil1);
+    emit masquer_oeil(e.focus_courbe1 ? 2 : 1);
     return e.affichage_modelisation;
 }
 
@@ -229,7 +226,7 @@ bool DialModelisation::calcul_modelisation() {
     case_cal_tau->setText(texte_case_cal_tau(m->charge));
     case_cal_tau->adjustSize();
     // The comparison and the series windows, when open, follow the new tau.
-    appeler(ctx_.r.actualiser_conclusion);
+    emit actualiser_conclusion();
     return true;
 }
 
@@ -255,13 +252,13 @@ void DialModelisation::fermer_dial_modelisation() { hide(); }
 void DialModelisation::supprimer_modelisation() {
     ctx_.etat.affichage_modelisation = false;
     hide();
-    appeler(ctx_.r.affiche_graphique);
+    emit affiche_graphique();
 }
 
 void DialModelisation::basculer(int& drapeau, QCheckBox* coche) {
     drapeau = drapeau == 1 ? 0 : 1;
     coche->setChecked(drapeau == 1);
-    appeler(ctx_.r.affiche_graphique);
+    emit affiche_graphique();
 }
 
 void DialModelisation::fonction_asymptote() { basculer(ctx_.etat.var_asymptote, case_asymptote); }
@@ -273,7 +270,7 @@ void DialModelisation::fonction_origine_fixe() {
     e.modele_origine_fixe = !e.modele_origine_fixe;
     case_origine_fixe->setChecked(e.modele_origine_fixe);
     QSettings().setValue(QString::fromLatin1(cle_origine_fixe), e.modele_origine_fixe);
-    appeler(ctx_.r.affiche_graphique);
+    emit affiche_graphique();
 }
 
 void DialModelisation::modeliser_plage(double debut, double fin) {
@@ -297,16 +294,16 @@ void DialModelisation::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-void installer_modelisation(Contexte& ctx) {
+void DialModelisation::trace_modelisation(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) {
+    ::trace_modelisation(graphique, ctx_.etat, vue, ymax_axe, xmax_axe);
+}
+
+std::vector<ResultatsModele> DialModelisation::resultats_modelisation() const {
+    return ::resultats_modelisation(ctx_.etat);
+}
+
+DialModelisation* installer_modelisation(Contexte& ctx) {
     auto* dial = new DialModelisation(ctx, ctx.root);
     ctx.dial_modelisation = dial;
-    ctx.r.modelisation = [dial] { dial->modelisation(); };
-    ctx.r.cacher_dial_modelisation = [dial] { dial->hide(); };
-    ctx.r.calcul_modelisation = [dial] { return dial->calcul_modelisation(); };
-    ctx.r.modeliser_plage = [dial](double debut, double fin) { dial->modeliser_plage(debut, fin); };
-    ctx.r.modeliser_toute_la_courbe = [dial] { dial->modeliser_toute_la_courbe(); };
-    ctx.r.resultats_modelisation = [&ctx] { return resultats_modelisation(ctx.etat); };
-    ctx.r.trace_modelisation = [&ctx](QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) {
-        trace_modelisation(graphique, ctx.etat, vue, ymax_axe, xmax_axe);
-    };
+    return dial;
 }

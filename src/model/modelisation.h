@@ -15,13 +15,16 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class DialModelisation : public QWidget {
+// The dialog is also the model as the other subsystems ask it (core/modele.h).
+class DialModelisation : public QWidget, public Modele {
     Q_OBJECT
 public:
     DialModelisation(Contexte& ctx, QWidget* parent);
 
-    void modelisation();              // model on for the active curve, other curve hidden, dialog shown
-    bool calcul_modelisation();       // fits the active curve; false (after the warning) on failure
+    void modelisation();                    // model on for the active curve, other curve hidden, dialog shown
+    bool calcul_modelisation() override;    // fits the active curve; false (after the warning) on failure
+    void trace_modelisation(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) override;
+    std::vector<ResultatsModele> resultats_modelisation() const override;
     void fermer_dial_modelisation();  // hides the dialog; the model stays
     void supprimer_modelisation();    // model off, dialog hidden, chart redrawn
     void fonction_asymptote();        // the three toggles: flag and tick change together, then redraw
@@ -32,8 +35,8 @@ public:
     // Model on for the active curve fitted between two times (in either order) or, once more, over
     // the whole curve, like modelisation() but leaving the dialog as it is (shown or hidden). Both
     // do nothing during a recording or for an empty active curve.
-    void modeliser_plage(double debut, double fin);
-    void modeliser_toute_la_courbe();
+    void modeliser_plage(double debut, double fin) override;
+    void modeliser_toute_la_courbe() override;
 
     QWidget* contenu = nullptr;  // everything inside the dialog's flat border
     QLabel* message_dial_modelisation = nullptr;
@@ -57,6 +60,15 @@ public:
     QPushButton* btn_ajouter_serie = nullptr;  // "Ajouter à la série": this model joins the series
     QPushButton* btn_serie = nullptr;          // "Série de mesures": the series window
 
+signals:
+    // What the dialog asks of the other subsystems; start-up connects them (app/application.cpp).
+    void masquer_oeil(int numero);   // the model is shown alone with its curve: the other is hidden
+    void affiche_graphique();        // a construction, the law or the model's removal: redraw
+    void actualiser_conclusion();    // a new fit: the comparison and series windows, when open, follow
+    void comparer_rc();              // "Comparer à R·C"
+    void ajouter_a_la_serie();       // "Ajouter à la série"
+    void serie_de_mesures();         // "Série de mesures"
+
 protected:
     void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_modelisation
 
@@ -71,10 +83,8 @@ private:
 };
 
 // Builds the dialog (hidden, 550 × 425, centred, transient for ctx.root), reads the origin setting
-// into the record, sets ctx.dial_modelisation and fills in ctx.r.modelisation,
-// ctx.r.cacher_dial_modelisation, ctx.r.calcul_modelisation, ctx.r.trace_modelisation,
-// ctx.r.modeliser_plage and ctx.r.modeliser_toute_la_courbe. Needs ctx.root for fonts and images.
-void installer_modelisation(Contexte& ctx);
+// into the record and sets ctx.dial_modelisation. Needs ctx.root for fonts and images.
+DialModelisation* installer_modelisation(Contexte& ctx);
 
 // The key of the origin setting in the application's QSettings (a bool; false when absent).
 inline constexpr const char* cle_origine_fixe = "modelisation/origine_fixe";

@@ -214,7 +214,7 @@ void DialOption::valider_option() {
         QSettings().setValue(QString::fromLatin1(cle_carte_commande_charge), ctx_.etat.carte_commande_charge);
     }
     hide();
-    appeler(ctx_.r.affiche_graphique);
+    emit affiche_graphique();
 }
 
 void DialOption::fermer_dial_option() { hide(); }
@@ -224,9 +224,9 @@ void DialOption::closeEvent(QCloseEvent* e) {
     fermer_dial_option();
 }
 
-void installer_dial_option(Contexte& ctx) {
+DialOption* installer_dial_option(Contexte& ctx) {
     ctx.etat.carte_commande_charge = QSettings().value(QString::fromLatin1(cle_carte_commande_charge), false).toBool();
     auto* dial = new DialOption(ctx, ctx.root);
     ctx.dial_option = dial;
-    ctx.r.option = [dial] { dial->option(); };
+    return dial;
 }

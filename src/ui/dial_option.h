@@ -53,6 +53,10 @@ public:
 
     int var_croix() const;  // 1 when case_croix is ticked, 0 otherwise
 
+signals:
+    // The settings were applied: the chart is to be redrawn whole from the record.
+    void affiche_graphique();
+
 protected:
     void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_option
 
@@ -67,7 +71,7 @@ private:
 // The QSettings key under which carte_commande_charge is kept between runs (a bool; false when absent).
 inline constexpr char cle_carte_commande_charge[] = "carte_commande_charge";
 
-// Builds the dialog once (hidden, centred on the screen, transient for ctx.root), sets
-// ctx.dial_option and fills in ctx.r.option; first reads carte_commande_charge from the settings
-// kept between runs. Needs ctx.root for the fonts and images.
-void installer_dial_option(Contexte& ctx);
+// Builds the dialog once (hidden, centred on the screen, transient for ctx.root) and sets
+// ctx.dial_option; first reads carte_commande_charge from the settings kept between runs. Needs
+// ctx.root for the fonts and images.
+DialOption* installer_dial_option(Contexte& ctx);

@@ -28,7 +28,7 @@ QString fichier_depose(const QMimeData* donnees) {
 // its questions and messages never open inside the platform's drag-and-drop handling.
 class DepotFichier : public QObject {
 public:
-    DepotFichier(FenetrePrincipale& fenetre, Contexte& ctx) : QObject(&fenetre), ctx_(ctx) {
+    DepotFichier(FenetrePrincipale& fenetre, Contexte& ctx) : QObject(&fenetre), fenetre_(fenetre), ctx_(ctx) {
         fenetre.setAcceptDrops(true);
         fenetre.installEventFilter(this);
     }
@@ -45,13 +45,15 @@ protected:
         }
         depot->acceptProposedAction();
         if (type == QEvent::Drop) {
-            Contexte& ctx = ctx_;
-            differer(objet, [&ctx, chemin] { appeler(ctx.r.charger_fichier, chemin, ctx.etat.focus_courbe1 ? 1 : 2); });
+            FenetrePrincipale* f = &fenetre_;
+            const Contexte* ctx = &ctx_;
+            differer(objet, [f, ctx, chemin] { emit f->charger_fichier(chemin, ctx->etat.focus_courbe1 ? 1 : 2); });
         }
         return true;
     }
 
 private:
+    FenetrePrincipale& fenetre_;
     Contexte& ctx_;
 };
 
@@ -93,21 +95,20 @@ void installer_entrees_fenetre(FenetrePrincipale& f, Contexte& ctx) {
     raccourci(QKeySequence(Qt::CTRL | Qt::Key_M), [&f, presser] { presser(f.btn_modelisation_actif); });
     raccourci(QKeySequence(Qt::CTRL | Qt::Key_E), [&f, &ctx] {
         if (f.btn_exporter_actif->isVisible())
-            appeler(ctx.r.menu_context_exporter,
-                    f.btn_exporter_actif->mapToGlobal(f.btn_exporter_actif->rect().center()));
+            emit f.menu_context_exporter(f.btn_exporter_actif->mapToGlobal(f.btn_exporter_actif->rect().center()));
     });
     raccourci(QKeySequence(Qt::CTRL | Qt::Key_O),
-              [&ctx] { appeler(ctx.r.ouvrir_fichier, ctx.etat.focus_courbe1 ? 1 : 2); });
+              [&f, &ctx] { emit f.ouvrir_fichier(ctx.etat.focus_courbe1 ? 1 : 2); });
     // Like a press on the chart: the detached chart opens only between recordings.
-    raccourci(QKeySequence(Qt::Key_F11), [&ctx] {
-        if (!ctx.etat.enregistrement) appeler(ctx.r.detacher_graphique);
+    raccourci(QKeySequence(Qt::Key_F11), [&f, &ctx] {
+        if (!ctx.etat.enregistrement) emit f.detacher_graphique();
     });
     // Undo and redo of the latest change of a curve's points (erase, file opened, recording).
-    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z), [&ctx] { appeler(ctx.r.annuler_courbe); });
-    raccourci(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&ctx] { appeler(ctx.r.retablir_courbe); });
-    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Y), [&ctx] { appeler(ctx.r.retablir_courbe); });
-    raccourci(QKeySequence(Qt::Key_1), [&ctx] { appeler(ctx.r.activer_courbe1); });
-    raccourci(QKeySequence(Qt::Key_2), [&ctx] { appeler(ctx.r.activer_courbe2); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Z), [&f] { emit f.annuler_courbe(); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [&f] { emit f.retablir_courbe(); });
+    raccourci(QKeySequence(Qt::CTRL | Qt::Key_Y), [&f] { emit f.retablir_courbe(); });
+    raccourci(QKeySequence(Qt::Key_1), [&f] { emit f.activer_courbe(1); });
+    raccourci(QKeySequence(Qt::Key_2), [&f] { emit f.activer_courbe(2); });
 
     f.btn_acquisition_actif->setToolTip(QStringLiteral("Démarrer l'acquisition (Espace)"));
     f.btn_stop_actif->setToolTip(QStringLiteral("Arrêter l'acquisition (Espace)"));

@@ -289,17 +289,17 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
 
     menu_effacer1 = new QMenu(this);
     menu_effacer1->setObjectName(QStringLiteral("menu_effacer1"));
-    menu_effacer1->addAction(QStringLiteral("Effacer la courbe 1"), this, [this] { appeler(ctx_.r.effacer_courbe1); });
+    menu_effacer1->addAction(QStringLiteral("Effacer la courbe 1"), this, [this] { emit effacer_courbe(1); });
     menu_effacer2 = new QMenu(this);
     menu_effacer2->setObjectName(QStringLiteral("menu_effacer2"));
-    menu_effacer2->addAction(QStringLiteral("Effacer la courbe 2"), this, [this] { appeler(ctx_.r.effacer_courbe2); });
+    menu_effacer2->addAction(QStringLiteral("Effacer la courbe 2"), this, [this] { emit effacer_courbe(2); });
     // Opening a file into the curve is greyed while a recording runs, since it would not load.
     for (int n : {1, 2}) {
         QMenu* menu = n == 1 ? menu_effacer1 : menu_effacer2;
         QAction* ouvrir =
             menu->addAction(QStringLiteral("Ouvrir un fichier dans la courbe %1…").arg(n), this, [this, n] {
                 // The file dialog opens from the event loop, once the menu has handled the click.
-                differer(this, [this, n] { appeler(ctx_.r.ouvrir_fichier, n); });
+                differer(this, [this, n] { emit ouvrir_fichier(n); });
             });
         connect(menu, &QMenu::aboutToShow, this, [this, ouvrir] { ouvrir->setEnabled(!ctx_.etat.enregistrement); });
     }
@@ -378,23 +378,21 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     btn_modelisation_actif->hide();
     btn_exporter_actif->hide();
 
-    // Connections. The routines are looked up at call time: the subsystems install them after
-    // the window exists.
-    connect(btn_acquisition_actif, &QPushButton::clicked, this, [this] { appeler(ctx_.r.debut_enregistrement); });
-    connect(btn_stop_actif, &QPushButton::clicked, this, [this] { appeler(ctx_.r.stop_enregistrement); });
-    connect(btn_option_actif, &QPushButton::clicked, this, [this] { appeler(ctx_.r.option); });
-    connect(btn_modelisation_actif, &QPushButton::clicked, this, [this] { appeler(ctx_.r.modelisation); });
-    connect(btn_exporter_actif, &BoutonPression::presse_gauche, this,
-            [this](QPoint position) { appeler(ctx_.r.menu_context_exporter, position); });
+    // The buttons raise the window's requests; start-up connects them to the subsystems.
+    connect(btn_acquisition_actif, &QPushButton::clicked, this, &FenetrePrincipale::debut_enregistrement);
+    connect(btn_stop_actif, &QPushButton::clicked, this, &FenetrePrincipale::stop_enregistrement);
+    connect(btn_option_actif, &QPushButton::clicked, this, &FenetrePrincipale::option);
+    connect(btn_modelisation_actif, &QPushButton::clicked, this, &FenetrePrincipale::modelisation);
+    connect(btn_exporter_actif, &BoutonPression::presse_gauche, this, &FenetrePrincipale::menu_context_exporter);
     connect(numero_courbe1, &LabelCliquable::presse, this, [this](Qt::MouseButton bouton, QPoint position) {
         if (bouton == Qt::LeftButton)
-            appeler(ctx_.r.activer_courbe1);
+            emit activer_courbe(1);
         else if (bouton == Qt::RightButton)
             menu_effacer1->popup(position);
     });
     connect(numero_courbe2, &LabelCliquable::presse, this, [this](Qt::MouseButton bouton, QPoint position) {
         if (bouton == Qt::LeftButton)
-            appeler(ctx_.r.activer_courbe2);
+            emit activer_courbe(2);
         else if (bouton == Qt::RightButton)
             menu_effacer2->popup(position);
     });
@@ -417,7 +415,7 @@ void FenetrePrincipale::closeEvent(QCloseEvent* e) {
     // The close box only asks; the shutdown routine decides and destroys the window itself. The
     // question opens from the event loop, not under this handler.
     e->ignore();
-    differer(this, [this] { appeler(ctx_.r.fermer_fenetre); });
+    differer(this, [this] { emit fermer_fenetre(); });
 }
 
 void FenetrePrincipale::resizeEvent(QResizeEvent* e) {

@@ -104,6 +104,21 @@ public:
     const Ressources& res;
 
 signals:
+    // What the user asks of the program from this window; start-up connects each request to the
+    // subsystem that does it (app/application.cpp).
+    void debut_enregistrement();                    // Acquisition (or Space)
+    void stop_enregistrement();                     // Stop (or Space)
+    void option();                                  // Options
+    void modelisation();                            // Modéliser (or Ctrl+M)
+    void menu_context_exporter(QPoint position_ecran);  // Exporter (or Ctrl+E): the export menu there
+    void activer_courbe(int numero);                // a curve digit (or the key 1, 2)
+    void effacer_courbe(int numero);                // a curve digit's menu: "Effacer la courbe"
+    void ouvrir_fichier(int numero);                // a digit's menu, Ctrl+O: the file dialog, then the load
+    void charger_fichier(const QString& chemin, int numero);  // a file dropped on the window
+    void detacher_graphique();                      // F11 (a click on the chart is the chart's own)
+    void annuler_courbe();                          // Ctrl+Z
+    void retablir_courbe();                         // Ctrl+Shift+Z, Ctrl+Y
+    void fermer_fenetre();                          // the close box: the quit question
     // The eye button of curve `numero` was clicked (the curve slots decide what it does).
     void oeil_clique(int numero);
     // The status bar's "Démonstration" was clicked while the board is missing.

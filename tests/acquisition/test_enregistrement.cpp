@@ -77,9 +77,9 @@ TEST_F(Enregistrement, AWholeRecordingFromTheButtonToTheRefit) {
 }
 
 TEST_F(Enregistrement, StopWithBothCurvesEmptyRestoresTheIdleLookOnly) {
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     mesures({{0, 1.0}, {1, 1.0}});  // never fires
-    ctx.r.stop_enregistrement();
+    stop_enregistrement(ctx);
     EXPECT_EQ(redessins, 0);
     EXPECT_TRUE(enfant<QPushButton>(*root, "btn_modelisation_actif")->isHidden());
     EXPECT_TRUE(enfant<BoutonPression>(*root, "btn_exporter_actif")->isHidden());
@@ -94,7 +94,7 @@ TEST_F(Enregistrement, StartingWhileTheModelShowsHidesItsDialogWithoutRedrawing)
     enregistrer({0, 1, 2, 3});
     ctx.etat.affichage_modelisation = true;
     const int avant = redessins;
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(dialogues_caches, 1);
     EXPECT_EQ(redessins, avant);
@@ -102,7 +102,7 @@ TEST_F(Enregistrement, StartingWhileTheModelShowsHidesItsDialogWithoutRedrawing)
 
 TEST_F(Enregistrement, ASetDurationEndsThroughTheSameStop) {
     ctx.etat.valeur_duree_saisie = 2;
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     mesures({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});  // dates 1 and 2 recorded, stop at 4
     EXPECT_FALSE(ctx.etat.enregistrement);
     EXPECT_FALSE(enfant<QPushButton>(*root, "btn_acquisition_actif")->isHidden());
@@ -133,13 +133,13 @@ TEST_F(Courbes, ActivatingCurveTwoFollowsItsDataAndTheModel) {
     // With the model shown, activating a curve with data fits again; an empty one removes it.
     ctx.etat.affichage_modelisation = true;
     dialogues_caches = 0;
-    ctx.r.activer_courbe1();
+    activer_courbe(ctx, 1);
     EXPECT_EQ(modelisations, 1);
     EXPECT_FALSE(enfant<QPushButton>(*root, "btn_modelisation_actif")->isHidden());
-    ctx.r.effacer_courbe2();  // the inactive one: the model of curve 1 stays
+    effacer_courbe(ctx, 2);  // the inactive one: the model of curve 1 stays
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(dialogues_caches, 0);
-    ctx.r.activer_courbe2();
+    activer_courbe(ctx, 2);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(dialogues_caches, 1);
     EXPECT_EQ(modelisations, 1);
@@ -170,11 +170,11 @@ TEST_F(Courbes, EyeButtonsToggleImageTooltipAndCurve) {
 
 TEST_F(Courbes, DuringARecordingOnlyTheEyesWork) {
     enregistrer({0, 1, 2});
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     const int avant = redessins;
     QTest::mouseClick(enfant<LabelCliquable>(*root, "numero_courbe2"), Qt::LeftButton);
-    ctx.r.activer_courbe2();
-    ctx.r.effacer_courbe1();
+    activer_courbe(ctx, 2);
+    effacer_courbe(ctx, 1);
     EXPECT_TRUE(ctx.etat.focus_courbe1);
     EXPECT_EQ(ctx.etat.mesure_tension1.size(), 3u);
     EXPECT_EQ(redessins, avant);
@@ -185,7 +185,7 @@ TEST_F(Courbes, DuringARecordingOnlyTheEyesWork) {
 
 TEST_F(Courbes, DuringARecordingARightPressPostsTheEraseMenuWhoseEntryDoesNothing) {
     enregistrer({0, 1, 2});
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     ASSERT_FALSE(enfant<LabelCliquable>(*root, "numero_courbe1")->isEnabled());
     for (auto [numero, menu] :
          {std::pair{enfant<LabelCliquable>(*root, "numero_courbe1"), enfant<QMenu>(*root, "menu_effacer1")},
@@ -200,7 +200,7 @@ TEST_F(Courbes, DuringARecordingARightPressPostsTheEraseMenuWhoseEntryDoesNothin
     QTest::mousePress(enfant<LabelCliquable>(*root, "numero_courbe2"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(enfant<QMenu>(*root, "menu_effacer2")->isVisible());
     EXPECT_TRUE(ctx.etat.focus_courbe1);
-    ctx.r.stop_enregistrement();
+    stop_enregistrement(ctx);
     enfant<QMenu>(*root, "menu_effacer1")->actions().front()->trigger();
     EXPECT_TRUE(ctx.etat.mesure_tension1.empty());
 }
@@ -208,7 +208,7 @@ TEST_F(Courbes, DuringARecordingARightPressPostsTheEraseMenuWhoseEntryDoesNothin
 TEST_F(Courbes, ErasingTheActiveCurveTakesModeliserButNotExporter) {
     enregistrer({0, 1, 2});
     ctx.etat.affichage_modelisation = true;
-    ctx.r.effacer_courbe1();
+    effacer_courbe(ctx, 1);
     EXPECT_TRUE(ctx.etat.mesure_temps1.empty());
     EXPECT_TRUE(ctx.etat.mesure_tension1.empty());
     EXPECT_TRUE(ctx.etat.affichage_tension1);

@@ -21,7 +21,7 @@ struct FauxEffets : EffetsMesure {
     void afficher_mesure(const QString& t) override { mesure = t; }
     void afficher_horloge(const QString& t) override { horloge = t; }
     void point_rouge(bool v) override { point = v; }
-    void affiche_graphique() override { ++redessins; }
+    void affiche_graphique_apres_echantillon() override { ++redessins; }
     void stop_enregistrement() override {
         ++arrets;
         terminer_enregistrement(*etat);

@@ -71,7 +71,7 @@ TEST_F(BancGraphiquePrincipal, RedrawRebuildsCurvesStylesAndKeepsTheLayout) {
     charge_decharge(ctx.etat, 20);
     ctx.etat.titre_graphique.clear();
     ctx.etat.unite_saisie = QStringLiteral("ms");
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_EQ(g->xAxis->label(), "Temps (ms)");
     EXPECT_FALSE(g->plotLayout()->element(0, 0)->visible());
     EXPECT_EQ(g->axisRect()->rect(), zone);  // no title, same plotting area
@@ -87,7 +87,7 @@ TEST_F(BancGraphiquePrincipal, RedrawRebuildsCurvesStylesAndKeepsTheLayout) {
 
     ctx.etat.graphique_croix = 0;
     ctx.etat.affichage_tension1 = false;
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_FALSE(courbe(1)->visible());
     EXPECT_EQ(courbe(2)->lineStyle(), QCPGraph::lsLine);
     EXPECT_EQ(courbe(2)->scatterStyle().shape(), QCPScatterStyle::ssNone);
@@ -100,14 +100,11 @@ TEST_F(BancGraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
     ctx.etat.tension_maxi_saisie = QStringLiteral("7.5");
     ctx.etat.affichage_modelisation = true;
     // What the model drew last time goes at the next redraw, the read-out label stays.
-    ctx.r.trace_modelisation = [this](QCustomPlot* graphique, Vue vue, double y, double x) {
-        traces.push_back({graphique, vue, y, x});
-        graphique->addGraph();
-        new QCPItemStraightLine(graphique);
-    };
-    ctx.r.affiche_graphique();
+    modele.ajouter_au_graphique = true;
+    const auto& traces = modele.traces;
+    affiche_graphique(ctx);
     ASSERT_NE(etiquette_info_graphique(g), nullptr);  // made as by a first hover
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[1].graphique, g);
     EXPECT_EQ(traces[1].vue, Vue::Principale);
@@ -116,19 +113,19 @@ TEST_F(BancGraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
     EXPECT_EQ(g->plottableCount(), 3);
     EXPECT_EQ(g->itemCount(), 2);  // one model line and the read-out label
 
-    resultat_calcul = false;  // a failed fit draws nothing of the model
-    ctx.r.affiche_graphique();
+    modele.resultat_calcul = false;  // a failed fit draws nothing of the model
+    affiche_graphique(ctx);
     EXPECT_EQ(traces.size(), 2u);
     EXPECT_EQ(g->plottableCount(), 2);
 }
 
 TEST_F(BancGraphiquePrincipal, HoverShowsTheReadOutOfADrawnPoint) {
     charge_decharge(ctx.etat, 20);
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     const double t = 3.0, u = ctx.etat.mesure_tension1[6];
     EXPECT_TRUE(survoler_info_graphique(ctx.legraphique, courbe(1)->coordsToPixels(t, u)));
     EXPECT_EQ(etiquette_info_graphique(ctx.legraphique)->text(), texte_info_graphique(t, u));
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_FALSE(etiquette_info_graphique(ctx.legraphique)->visible());
 }
 
@@ -144,7 +141,7 @@ TEST_F(BancGraphiquePrincipal, ClickConnectionExistsOnceAndOnlyBetweenRecordings
 // Renders a charge in curve 1 and a discharge in curve 2, with a read-out showing, for a look.
 TEST_F(BancGraphiquePrincipal, RendersTwoCurves) {
     charge_decharge(ctx.etat, 61);
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     survoler_info_graphique(ctx.legraphique, courbe(1)->coordsToPixels(8, ctx.etat.mesure_tension1[16]));
     const QPixmap image = ctx.legraphique->grab();
     EXPECT_EQ(image.size(), QSize(930, 540));
@@ -161,7 +158,7 @@ TEST_F(BancGraphiquePrincipal, VoltageTitleStaysReadableWhateverTheUserMaximum) 
     for (const char* maxi : {"2.5", "1000", "123456789", "0.000001", "1e308"}) {
         SCOPED_TRACE(maxi);
         ctx.etat.tension_maxi_saisie = QString::fromLatin1(maxi);
-        ctx.r.affiche_graphique();
+        affiche_graphique(ctx);
         EXPECT_EQ(g->axisRect()->rect(), zone);
         EXPECT_GE(g->yAxis->range().upper, std::min(std::stod(maxi), QCPRange::maxRange / 2));
         const QImage image = g->toPixmap(930, 540).toImage();
@@ -180,11 +177,11 @@ TEST_F(BancGraphiquePrincipal, VoltageTitleStaysReadableWhateverTheUserMaximum) 
 // Each stored sample hands the graph only its new point, yet the graph equals the curve all along.
 TEST_F(BancGraphiquePrincipal, ARecordingKeepsTheGraphEqualToTheCurvePointForPoint) {
     const EtatApplication& e = ctx.etat;
-    ctx.r.debut_enregistrement();
-    ctx.r.traiter_mesure(0, 0);
-    ctx.r.traiter_mesure(0.5, 0.05);  // fires
+    debut_enregistrement(ctx);
+    traiter_mesure(ctx, 0, 0);
+    traiter_mesure(ctx, 0.5, 0.05);  // fires
     for (int i = 1; i <= 400; ++i) {
-        ctx.r.traiter_mesure(0.5 + i, tension_charge(i));
+        traiter_mesure(ctx, 0.5 + i, tension_charge(i));
         if (i % 50 == 0) {
             ASSERT_TRUE(meme_trace(courbe(1), e.mesure_temps1, e.mesure_tension1)) << i << " samples";
         }
@@ -194,11 +191,11 @@ TEST_F(BancGraphiquePrincipal, ARecordingKeepsTheGraphEqualToTheCurvePointForPoi
 
     // What the graph already held is not handed again: a mark on its first point stays.
     courbe(1)->data()->begin()->value = 42;
-    ctx.r.traiter_mesure(401.5, tension_charge(401));
+    traiter_mesure(ctx, 401.5, tension_charge(401));
     EXPECT_EQ(courbe(1)->dataCount(), 402);
     EXPECT_EQ(courbe(1)->data()->constBegin()->value, 42);
     // Any other redraw hands the whole curve again.
-    ctx.r.stop_enregistrement();
+    stop_enregistrement(ctx);
     EXPECT_TRUE(meme_trace(courbe(1), e.mesure_temps1, e.mesure_tension1));
 }
 
@@ -213,12 +210,12 @@ TEST_F(BancGraphiquePrincipal, ChangesOtherThanAnAppendRedrawTheWholeCurves) {
                                          : meme_trace(courbe(2), {}, {}));
     };
     const auto echantillons = [&](int premier, int dernier) {
-        for (int i = premier; i <= dernier; ++i) ctx.r.traiter_mesure(0.5 + i, tension_charge(i));
+        for (int i = premier; i <= dernier; ++i) traiter_mesure(ctx, 0.5 + i, tension_charge(i));
     };
     const auto demarrer = [&] {
-        ctx.r.debut_enregistrement();
-        ctx.r.traiter_mesure(0, 0);
-        ctx.r.traiter_mesure(0.5, 0.05);
+        debut_enregistrement(ctx);
+        traiter_mesure(ctx, 0, 0);
+        traiter_mesure(ctx, 0.5, 0.05);
     };
     const struct {
         const char* cas;
@@ -228,52 +225,52 @@ TEST_F(BancGraphiquePrincipal, ChangesOtherThanAnAppendRedrawTheWholeCurves) {
          [&] {
              demarrer();
              echantillons(1, 30);
-             ctx.r.stop_enregistrement();
+             stop_enregistrement(ctx);
          }},
         {"a longer series whose earlier point changed, same point at the old end",
          [&] {
              e.mesure_temps1.push_back(e.mesure_temps1.back() + 1);
              e.mesure_tension1.push_back(1.25);
              e.mesure_tension1[3] = 4.5;
-             ctx.r.affiche_graphique();
+             affiche_graphique(ctx);
          }},
-        {"the curve erased", [&] { ctx.r.effacer_courbe1(); }},
+        {"the curve erased", [&] { effacer_courbe(ctx, 1); }},
         {"a recording after the erase",
          [&] {
              demarrer();
              echantillons(1, 20);
-             ctx.r.stop_enregistrement();
+             stop_enregistrement(ctx);
          }},
         {"a new recording over the curve at the same times",
          [&] {
              demarrer();
-             for (int i = 1; i <= 10; ++i) ctx.r.traiter_mesure(0.5 + i, i == 10 ? tension_charge(10) : 0.3);
+             for (int i = 1; i <= 10; ++i) traiter_mesure(ctx, 0.5 + i, i == 10 ? tension_charge(10) : 0.3);
          }},
         {"and recording on",
          [&] {
              echantillons(11, 25);
-             ctx.r.stop_enregistrement();
+             stop_enregistrement(ctx);
          }},
         {"curve 2 chosen and recorded",
          [&] {
-             ctx.r.activer_courbe2();
+             activer_courbe(ctx, 2);
              demarrer();
              echantillons(1, 15);
          }},
         {"curve 2's eye closed during its recording",
          [&] {
-             ctx.r.masquer_oeil2();
+             masquer_oeil(ctx, 2);
              echantillons(16, 20);
          }},
         {"and opened again",
          [&] {
-             ctx.r.afficher_oeil2();
+             afficher_oeil(ctx, 2);
              echantillons(21, 26);
-             ctx.r.stop_enregistrement();
+             stop_enregistrement(ctx);
          }},
-        {"curve 1 chosen again", [&] { ctx.r.activer_courbe1(); }},
-        {"curve 1's eye closed", [&] { ctx.r.masquer_oeil1(); }},
-        {"curve 1's eye opened", [&] { ctx.r.afficher_oeil1(); }},
+        {"curve 1 chosen again", [&] { activer_courbe(ctx, 1); }},
+        {"curve 1's eye closed", [&] { masquer_oeil(ctx, 1); }},
+        {"curve 1's eye opened", [&] { afficher_oeil(ctx, 1); }},
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
@@ -290,14 +287,14 @@ TEST_F(BancGraphiquePrincipal, ARecordingPaintsTheSamePixelsAsAWholeRedraw) {
     for (const int croix : {1, 0}) {
         SCOPED_TRACE(croix ? "crosses" : "line");
         ctx.etat.graphique_croix = croix;
-        ctx.r.debut_enregistrement();
-        ctx.r.traiter_mesure(0, 0);
-        ctx.r.traiter_mesure(0.5, 0.05);
-        for (int i = 1; i <= 150; ++i) ctx.r.traiter_mesure(0.5 + i, tension_charge(i));
+        debut_enregistrement(ctx);
+        traiter_mesure(ctx, 0, 0);
+        traiter_mesure(ctx, 0.5, 0.05);
+        for (int i = 1; i <= 150; ++i) traiter_mesure(ctx, 0.5 + i, tension_charge(i));
         const QImage point_par_point = ctx.legraphique->grab().toImage();
-        ctx.r.affiche_graphique();
+        affiche_graphique(ctx);
         const QImage entier = ctx.legraphique->grab().toImage();
-        ctx.r.stop_enregistrement();
+        stop_enregistrement(ctx);
         EXPECT_EQ(point_par_point.size(), QSize(930, 540));
         EXPECT_TRUE(point_par_point == entier);
         EXPECT_EQ(courbe(1)->dataCount(), 151);

@@ -29,11 +29,10 @@ struct BancConclusion : BancModelisation {
     QTemporaryDir donnees;
     QString fichier;
 
-    void SetUp() override {
-        BancModelisation::SetUp();
+    void completer(SousSystemes& s) override {
         ASSERT_TRUE(donnees.isValid());
         fichier = donnees.filePath(QStringLiteral("Tauvolt/serie_mesures.json"));
-        installer_conclusion(ctx, fichier);
+        s.conclusion = installer_conclusion(ctx, fichier);
     }
 
     FenetreComparaison* comparaison() const { return root->findChild<FenetreComparaison*>(); }
@@ -42,7 +41,7 @@ struct BancConclusion : BancModelisation {
     // Curve 1 holds a charge with this tau, modelled through the Modelling dialog.
     void modeliser(double tau) {
         courbe(1, charge(4.9, tau));
-        appeler(ctx.r.modelisation);
+        dial()->modelisation();
         ASSERT_TRUE(ctx.etat.affichage_modelisation);
     }
     // Replaces the field's text as typing does (textEdited), µ and Ω included.
@@ -194,7 +193,7 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
 
 TEST_F(BancConclusion, CopyAndCsvCarryTheSeries) {
     modeliser(4.6);
-    appeler(ctx.r.ajouter_a_la_serie);
+    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
     FenetreSerie* f = serie();
     QTest::mouseClick(f->btn_copier_serie, Qt::LeftButton);
     EXPECT_EQ(dialogues.texte_presse_papiers, texte_presse_papiers_serie(f->serie()));
@@ -230,10 +229,9 @@ TEST_F(BancConclusion, AFileThatIsNotASeriesIsSetAsideNotOverwritten) {
 }
 
 TEST_F(BancConclusion, TheWorkbookCarriesTheModelOfEachCurveAsTheChartsShowIt) {
-    installer_export(ctx);
     courbe(2, decharge(4.9, 3.2));
     modeliser(4.7);  // curve 1 active, its model drawn
-    const std::vector<ResultatsModele> r = appeler(ctx.r.resultats_modelisation);
+    const std::vector<ResultatsModele> r = ctx.modele->resultats_modelisation();
     ASSERT_EQ(r.size(), 2u);
     EXPECT_TRUE(r[0].affiche);
     EXPECT_EQ(r[0].tau, ctx.etat.tau);  // the very fit the dialog shows
@@ -243,7 +241,7 @@ TEST_F(BancConclusion, TheWorkbookCarriesTheModelOfEachCurveAsTheChartsShowIt) {
     EXPECT_NEAR(r[1].tau, 3.2, 0.1);
 
     dialogues.fichier_choisi = donnees.filePath(QStringLiteral("classe.xlsx"));
-    appeler(ctx.r.exporter_excel);
+    exporter_excel(ctx);
     ASSERT_TRUE(dialogues.messages.empty());
     QProcess lecteur;
     lecteur.start(QStringLiteral("/usr/bin/python3"),

@@ -20,6 +20,8 @@
 #include <functional>
 #include <thread>
 
+#include <qcustomplot.h>
+
 #include "app/application.h"
 #include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
@@ -87,12 +89,6 @@ struct Programme : ::testing::Test {
 };
 
 }  // namespace
-
-TEST_F(Programme, StartUpSetsEveryRoutineOfTheHub) {
-    demarrer();
-    EXPECT_TRUE(routines_manquantes(ctx().r).empty());
-    EXPECT_NE(ctx().courbes, nullptr);
-}
 
 TEST_F(Programme, MissingDeviceShowsTheReconnectionNoticeUntilItAppears) {
     demarrer();  // the pseudo-terminal does not exist yet
@@ -173,6 +169,9 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     }
     EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
     EXPECT_EQ(enfant<QLabel>(root(), "valeur_mesure")->text(), "U = 2.30 V");
+    // Each stored sample reached the main chart's graph through the connections of start-up.
+    ASSERT_EQ(ctx().legraphique->graph(0)->dataCount(), 4);
+    EXPECT_EQ((ctx().legraphique->graph(0)->data()->constEnd() - 1)->value, 2.30);
 
     QTemporaryDir sortie;
     dialogues.fichier_choisi = sortie.filePath("tp.xlsx");
@@ -251,7 +250,7 @@ TEST(ProgrammeSimule, DetachedChartsGoWithTheProgram) {
     OptionsLigneCommande o;
     o.simuler = true;
     auto app = std::make_unique<Application>(o, &dialogues, QSize(1920, 1080));
-    appeler(app->contexte().r.detacher_graphique);
+    emit app->contexte().root->detacher_graphique();  // F11, through the connections of start-up
     QPointer<QWidget> detache;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "fig_grand") detache = w;

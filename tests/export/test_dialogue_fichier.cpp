@@ -29,7 +29,6 @@ struct DialogueFichierReel : testing::Test {
         ctx.dialogues = &dialogues;
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
-        installer_export(ctx);
         ctx.etat.mesure_temps1 = {0.0, 1.5};
         ctx.etat.mesure_tension1 = {0.12, 4.98};
         root->show();
@@ -45,7 +44,7 @@ TEST_F(DialogueFichierReel, CsvAndWorkbookFromTheMenuFiveTimesEach) {
     for (const auto& c : cas) {
         for (int i = 0; i < 5; ++i) {
             const QString chemin = dossier.filePath(QString::number(i) + QLatin1String(c.nom));
-            appeler(ctx.r.menu_context_exporter, QPoint(300, 200));
+            menu_context_exporter(ctx, QPoint(300, 200));
             QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_FALSE(menu.isNull());
             repondre_dialogue_fichier(chemin);

@@ -30,7 +30,6 @@ struct Export : ::testing::Test {
 
     void SetUp() override {
         ctx.dialogues = &dialogues;
-        installer_export(ctx);
         ASSERT_TRUE(dossier.isValid());
     }
     QString chemin(const QString& nom) const { return dossier.filePath(nom); }
@@ -124,7 +123,7 @@ TEST_F(Export, CancelledDialogWritesAndShowsNothing) {
     ctx.etat.mesure_tension1 = {1.0};
     dialogues.fichier_choisi.clear();
     exporter_csv(ctx);
-    appeler(ctx.r.exporter_excel);
+    exporter_excel(ctx);
     EXPECT_EQ(dialogues.demandes_fichier.size(), 2u);
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_TRUE(QDir(dossier.path()).isEmpty());
@@ -146,7 +145,7 @@ TEST_F(Export, FailuresShowTheErrorBoxAndCanBeRetried) {
             dialogues.messages.clear();
             dialogues.fichier_choisi = QString::fromLatin1(c.chemin);
             if (classeur)
-                appeler(ctx.r.exporter_excel);
+                exporter_excel(ctx);
             else
                 exporter_csv(ctx);
             ASSERT_EQ(dialogues.messages.size(), 1u) << c.nom << (classeur ? " (workbook)" : " (CSV)");
@@ -187,7 +186,7 @@ TEST_F(Export, WorkbookWithCurveTwoOnlyHasItsOneSheetLaidOut) {
     ctx.etat.mesure_tension2 = {0.12, 4.98, 1e-05};
     dialogues.fichier_choisi = chemin("classeur.xlsx");
     const Releve avant = releve();
-    appeler(ctx.r.exporter_excel);  // curve 1, empty, is the active one
+    exporter_excel(ctx);  // curve 1, empty, is the active one
     ASSERT_TRUE(dialogues.messages.empty());
     EXPECT_TRUE(releve() == avant);
     ASSERT_EQ(dialogues.demandes_fichier.size(), 1u);
@@ -265,7 +264,7 @@ TEST_F(Export, WorkbookWithBothCurvesHasOneSheetAndChartEach) {
     activer_courbe2();
     ctx.etat.titre_graphique = QStringLiteral("Décharge du condensateur");
     dialogues.fichier_choisi = chemin(QStringLiteral("deux courbes é.xlsx"));
-    appeler(ctx.r.exporter_excel);
+    exporter_excel(ctx);
     ASSERT_TRUE(dialogues.messages.empty());
 
     const QJsonObject c = lire_classeur(chemin(QStringLiteral("deux courbes é.xlsx")));
@@ -305,7 +304,7 @@ TEST_F(Export, WorkbookChartTitleIsAlwaysPlainText) {
     for (const auto& t : cas) {
         ctx.etat.titre_graphique = QString::fromUtf8(t.titre);
         dialogues.fichier_choisi = chemin(QStringLiteral("titre%1.xlsx").arg(i++));
-        appeler(ctx.r.exporter_excel);
+        exporter_excel(ctx);
         ASSERT_TRUE(dialogues.messages.empty()) << t.titre;
         const QJsonObject c = lire_classeur(dialogues.fichier_choisi);
         const QJsonObject g = c.value("Courbe_1").toObject().value("graphiques").toArray().at(0).toObject();
@@ -340,7 +339,7 @@ TEST_F(Export, WorkbookWithoutItsLogoKeepsTheRestOfTheSheet) {
 
 TEST_F(Export, WorkbookWithoutDataIsStillWritten) {
     dialogues.fichier_choisi = chemin("vide.xlsx");
-    appeler(ctx.r.exporter_excel);
+    exporter_excel(ctx);
     EXPECT_TRUE(dialogues.messages.empty());
     const QJsonObject c = lire_classeur(chemin("vide.xlsx"));
     EXPECT_FALSE(noms(c["feuilles"]).contains(QStringLiteral("Courbe_1")));

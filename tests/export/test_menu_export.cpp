@@ -28,7 +28,6 @@ struct MenuContextExporter : testing::Test {
         ctx.dialogues = &dialogues;
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
-        installer_export(ctx);
         ctx.etat.mesure_temps1 = {0.0, 1.5};
         ctx.etat.mesure_tension1 = {0.12, 4.98};
         root->show();
@@ -65,7 +64,7 @@ TEST_F(MenuContextExporter, EachEntryRunsItsExportOutsideTheMenusHandler) {
         for (const auto& c : cas) {
             dialogues.demandes_fichier.clear();
             dialogues.texte_presse_papiers.clear();
-            appeler(ctx.r.menu_context_exporter, QPoint(300, 200));
+            menu_context_exporter(ctx, QPoint(300, 200));
             QPointer<QMenu> menu = menu_ouvert();
             ASSERT_FALSE(menu.isNull()) << c.entree;
             EXPECT_EQ(menu->pos(), QPoint(300, 200));
@@ -97,7 +96,7 @@ TEST_F(MenuContextExporter, EachEntryRunsItsExportOutsideTheMenusHandler) {
         }
     }
     // Building the next menu disposes of the earlier ones, from the event loop.
-    appeler(ctx.r.menu_context_exporter, QPoint(300, 200));
+    menu_context_exporter(ctx, QPoint(300, 200));
     QPointer<QMenu> dernier = menu_ouvert();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return std::all_of(anciens.begin(), anciens.end(), [](const QPointer<QMenu>& m) { return m.isNull(); });

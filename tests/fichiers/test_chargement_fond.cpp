@@ -10,6 +10,7 @@
 
 #include "acquisition/banc_fenetre.h"
 #include "fichiers/ouverture.h"
+#include "fichiers/ouverture_branchee.h"
 
 // The progress box's bar is painted by Qt's raster engine, which hands large fills to its own
 // thread pool; Qt's locks are invisible to ThreadSanitizer, so it reports Qt's own threads
@@ -24,7 +25,7 @@ struct ChargementFond : BancFenetre {
 
     void SetUp() override {
         BancFenetre::SetUp();
-        installer_ouverture(ctx);
+        installer_ouverture_branchee(ctx);
     }
     void TearDown() override {
         regler_delai_progression(std::chrono::milliseconds(500));

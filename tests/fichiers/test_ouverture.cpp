@@ -18,18 +18,25 @@
 #include "commun/enfant.h"
 #include "export/export.h"
 #include "fichiers/ouverture.h"
+#include "fichiers/ouverture_branchee.h"
 
 namespace {
 
 struct Ouverture : BancFenetre {
     QTemporaryDir dossier;
     int menus_export = 0;
+    QMetaObject::Connection ouvrir_;  // the window's ouvrir_fichier to the real file dialog
 
     void SetUp() override {
         BancFenetre::SetUp();
-        installer_ouverture(ctx);
-        installer_export(ctx);
-        ctx.r.menu_context_exporter = [this](QPoint) { ++menus_export; };
+        // A loaded file reaches the curve slots and the chart as start-up connects it.
+        Contexte* c = &ctx;
+        FenetrePrincipale* f = root.get();
+        installer_ouverture_branchee(ctx);
+        QObject::connect(f, &FenetrePrincipale::charger_fichier, f,
+                         [c](const QString& chemin, int n) { charger_fichier(*c, chemin, n); });
+        ouvrir_ = QObject::connect(f, &FenetrePrincipale::ouvrir_fichier, f, [c](int n) { ouvrir_fichier(*c, n); });
+        QObject::connect(f, &FenetrePrincipale::menu_context_exporter, f, [this](QPoint) { ++menus_export; });
     }
     QString fichier(const QString& nom, const QByteArray& contenu) {
         QFile f(dossier.filePath(nom));
@@ -157,13 +164,13 @@ TEST_F(Ouverture, ARefusedFileChangesNothing) {
 TEST_F(Ouverture, NothingLoadsDuringARecording) {
     const QString chemin = fichier("m.csv", "0;1\n1;2\n");
     dialogues.fichier_a_ouvrir = chemin;
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     EXPECT_FALSE(entree(1, 1)->isEnabled());
     ouvrir_fichier(ctx, 1);
     EXPECT_TRUE(dialogues.demandes_ouverture.empty());
     EXPECT_FALSE(charger_fichier(ctx, chemin, 1));
     EXPECT_TRUE(ctx.etat.mesure_temps1.empty());
-    ctx.r.stop_enregistrement();
+    stop_enregistrement(ctx);
     EXPECT_TRUE(entree(1, 1)->isEnabled());
 }
 
@@ -172,20 +179,20 @@ TEST_F(Ouverture, NothingLoadsDuringARecording) {
 TEST_F(Ouverture, RoundTripsThroughTheExportsGiveTheSameCurves) {
     enregistrer({0.12, 1.37, 2.301, 3.0000000000000004, 4.98});
     const QByteArray csv = exporter_csv_actif("a.csv");
-    ctx.r.activer_courbe2();
+    activer_courbe(ctx, 2);
     enregistrer({5.0, 3.1, 1.9, 1.2}, 1000.3);
     const auto t1 = ctx.etat.mesure_temps1, u1 = ctx.etat.mesure_tension1;
     const auto t2 = ctx.etat.mesure_temps2, u2 = ctx.etat.mesure_tension2;
     dialogues.fichier_choisi = dossier.filePath("a.xlsx");
     exporter_excel(ctx);
 
-    ctx.r.activer_courbe1();
-    ctx.r.effacer_courbe1();
+    activer_courbe(ctx, 1);
+    effacer_courbe(ctx, 1);
     ASSERT_TRUE(charger_fichier(ctx, dossier.filePath("a.csv"), 1));
     EXPECT_EQ(exporter_csv_actif("b.csv"), csv);
 
-    ctx.r.effacer_courbe1();
-    ctx.r.effacer_courbe2();
+    effacer_courbe(ctx, 1);
+    effacer_courbe(ctx, 2);
     charger_fichiers_demarrage(ctx, {dossier.filePath("a.xlsx")});
     EXPECT_TRUE(dialogues.messages.empty());
     // The workbook holds what libxlsxwriter writes: 16 significant digits, so a time whose rounding
@@ -202,7 +209,7 @@ TEST_F(Ouverture, RoundTripsThroughTheExportsGiveTheSameCurves) {
 }
 
 TEST_F(Ouverture, ADroppedFileGoesIntoTheActiveCurve) {
-    ctx.r.activer_courbe2();
+    activer_courbe(ctx, 2);
     QMimeData donnees;
     donnees.setUrls({QUrl::fromLocalFile(fichier("d.csv", "t\tu\n0\t1,5\n"))});
     QDragEnterEvent entree(QPoint(100, 100), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
@@ -215,18 +222,19 @@ TEST_F(Ouverture, ADroppedFileGoesIntoTheActiveCurve) {
     EXPECT_EQ(ctx.etat.mesure_tension2, std::vector<double>{1.5});
 
     // No drop while recording.
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     QDragEnterEvent refusee(QPoint(100, 100), Qt::CopyAction, &donnees, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(root.get(), &refusee);
     EXPECT_FALSE(refusee.isAccepted());
-    ctx.r.stop_enregistrement();
+    stop_enregistrement(ctx);
 }
 
 struct Raccourcis : Ouverture {
     int ouvertures = 0;
     void SetUp() override {
         Ouverture::SetUp();
-        ctx.r.ouvrir_fichier = [this](int) { ++ouvertures; };
+        QObject::disconnect(ouvrir_);
+        QObject::connect(root.get(), &FenetrePrincipale::ouvrir_fichier, root.get(), [this](int) { ++ouvertures; });
         root->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
     }

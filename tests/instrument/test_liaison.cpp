@@ -72,16 +72,20 @@ struct BancLiaisonInstrument : ::testing::Test {
     int echecs = 0;
     std::unique_ptr<LiaisonInstrument> liaison;
 
-    void SetUp() override {
-        ctx.r.traiter_mesure = [this](double t, double u) { recues.push_back({t, u}); };
-        ctx.r.echec_lecture = [this] {
+    // The link's signals, received as start-up connects them.
+    void brancher() {
+        LiaisonInstrument* l = liaison.get();
+        QObject::connect(l, &LiaisonInstrument::traiter_mesure, l,
+                         [this](double t, double u) { recues.push_back({t, u}); });
+        QObject::connect(l, &LiaisonInstrument::echec_lecture, l, [this] {
             ++echecs;
             liaison->arreter();
             liaison->fermer_port();
-        };
+        });
     }
     void creer(OptionsInstrument options = {}) {
         liaison = std::make_unique<LiaisonInstrument>(ctx, options, ports.acces());
+        brancher();
     }
     // An instrument present at start-up, past its ready line.
     void demarrer_pret() {
@@ -283,7 +287,7 @@ TEST_F(BancLiaisonInstrument, QuittingDuringTheReconnectionWaitLeavesNoThreadAnd
 
 TEST_F(BancLiaisonInstrument, ARecordingArmsTheVirtualBenchToChargeThenTheNextToDischargeFromThere) {
     liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{{}, true});
-    ASSERT_TRUE(ctx.r.enregistrement_arme);
+    brancher();
     liaison->essai_connexion();
     ASSERT_TRUE(liaison->connexion);
     liaison->demarrer_attente();
@@ -292,7 +296,7 @@ TEST_F(BancLiaisonInstrument, ARecordingArmsTheVirtualBenchToChargeThenTheNextTo
 
     // Armed from this thread while the reader runs: only the request flag crosses.
     const double arme = recues.back().temps;
-    appeler(ctx.r.enregistrement_arme);
+    liaison->armer_enregistrement();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recues.back().tension > 1.0; }, 10000));
     const auto bascule = std::find_if(recues.begin(), recues.end(), [](const Mesure& m) { return m.tension > 0.03; });
     EXPECT_GE(bascule->temps, arme + 0.3) << "the switch waits its delay";
@@ -301,7 +305,7 @@ TEST_F(BancLiaisonInstrument, ARecordingArmsTheVirtualBenchToChargeThenTheNextTo
     // Armed again mid-charge: it goes on charging until the switch, then discharges from there.
     const std::size_t debut = recues.size();
     const double u_arme = recues.back().tension;
-    appeler(ctx.r.enregistrement_arme);
+    liaison->armer_enregistrement();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recues.back().tension < u_arme - 0.3; }, 10000));
     double sommet = u_arme;
     for (std::size_t i = debut; i < recues.size(); ++i) {
@@ -327,7 +331,7 @@ TEST_F(BancLiaisonInstrument, WithTheBoardSettingARecordingSendsChargeOrDischarg
         traiter_evenements();
         const QByteArray avant = port->ecrits();
         const auto arme = std::chrono::steady_clock::now();
-        appeler(ctx.r.enregistrement_arme);
+        liaison->armer_enregistrement();
         ASSERT_TRUE(QTest::qWaitFor([&] { return port->ecrits().size() > avant.size(); }, 10000)) << c.ligne;
         // A precise timer, counted in whole milliseconds.
         EXPECT_GE(std::chrono::steady_clock::now() - arme, LiaisonInstrument::delai_commande - 1ms) << c.ligne;
@@ -345,12 +349,12 @@ TEST_F(BancLiaisonInstrument, NoCommandWithoutTheSettingOrWhenTheRecordingStoppe
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::chrono::steady_clock::now() >= fin; }, 10000));
     };
     ctx.etat.enregistrement = true;
-    appeler(ctx.r.enregistrement_arme);  // the setting is off: a board with a manual switch
+    liaison->armer_enregistrement();  // the setting is off: a board with a manual switch
     attendre_delai();
     EXPECT_EQ(port->ecrits(), QByteArray());
 
     ctx.etat.carte_commande_charge = true;
-    appeler(ctx.r.enregistrement_arme);
+    liaison->armer_enregistrement();
     ctx.etat.enregistrement = false;  // Stop pressed at once
     attendre_delai();
     EXPECT_EQ(port->ecrits(), QByteArray());

@@ -46,11 +46,6 @@ struct Notices : ::testing::Test {
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
         root->show();
-        ctx.r.quitter = [this] {
-            ++quitter;
-            liaison->arreter();
-            liaison->fermer_port();
-        };
         AccesPorts acces{
             [this] {
                 std::lock_guard v(mutex);
@@ -59,12 +54,22 @@ struct Notices : ::testing::Test {
             [this](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> { return port; }};
         acces_ = acces;
         liaison = std::make_unique<LiaisonInstrument>(ctx, options, acces);
+        brancher_quitter();
+    }
+    // The notice's "Quitter", received as start-up connects it.
+    void brancher_quitter() {
+        QObject::connect(liaison.get(), &LiaisonInstrument::quitter, liaison.get(), [this] {
+            ++quitter;
+            liaison->arreter();
+            liaison->fermer_port();
+        });
     }
     AccesPorts acces_;
     // The link again, with other options (before anything has started).
     void refaire_liaison(OptionsInstrument o) {
         liaison.reset();
         liaison = std::make_unique<LiaisonInstrument>(ctx, o, acces_);
+        brancher_quitter();
     }
     void TearDown() override {
         liaison.reset();
@@ -175,8 +180,9 @@ TEST_F(Notices, InstrumentPresentAtStartGoesStraightToTheInitialisationNotice) {
 // on the notice itself asks the quit question (from the event loop), and the notice stays up.
 void verifier_garde_notice(Notices& t, bool init) {
     int fermetures = 0, activations = 0;
-    t.ctx.r.fermer_fenetre = [&] { ++fermetures; };
-    t.ctx.r.activer_courbe2 = [&] { ++activations; };
+    QObject garde;  // the counting connections go with it
+    QObject::connect(t.root.get(), &FenetrePrincipale::fermer_fenetre, &garde, [&] { ++fermetures; });
+    QObject::connect(t.root.get(), &FenetrePrincipale::activer_courbe, &garde, [&](int n) { activations += n == 2; });
     if (init) t.brancher();
     t.liaison->essai_connexion();
     t.liaison->demarrer_attente();
@@ -201,8 +207,6 @@ void verifier_garde_notice(Notices& t, bool init) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 10000));
     QTest::mouseClick(enfant<LabelCliquable>(*t.root, "numero_courbe2"), Qt::LeftButton);
     EXPECT_EQ(activations, 1) << "input reaches the main window again once the notice is gone";
-    t.ctx.r.fermer_fenetre = nullptr;
-    t.ctx.r.activer_courbe2 = nullptr;
 }
 
 TEST_F(Notices, ReconnectionNoticeHoldsInputButLetsCloseRequestsAsk) { verifier_garde_notice(*this, false); }
@@ -213,7 +217,8 @@ TEST_F(Notices, InitialisationNoticeHoldsInputButLetsCloseRequestsAsk) { verifie
 // later is taken as usual, the status bar back to its idle look.
 void verifier_sans_carte(Notices& t, bool par_le_bouton) {
     int activations = 0;
-    t.ctx.r.activer_courbe2 = [&] { ++activations; };
+    QObject garde;  // the counting connection goes with it
+    QObject::connect(t.root.get(), &FenetrePrincipale::activer_courbe, &garde, [&](int n) { activations += n == 2; });
     if (!par_le_bouton) {
         OptionsInstrument o;
         o.sans_notice = true;
@@ -262,7 +267,6 @@ void verifier_sans_carte(Notices& t, bool par_le_bouton) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return enfant<QPushButton>(*t.root, "btn_acquisition_actif")->isVisible(); }, 10000));
     EXPECT_TRUE(enfant<QPushButton>(*t.root, "btn_option_actif")->isVisible());
-    t.ctx.r.activer_courbe2 = nullptr;
 }
 
 TEST_F(Notices, WorkingWithoutTheBoardFreesTheWindowUntilABoardIsPluggedIn) { verifier_sans_carte(*this, true); }

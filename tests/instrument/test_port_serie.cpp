@@ -37,16 +37,17 @@ struct PortSerie : ::testing::Test {
         ASSERT_TRUE(dossier.isValid());
         cote_programme = dossier.filePath("programme");
         cote_instrument = dossier.filePath("instrument");
-        ctx.r.traiter_mesure = [this](double t, double u) {
+        liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{cote_programme, false});
+        LiaisonInstrument* l = liaison.get();
+        QObject::connect(l, &LiaisonInstrument::traiter_mesure, l, [this](double t, double u) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread()) hors_thread_ui = true;
             recues.push_back({t, u});
-        };
-        ctx.r.echec_lecture = [this] {
+        });
+        QObject::connect(l, &LiaisonInstrument::echec_lecture, l, [this] {
             ++echecs;
             liaison->arreter();
             liaison->fermer_port();
-        };
-        liaison = std::make_unique<LiaisonInstrument>(ctx, OptionsInstrument{cote_programme, false});
+        });
     }
 
     // Makes the pseudo-terminal pair; the program's end is named `lien` (no thread may run yet:

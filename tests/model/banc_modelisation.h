@@ -1,6 +1,6 @@
 #pragma once
-// A real main window (1920 × 1080 tier) with the main chart, the curve slots, the Modelling
-// dialog and the detached chart installed; the message boxes and file dialogs are answered by
+// A real main window (1920 × 1080 tier) with the main chart, the curve slots and the Modelling
+// dialog installed and connected as start-up connects them; the message boxes and file dialogs are answered by
 // FauxDialogues. For the offscreen widget tests of model/ and chart/detache/. The user settings
 // (the origin of the law) live in a folder of the test's own, empty at the start of each test.
 
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "acquisition/acquisition.h"
+#include "app/cablage.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "commun/faux_dialogues.h"
@@ -35,11 +36,16 @@ struct BancModelisation : testing::Test {
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
         installer_graphique(ctx, 9.3, 5.4);
-        installer_acquisition(ctx);
-        installer_modelisation(ctx);
-        installer_graphique_detache(ctx);
+        SousSystemes s;
+        s.courbes = installer_acquisition(ctx);
+        s.modelisation = installer_modelisation(ctx);
+        completer(s);
+        // Connected as start-up connects them.
+        Cablage{ctx, s};
         root->show();
     }
+    // A fixture that adds subsystems installs them here, before the connections are made.
+    virtual void completer(SousSystemes&) {}
 
     DialModelisation* dial() const { return static_cast<DialModelisation*>(ctx.dial_modelisation); }
 
@@ -47,7 +53,7 @@ struct BancModelisation : testing::Test {
     void courbe(int numero, const CourbeSynthetique& c) {
         (numero == 1 ? ctx.etat.mesure_temps1 : ctx.etat.mesure_temps2) = c.t;
         (numero == 1 ? ctx.etat.mesure_tension1 : ctx.etat.mesure_tension2) = c.u;
-        appeler(ctx.r.affiche_graphique);
+        affiche_graphique(ctx);
     }
     static CourbeSynthetique charge(double E = 4.9, double tau = 4.7) {
         return enregistrement_synthetique(true, E, tau, 0.5, 30);

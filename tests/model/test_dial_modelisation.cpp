@@ -120,7 +120,7 @@ TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
 
 TEST_F(BancDialModelisation, EmptyActiveCurveDoesNothing) {
     courbe(2, charge());  // only the inactive curve holds data
-    ctx.r.modelisation();
+    dial()->modelisation();
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_TRUE(dialogues.messages.empty());
@@ -131,7 +131,7 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     courbe(1, charge(4.9, 4.7));
     courbe(2, decharge());
     ctx.etat.affichage_tension2 = true;
-    ctx.r.modelisation();
+    dial()->modelisation();
 
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(ctx.etat.affichage_tension2);
@@ -149,15 +149,15 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
 
     // Pressing Modéliser again, after the user moved it, puts it back.
     dial()->move(10, 10);
-    ctx.r.modelisation();
+    dial()->modelisation();
     EXPECT_TRUE(dial()->isVisible());
     EXPECT_EQ(dial()->pos(), place(true));
 }
 
 TEST_F(BancDialModelisation, AHiddenActiveCurveStaysHidden) {
     courbe(1, charge());
-    ctx.r.activer_courbe1();  // places the Modéliser button
-    ctx.r.masquer_oeil1();
+    activer_courbe(ctx, 1);  // places the Modéliser button
+    masquer_oeil(ctx, 1);
     ASSERT_TRUE(enfant<QPushButton>(*root, "btn_modelisation_actif")->isVisible());
     QTest::mouseClick(enfant<QPushButton>(*root, "btn_modelisation_actif"), Qt::LeftButton);
     EXPECT_TRUE(dial()->isVisible());
@@ -169,22 +169,22 @@ TEST_F(BancDialModelisation, AHiddenActiveCurveStaysHidden) {
 
 TEST_F(BancDialModelisation, ClosingKeepsTheModel) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
     // A later redraw (a validated setting, say) fits again and rewrites the hidden dialog's labels.
     ctx.etat.mesure_temps1 = charge(3.3).t;
     ctx.etat.mesure_tension1 = charge(3.3).u;
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
     EXPECT_EQ(dial()->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
     EXPECT_FALSE(dial()->isVisible());
 
     // The title bar's close button does the same.
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->close();
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
@@ -194,7 +194,7 @@ TEST_F(BancDialModelisation, ClosingKeepsTheModel) {
 TEST_F(BancDialModelisation, CheckBoxesAndRemovalKeepTheTicks) {
     courbe(1, charge());
     courbe(2, decharge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     QTest::mouseClick(dial()->case_asymptote, Qt::LeftButton);
     EXPECT_EQ(ctx.etat.var_asymptote, 1);
     EXPECT_TRUE(dial()->case_asymptote->isChecked());
@@ -217,7 +217,7 @@ TEST_F(BancDialModelisation, CheckBoxesAndRemovalKeepTheTicks) {
     EXPECT_FALSE(ctx.etat.affichage_tension2);  // the hidden curve stays hidden
 
     // The next opening draws the same constructions at once.
-    ctx.r.modelisation();
+    dial()->modelisation();
     EXPECT_EQ(elements_modele(ctx.legraphique, "asymptote"), 1);
 }
 
@@ -226,7 +226,7 @@ TEST_F(BancDialModelisation, RegimesArePlacedFromTheTopBeforeTheRefit) {
     // labels stand at 70 % of 10 V, above the plotting area.
     ctx.etat.tension_maxi_saisie = QStringLiteral("10");
     courbe(1, decharge(4.9));
-    ctx.r.modelisation();
+    dial()->modelisation();
     QTest::mouseClick(dial()->case_var_regime, Qt::LeftButton);
     EXPECT_EQ(ctx.legraphique->yAxis->range().upper, 6);
     auto* label = element<QCPItemText>(ctx.legraphique, "label_transitoire");
@@ -238,11 +238,11 @@ TEST_F(BancDialModelisation, RegimesArePlacedFromTheTopBeforeTheRefit) {
 TEST_F(BancDialModelisation, ActivatingTheOtherCurveRedoesTheModel) {
     courbe(1, charge());
     courbe(2, decharge(3.3, 2.5));
-    ctx.r.modelisation();
+    dial()->modelisation();
     const QString E_charge = dial()->message_dial_E->text();
     QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
 
-    ctx.r.activer_courbe2();
+    activer_courbe(ctx, 2);
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     ASSERT_TRUE(dial()->isVisible());  // shown again although it had been closed
     EXPECT_FALSE(ctx.etat.affichage_tension1);
@@ -256,7 +256,7 @@ TEST_F(BancDialModelisation, ActivatingTheOtherCurveRedoesTheModel) {
 
 TEST_F(BancDialModelisation, EscapeClosesItAndTheModelStays) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
     dial()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dial()));
@@ -270,8 +270,8 @@ TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {
     // One point: nothing can be fitted.
     ctx.etat.mesure_temps1 = {0};
     ctx.etat.mesure_tension1 = {2.5};
-    ctx.r.affiche_graphique();
-    ctx.r.modelisation();
+    affiche_graphique(ctx);
+    dial()->modelisation();
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
     EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
@@ -280,7 +280,7 @@ TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
     EXPECT_TRUE(std::isnan(ctx.etat.E));  // nothing written
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_EQ(dialogues.messages.size(), 1u);  // later redraws draw no model and warn no more
 }
 
@@ -288,12 +288,12 @@ TEST_F(BancDialModelisation, AFailureOnChangingCurveHidesTheDialog) {
     courbe(1, charge());
     ctx.etat.mesure_temps2 = {0};
     ctx.etat.mesure_tension2 = {1};
-    ctx.r.modelisation();
+    dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
     const double E = ctx.etat.E;
     const QString texte_E = dial()->message_dial_E->text();
 
-    ctx.r.activer_courbe2();
+    activer_courbe(ctx, 2);
     EXPECT_EQ(dialogues.messages.size(), 1u);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
@@ -304,7 +304,7 @@ TEST_F(BancDialModelisation, AFailureOnChangingCurveHidesTheDialog) {
 
 TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     courbe(1, charge(4.9, 4.7));
-    ctx.r.modelisation();
+    dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
     DialModelisation* d = dial();
     EXPECT_EQ(d->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
@@ -341,7 +341,7 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     const QString u_E = d->message_dial_u_E->text(), residu = d->message_dial_residu->text();
     const double u_tau = ctx.etat.u_tau;
     ctx.etat.mesure_tension1.assign(ctx.etat.mesure_tension1.size(), 2.5);
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
@@ -352,7 +352,7 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
 
 TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
     courbe(1, charge(4.9, 4.7));
-    ctx.r.modelisation();
+    dial()->modelisation();
     DialModelisation* d = dial();
     // By default the fit estimates the origin, and the dialog shows it.
     ASSERT_TRUE(std::isfinite(ctx.etat.u_t0));
@@ -398,7 +398,7 @@ using ModeliserPlage = BancModelisation;
 
 TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
     courbe(1, charge_puis_decharge());
-    ctx.r.modeliser_plage(30, 15);  // B before A: the range is the same
+    dial()->modeliser_plage(30, 15);  // B before A: the range is the same
     ASSERT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_EQ(ctx.etat.plage_debut, 15);
@@ -417,11 +417,11 @@ TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
 
     // Modéliser keeps the range; an open dialog follows a new one.
-    ctx.r.modelisation();
+    dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
     EXPECT_EQ(ctx.etat.plage_debut, 15);
     const double tau = ctx.etat.tau;
-    ctx.r.modeliser_plage(2, 14);
+    dial()->modeliser_plage(2, 14);
     EXPECT_TRUE(dial()->isVisible());
     EXPECT_NEAR(ctx.etat.tau, 3, 0.3);
     EXPECT_NE(ctx.etat.tau, tau);
@@ -436,10 +436,10 @@ TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
 
 TEST_F(ModeliserPlage, TheWholeCurveAgainForgetsTheRange) {
     courbe(1, charge(4.9, 4.7));
-    ctx.r.modeliser_plage(3, 10);
+    dial()->modeliser_plage(3, 10);
     ASSERT_TRUE(ctx.etat.plage_active());
     const double tau_plage = ctx.etat.tau;
-    ctx.r.modeliser_toute_la_courbe();
+    dial()->modeliser_toute_la_courbe();
     EXPECT_FALSE(ctx.etat.plage_active());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     const auto entier = modeliser(ctx.etat.mesure_temps1, ctx.etat.mesure_tension1, options_modelisation(ctx.etat));
@@ -452,9 +452,9 @@ TEST_F(ModeliserPlage, TheWholeCurveAgainForgetsTheRange) {
 
 TEST_F(ModeliserPlage, AFailedRangeWarnsOnceTurnsTheModelOffAndIsForgotten) {
     courbe(1, charge(4.9, 4.7));
-    ctx.r.modelisation();
+    dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
-    ctx.r.modeliser_plage(10, 10.4);  // one point
+    dial()->modeliser_plage(10, 10.4);  // one point
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
@@ -462,20 +462,20 @@ TEST_F(ModeliserPlage, AFailedRangeWarnsOnceTurnsTheModelOffAndIsForgotten) {
     EXPECT_FALSE(ctx.etat.plage_active());
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
     // The next Modéliser fits the whole curve.
-    ctx.r.modelisation();
+    dial()->modelisation();
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(dialogues.messages.size(), 1u);
 }
 
 TEST_F(ModeliserPlage, NothingDuringARecordingOrOnAnEmptyCurve) {
-    ctx.r.modeliser_plage(0, 10);  // no curve
-    ctx.r.modeliser_toute_la_courbe();
+    dial()->modeliser_plage(0, 10);  // no curve
+    dial()->modeliser_toute_la_courbe();
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(ctx.etat.plage_active());
     courbe(1, charge());
     ctx.etat.enregistrement = true;
-    ctx.r.modeliser_plage(0, 10);
-    ctx.r.modeliser_toute_la_courbe();
+    dial()->modeliser_plage(0, 10);
+    dial()->modeliser_toute_la_courbe();
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(ctx.etat.plage_active());
     EXPECT_TRUE(dialogues.messages.empty());

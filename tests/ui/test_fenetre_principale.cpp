@@ -34,7 +34,7 @@ struct BancFenetrePrincipale : testing::Test {
     FauxDialogues dialogues;
     Ressources res = Ressources::charger(1.0);
     std::unique_ptr<FenetrePrincipale> root;
-    std::map<std::string, int> appels;  // routine name -> number of calls
+    std::map<std::string, int> appels;  // request (signal) name -> number of emissions
     QPoint position_exporter{-1, -1};
 
     void construire(int hauteur_ecran) {
@@ -45,21 +45,22 @@ struct BancFenetrePrincipale : testing::Test {
         root->resize(1024, p.h);
     }
     void brancher_routines() {
+        FenetrePrincipale* f = root.get();
         auto compter = [this](const char* nom) { return [this, nom] { ++appels[nom]; }; };
-        ctx.r.debut_enregistrement = compter("debut_enregistrement");
-        ctx.r.stop_enregistrement = compter("stop_enregistrement");
-        ctx.r.option = compter("option");
-        ctx.r.modelisation = compter("modelisation");
-        ctx.r.activer_courbe1 = compter("activer_courbe1");
-        ctx.r.activer_courbe2 = compter("activer_courbe2");
-        ctx.r.effacer_courbe1 = compter("effacer_courbe1");
-        ctx.r.effacer_courbe2 = compter("effacer_courbe2");
-        ctx.r.masquer_oeil1 = compter("masquer_oeil1");
-        ctx.r.fermer_fenetre = compter("fermer_fenetre");
-        ctx.r.menu_context_exporter = [this](QPoint p) {
+        QObject::connect(f, &FenetrePrincipale::debut_enregistrement, f, compter("debut_enregistrement"));
+        QObject::connect(f, &FenetrePrincipale::stop_enregistrement, f, compter("stop_enregistrement"));
+        QObject::connect(f, &FenetrePrincipale::option, f, compter("option"));
+        QObject::connect(f, &FenetrePrincipale::modelisation, f, compter("modelisation"));
+        QObject::connect(f, &FenetrePrincipale::activer_courbe, f,
+                         [this](int n) { ++appels[n == 1 ? "activer_courbe1" : "activer_courbe2"]; });
+        QObject::connect(f, &FenetrePrincipale::effacer_courbe, f,
+                         [this](int n) { ++appels[n == 1 ? "effacer_courbe1" : "effacer_courbe2"]; });
+        QObject::connect(f, &FenetrePrincipale::oeil_clique, f, [this](int n) { ++appels["oeil_clique" + std::to_string(n)]; });
+        QObject::connect(f, &FenetrePrincipale::fermer_fenetre, f, compter("fermer_fenetre"));
+        QObject::connect(f, &FenetrePrincipale::menu_context_exporter, f, [this](QPoint p) {
             ++appels["menu_context_exporter"];
             position_exporter = p;
-        };
+        });
     }
     void SetUp() override { construire(1080); }
 };
@@ -306,7 +307,7 @@ TEST_F(BancFenetrePrincipale, ActiveButtonsCallTheirRoutines) {
     for (const auto& [nom, n] : appels) total += n;
     EXPECT_EQ(total, 4);
     QTest::mouseClick(enfant<QPushButton>(*root, "btn_oeil1"), Qt::LeftButton);
-    EXPECT_EQ(appels["masquer_oeil1"], 0);
+    EXPECT_EQ(appels["oeil_clique1"], 1);
 }
 
 TEST_F(BancFenetrePrincipale, ExporterOpensItsMenuOnALeftPress) {

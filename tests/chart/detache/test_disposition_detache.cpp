@@ -36,7 +36,7 @@ struct DispositionDetache : BancModelisation {
     void charge_longue_et_duree_reglee() {
         ctx.etat.valeur_duree_saisie = 20;
         courbe(1, enregistrement_synthetique(true, 4.9, 12, 0.5, 84));
-        ctx.r.modelisation();
+        dial()->modelisation();
         dial()->fonction_asymptote();
         dial()->fonction_cal_tau();
         dial()->fonction_regimes();
@@ -146,7 +146,7 @@ TEST_F(DispositionDetache, TextsStayInsideAndApartAtEveryZoomAndSize) {
 
 TEST_F(DispositionDetache, ADischargeWithItsConstructionsKeepsItsTextsApart) {
     courbe(1, decharge(4.9, 3.2));
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->fonction_asymptote();
     dial()->fonction_cal_tau();
     dial()->fonction_regimes();

@@ -43,7 +43,7 @@ TEST_F(GraphiqueDetache, TopIsAutomaticOrTheUserMaximum) {
     EXPECT_NE(y(automatique).upper, sommet_principal);
 
     ctx.etat.tension_maxi_saisie = QStringLiteral("7.5");
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     EXPECT_EQ(ctx.legraphique->yAxis->range().upper, 6);  // the main chart shows its refit
     FenetreDetachee* utilisateur = detacher();
     EXPECT_EQ(y(utilisateur), QCPRange(0, 7.5));
@@ -57,7 +57,7 @@ TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
     courbe(1, charge());
     courbe(2, decharge());
     ctx.etat.affichage_tension2 = true;
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     // The set duration as the sample processing restores it, while the main chart shows its refit.
     ctx.etat.duree_totale = 60;
     FenetreDetachee* f = detacher();
@@ -88,13 +88,13 @@ TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
 TEST_F(GraphiqueDetache, HiddenCurvesAreLeftOutWithOrWithoutTheModel) {
     courbe(1, charge());
     ctx.etat.affichage_tension1 = false;
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     FenetreDetachee* vide = detacher();
     EXPECT_EQ(vide->graphique->graphCount(), 0);
     EXPECT_EQ(y(vide), QCPRange(0, 1));  // automatic scaling with nothing drawn
     EXPECT_EQ(x(vide).upper, ctx.etat.duree_totale);
 
-    ctx.r.modelisation();  // the hidden active curve is still modelled
+    dial()->modelisation();  // the hidden active curve is still modelled
     ASSERT_TRUE(ctx.etat.affichage_modelisation);
     FenetreDetachee* modele = detacher();
     EXPECT_EQ(modele->graphique->graphCount(), 1);
@@ -111,7 +111,7 @@ TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
     // 10 V, the boxes stand at half the main chart's refitted top of 6 V.
     ctx.etat.tension_maxi_saisie = QStringLiteral("10");
     courbe(1, charge(4.9));
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->fonction_regimes();
     FenetreDetachee* f = detacher();
     EXPECT_EQ(y(f), QCPRange(0, 10));
@@ -128,7 +128,7 @@ TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
 
 TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     FenetreDetachee* f = detacher();
     const int points = f->graphique->graph(0)->data()->size();
     const int elements = elements_modele(f->graphique);
@@ -138,7 +138,7 @@ TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
     dial()->fonction_regimes();
     courbe(1, charge(9, 2));  // a new recording
     ctx.etat.affichage_tension2 = true;
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
 
     EXPECT_EQ(f->graphique->graph(0)->data()->size(), points);
     EXPECT_EQ(f->graphique->graphCount(), 2);  // the curve and the model, nothing added
@@ -149,7 +149,7 @@ TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
 
 TEST_F(GraphiqueDetache, ClosingReleasesIt) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     QPointer<FenetreDetachee> f = detacher();
     QPointer<QCustomPlot> plot = f->graphique;
     FenetreDetachee* autre = detacher();  // several may be open at once
@@ -176,7 +176,7 @@ TEST_F(GraphiqueDetache, AClickOnTheMainChartOpensIt) {
 
 TEST_F(GraphiqueDetache, SavesAsPngSvgAndPdf) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->fonction_regimes();
     FenetreDetachee* f = detacher();
     QTemporaryDir dossier;

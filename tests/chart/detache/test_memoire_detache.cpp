@@ -52,7 +52,7 @@ TEST_F(MemoireDetache, FortyClosedWindowsKeepNothing) {
     courbe(1, charge());
     courbe(2, decharge());
     ctx.etat.affichage_tension2 = true;
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->fonction_regimes();
     dial()->fonction_asymptote();
     for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(cycle());

@@ -141,7 +141,7 @@ TEST_F(OutilsDetache, CursorsOnASinglePointCurveAndOnNoCurve) {
 
     // Nothing drawn: the cursors read times only.
     ctx.etat.affichage_tension1 = false;
-    ctx.r.affiche_graphique();
+    affiche_graphique(ctx);
     FenetreDetachee* vide = detacher();
     vide->action_curseurs->setChecked(true);
     const QCPRange x = vide->graphique->xAxis->range();
@@ -264,7 +264,7 @@ TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
 
 TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->fonction_asymptote();
     FenetreDetachee* f = detacher();
     QCustomPlot* plot = f->graphique;
@@ -366,7 +366,7 @@ TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
 
 TEST_F(OutilsDetache, AFailedRangeFitTakesTheModelOffAndTheWholeCurveBringsItBack) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     FenetreDetachee* f = detacher();
     ASSERT_EQ(elements_modele(f->graphique, "modele"), 1);
     f->action_curseurs->setChecked(true);
@@ -417,7 +417,7 @@ InfoPdf lire_pdf(const QString& fichier) {
 
 TEST_F(OutilsDetache, PrintsOneLandscapePageToPdf) {
     courbe(1, charge());
-    ctx.r.modelisation();
+    dial()->modelisation();
     dial()->fonction_regimes();
     FenetreDetachee* f = detacher();
     f->action_curseurs->setChecked(true);

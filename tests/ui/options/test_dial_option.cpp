@@ -56,15 +56,14 @@ struct BancDialOption : testing::Test {
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
         installer_acquisition(ctx);
-        ctx.r.affiche_graphique = [this] { ++redessins; };
-        installer_dial_option(ctx);
-        dial = qobject_cast<DialOption*>(ctx.dial_option);
-        ASSERT_NE(dial, nullptr);
+        dial = installer_dial_option(ctx);
+        ASSERT_EQ(dial, ctx.dial_option);
+        QObject::connect(dial, &DialOption::affiche_graphique, dial, [this] { ++redessins; });
         root->show();
     }
 
     void montrer() {
-        appeler(ctx.r.option);
+        dial->option();
         QApplication::setActiveWindow(dial);
         ASSERT_TRUE(QTest::qWaitForWindowActive(dial));
     }
@@ -382,11 +381,11 @@ TEST_F(BancDialOption, ZeroDurationKeepsTheLastTotal) {
 }
 
 TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
-    ctx.r.debut_enregistrement();
+    debut_enregistrement(ctx);
     ASSERT_TRUE(ctx.etat.enregistrement);
-    ctx.r.traiter_mesure(100.0, 1.0);
-    ctx.r.traiter_mesure(100.5, 1.5);  // moves by more than the trigger's threshold
-    for (double t = 101.0; t <= 103.0; t += 0.5) ctx.r.traiter_mesure(t, 2.0);
+    traiter_mesure(ctx, 100.0, 1.0);
+    traiter_mesure(ctx, 100.5, 1.5);  // moves by more than the trigger's threshold
+    for (double t = 101.0; t <= 103.0; t += 0.5) traiter_mesure(ctx, t, 2.0);
     const std::size_t avant = ctx.etat.mesure_temps.size();
     ASSERT_GE(avant, 2u);
     const double dernier = ctx.etat.mesure_temps.back();
@@ -397,7 +396,7 @@ TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
     EXPECT_EQ(ctx.etat.delta_t, 3);
     EXPECT_TRUE(ctx.etat.enregistrement);
 
-    for (double t = 103.5; t <= 110.0; t += 0.5) ctx.r.traiter_mesure(t, 2.0);
+    for (double t = 103.5; t <= 110.0; t += 0.5) traiter_mesure(ctx, t, 2.0);
     const auto& temps = ctx.etat.mesure_temps;
     ASSERT_GT(temps.size(), avant);
     EXPECT_GE(temps[avant] - dernier, 3.0);

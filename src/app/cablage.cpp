@@ -1,0 +1,89 @@
+#include "app/cablage.h"
+
+#include <QObject>
+
+#include "acquisition/acquisition.h"
+#include "acquisition/courbes.h"
+#include "app/application.h"
+#include "chart/graphique_detache.h"
+#include "chart/graphique_principal.h"
+#include "conclusion/conclusion.h"
+#include "export/export.h"
+#include "fichiers/ouverture.h"
+#include "instrument/liaison_instrument.h"
+#include "model/modelisation.h"
+#include "ui/dial_option.h"
+#include "ui/fenetre_principale.h"
+
+Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
+    Contexte* c = &ctx;
+
+    // The instrument: each sample read goes to the acquisition, which stores it and hands it to
+    // the main chart; a recording's start throws the switch.
+    if (LiaisonInstrument* instrument = s.instrument) {
+        QObject::connect(instrument, &LiaisonInstrument::traiter_mesure, instrument,
+                [c](double t, double u) { traiter_mesure(*c, t, u); });
+        if (Application* app = s.application) {
+            QObject::connect(instrument, &LiaisonInstrument::echec_lecture, instrument, [app] { app->echec_lecture(); });
+            QObject::connect(instrument, &LiaisonInstrument::quitter, instrument, [app] { app->quitter(); });
+        }
+        if (s.courbes)
+            QObject::connect(s.courbes, &EmplacementsCourbes::enregistrement_arme, instrument,
+                    &LiaisonInstrument::armer_enregistrement);
+    }
+
+    // A click on the main chart opens the detached chart.
+    if (GraphiquePrincipal* g = ctx.graphique)
+        QObject::connect(g, &GraphiquePrincipal::detacher_graphique, g, [c] { detacher_graphique(*c); });
+
+    // The main window's buttons, menus, shortcuts and file drops.
+    if (FenetrePrincipale* f = ctx.root) {
+        QObject::connect(f, &FenetrePrincipale::debut_enregistrement, f, [c] { debut_enregistrement(*c); });
+        QObject::connect(f, &FenetrePrincipale::stop_enregistrement, f, [c] { stop_enregistrement(*c); });
+        QObject::connect(f, &FenetrePrincipale::activer_courbe, f, [c](int numero) { activer_courbe(*c, numero); });
+        QObject::connect(f, &FenetrePrincipale::effacer_courbe, f, [c](int numero) { effacer_courbe(*c, numero); });
+        QObject::connect(f, &FenetrePrincipale::annuler_courbe, f, [c] { annuler_courbe(*c); });
+        QObject::connect(f, &FenetrePrincipale::retablir_courbe, f, [c] { retablir_courbe(*c); });
+        QObject::connect(f, &FenetrePrincipale::detacher_graphique, f, [c] { detacher_graphique(*c); });
+        QObject::connect(f, &FenetrePrincipale::menu_context_exporter, f,
+                [c](QPoint position_ecran) { menu_context_exporter(*c, position_ecran); });
+        QObject::connect(f, &FenetrePrincipale::ouvrir_fichier, f, [c](int numero) { ouvrir_fichier(*c, numero); });
+        QObject::connect(f, &FenetrePrincipale::charger_fichier, f,
+                [c](const QString& chemin, int numero) { charger_fichier(*c, chemin, numero); });
+        if (s.options) QObject::connect(f, &FenetrePrincipale::option, s.options, &DialOption::option);
+        if (s.modelisation) QObject::connect(f, &FenetrePrincipale::modelisation, s.modelisation, &DialModelisation::modelisation);
+        if (Application* app = s.application)
+            QObject::connect(f, &FenetrePrincipale::fermer_fenetre, f, [app] { app->fermer_fenetre(); });
+    }
+
+    // The Options dialog: applied settings redraw the chart.
+    if (s.options) QObject::connect(s.options, &DialOption::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
+
+    // The curve slots ask the Modelling dialog to go or to follow the active curve.
+    if (s.courbes && s.modelisation) {
+        QObject::connect(s.courbes, &EmplacementsCourbes::cacher_dial_modelisation, s.modelisation, &QWidget::hide);
+        QObject::connect(s.courbes, &EmplacementsCourbes::modelisation, s.modelisation, &DialModelisation::modelisation);
+    }
+
+    // The model: the charts, exports, printout and series ask it; its dialog hides the other
+    // curve, redraws, and opens the conclusion's windows.
+    if (DialModelisation* m = s.modelisation) {
+        ctx.modele = m;
+        QObject::connect(m, &DialModelisation::masquer_oeil, m, [c](int numero) { masquer_oeil(*c, numero); });
+        QObject::connect(m, &DialModelisation::affiche_graphique, m, [c] { affiche_graphique(*c); });
+        if (Conclusion* fin = s.conclusion) {
+            QObject::connect(m, &DialModelisation::actualiser_conclusion, fin, &Conclusion::actualiser_conclusion);
+            QObject::connect(m, &DialModelisation::comparer_rc, fin, &Conclusion::comparer_rc);
+            QObject::connect(m, &DialModelisation::ajouter_a_la_serie, fin, &Conclusion::ajouter_a_la_serie);
+            QObject::connect(m, &DialModelisation::serie_de_mesures, fin, &Conclusion::serie_de_mesures);
+        }
+    }
+
+    // A file loaded into a curve: kept for Ctrl+Z first, then shown, made active if need be, drawn.
+    if (OuvertureFichiers* o = s.ouverture) {
+        QObject::connect(o, &OuvertureFichiers::memoriser_courbe, o, [c](int numero) { memoriser_courbe(*c, numero); });
+        QObject::connect(o, &OuvertureFichiers::afficher_oeil, o, [c](int numero) { afficher_oeil(*c, numero); });
+        QObject::connect(o, &OuvertureFichiers::activer_courbe, o, [c](int numero) { activer_courbe(*c, numero); });
+        QObject::connect(o, &OuvertureFichiers::affiche_graphique, o, [c] { affiche_graphique(*c); });
+    }
+}

@@ -148,6 +148,7 @@ TEST_F(Ouverture, ARefusedFileChangesNothing) {
     };
     for (const auto& [nom, contenu] : refus) {
         dialogues.messages.clear();
+        QCoreApplication::processEvents();  // a refresh the recording left queued is no redraw of the load
         const int redessins_avant = redessins;
         EXPECT_FALSE(charger_fichier(ctx, fichier(nom, contenu), 1)) << nom.toStdString();
         ASSERT_EQ(dialogues.messages.size(), 1u) << nom.toStdString();

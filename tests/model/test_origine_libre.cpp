@@ -19,7 +19,7 @@ struct SansEffets : EffetsMesure {
     void afficher_mesure(const QString&) override {}
     void afficher_horloge(const QString&) override {}
     void point_rouge(bool) override {}
-    void affiche_graphique() override {}
+    void affiche_graphique_apres_echantillon() override {}
     void stop_enregistrement() override {}
 };
 

@@ -59,6 +59,7 @@ struct BancDialOption : testing::Test {
         dial = installer_dial_option(ctx);
         ASSERT_EQ(dial, ctx.dial_option);
         QObject::connect(dial, &DialOption::affiche_graphique, dial, [this] { ++redessins; });
+        QObject::connect(root.get(), &FenetrePrincipale::option, dial, &DialOption::option);
         root->show();
     }
 

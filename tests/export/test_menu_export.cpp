@@ -28,6 +28,10 @@ struct MenuContextExporter : testing::Test {
         ctx.dialogues = &dialogues;
         root = std::make_unique<FenetrePrincipale>(ctx, res, 550, 20, 50);
         ctx.root = root.get();
+        // The Exporter button's request, connected as start-up connects it.
+        Contexte* c = &ctx;
+        QObject::connect(root.get(), &FenetrePrincipale::menu_context_exporter, root.get(),
+                         [c](QPoint p) { menu_context_exporter(*c, p); });
         ctx.etat.mesure_temps1 = {0.0, 1.5};
         ctx.etat.mesure_tension1 = {0.12, 4.98};
         root->show();

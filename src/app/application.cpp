@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
@@ -29,25 +30,40 @@
 #endif
 
 OptionsLigneCommande lire_arguments(const QStringList& arguments) {
+    // The toolkit's parser reads the options; the texts the user sees stay the program's own, in
+    // French, since the parser's are in English until the translations are loaded, which needs the
+    // application object that help and refusals are answered without.
+    QCommandLineParser lecteur;
+    lecteur.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption simuler(QStringLiteral("simulate"));
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("PORT"));
+    const QCommandLineOption aide(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    lecteur.addOptions({simuler, port, aide, version});
+
     OptionsLigneCommande o;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == QLatin1String("--simulate")) {
-            o.simuler = true;
-        } else if (a == QLatin1String("--port") && i + 1 < arguments.size()) {
-            o.port = arguments[++i];
-        } else if (a.startsWith(QLatin1String("--port="))) {
-            o.port = a.mid(7);
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            o.aide = true;
-        } else if (!a.startsWith(u'-')) {
-            o.fichiers.append(a);  // a measurement file to open
-        } else {
-            o.erreur = a;
-            break;
+    if (!lecteur.parse(arguments)) {
+        // The refused argument as the user typed it: an unknown option, or the option whose value
+        // is missing.
+        const QStringList inconnues = lecteur.unknownOptionNames();
+        const QString nom = inconnues.isEmpty() ? QStringLiteral("port") : inconnues.first();
+        o.erreur = QStringLiteral("--") + nom;
+        for (int i = 1; i < arguments.size(); ++i) {
+            const QString& a = arguments[i];
+            if (a == QLatin1String("--")) break;
+            if (a.startsWith(u'-') && QStringView(a).mid(a.startsWith(QLatin1String("--")) ? 2 : 1).split(u'=').first() == nom) {
+                o.erreur = a;
+                break;
+            }
         }
+        return o;
     }
-    if (o.erreur.isEmpty() && o.simuler && !o.port.isEmpty()) o.erreur = QStringLiteral("--simulate et --port");
+    o.simuler = lecteur.isSet(simuler);
+    o.port = lecteur.value(port);
+    o.aide = lecteur.isSet(aide);
+    o.version = lecteur.isSet(version);
+    o.fichiers = lecteur.positionalArguments();
+    if (o.simuler && lecteur.isSet(port)) o.erreur = QStringLiteral("--simulate et --port");
     return o;
 }
 
@@ -57,6 +73,8 @@ QString texte_aide() {
         "  (sans option)  cherche le voltmètre parmi les ports série USB\n"
         "  --simulate     utilise le voltmètre virtuel (circuit RC simulé)\n"
         "  --port PORT    utilise ce port série, quelle que soit son identité USB\n"
+        "  -h, --help     affiche cette aide\n"
+        "  -v, --version  affiche la version du programme\n"
         "  FICHIER        mesures à ouvrir (CSV, texte ou classeur Excel) : le premier dans la courbe 1,\n"
         "                 le second dans la courbe 2 (les feuilles Courbe_1 et Courbe_2 d'un classeur\n"
         "                 dans leurs courbes)\n");
@@ -152,9 +170,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     sous_systemes.conclusion = installer_conclusion(ctx_, fichier_serie_utilisateur());
     sous_systemes.ouverture = installer_ouverture(ctx_);
     // The link starts no thread before essai_connexion.
-    OptionsInstrument oi;
-    oi.port = options.port;
-    oi.simuler = options.simuler;
+    OptionsInstrument oi = options;
     // A teacher opening a pupil's file from the file manager has no board at hand: no notice then.
     oi.sans_notice = !options.fichiers.isEmpty();
     liaison_ = std::make_unique<LiaisonInstrument>(ctx_, oi);

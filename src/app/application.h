@@ -11,19 +11,22 @@
 #include <optional>
 
 #include "core/contexte.h"
+#include "instrument/liaison_instrument.h"
 
 class FermetureSousModale;
-class LiaisonInstrument;
 struct Ressources;
 
-// Command-line options. Without any, the program behaves as a plain start from the desktop.
-struct OptionsLigneCommande {
-    QString port;          // --port NAME: that device is the only candidate, whatever its USB identity
-    bool simuler = false;  // --simulate: the virtual instrument instead of a serial port
-    bool aide = false;     // --help
+// Command-line options: the instrument's (--port NAME, --simulate) and the program's own. Without
+// any, the program behaves as a plain start from the desktop.
+struct OptionsLigneCommande : OptionsInstrument {
+    bool aide = false;     // --help, -h
+    bool version = false;  // --version, -v
     QStringList fichiers;  // measurement files to open into the curves
-    QString erreur;        // an argument that could not be understood
+    QString erreur;        // an argument that could not be understood, or the two exclusive options
 };
+
+// Reads the command line (arguments[0] is the program). Unknown options and --port without its
+// value are refused; "--" ends the options, so that a file whose name starts with "-" opens.
 
 OptionsLigneCommande lire_arguments(const QStringList& arguments);
 QString texte_aide();

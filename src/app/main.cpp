@@ -15,8 +15,12 @@
 int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    // Help and refused options are answered before any window system is needed.
+    // Help, version and refused options are answered before any window system is needed.
     const OptionsLigneCommande premiere_lecture = lire_arguments(arguments);
+    if (premiere_lecture.erreur.isEmpty() && !premiere_lecture.aide && premiere_lecture.version) {
+        fputs("Tauvolt " TAUVOLT_VERSION "\n", stdout);
+        return 0;
+    }
     if (premiere_lecture.aide || !premiere_lecture.erreur.isEmpty()) {
         if (!premiere_lecture.erreur.isEmpty())
             fprintf(stderr, "tauvolt : option inconnue : %s\n", qPrintable(premiere_lecture.erreur));

@@ -266,9 +266,23 @@ TEST(LigneDeCommande, OptionsAreReadStrictly) {
     EXPECT_TRUE(lire_arguments({"tauvolt", "--simulate"}).simuler);
     EXPECT_EQ(lire_arguments({"tauvolt", "--port", "/dev/ttyUSB0"}).port, "/dev/ttyUSB0");
     EXPECT_EQ(lire_arguments({"tauvolt", "--port=COM3"}).port, "COM3");
-    EXPECT_EQ(lire_arguments({"tauvolt", "--vite"}).erreur, "--vite");
-    EXPECT_FALSE(lire_arguments({"tauvolt", "--port"}).erreur.isEmpty());
-    EXPECT_FALSE(lire_arguments({"tauvolt", "--simulate", "--port", "x"}).erreur.isEmpty());
+    EXPECT_TRUE(lire_arguments({"tauvolt", "-h"}).aide);
+    EXPECT_TRUE(lire_arguments({"tauvolt", "--help"}).aide);
+    EXPECT_TRUE(lire_arguments({"tauvolt", "--version"}).version);
+    EXPECT_EQ(lire_arguments({"tauvolt", "a.csv", "--simulate", "b.xlsx"}).fichiers, QStringList({"a.csv", "b.xlsx"}));
+    EXPECT_EQ(lire_arguments({"tauvolt", "--", "-essai.csv"}).fichiers, QStringList({"-essai.csv"}));
+    // A refusal names the argument as it was typed.
+    const struct {
+        QStringList arguments;
+        QString erreur;
+    } refus[] = {
+        {{"tauvolt", "--vite"}, "--vite"},
+        {{"tauvolt", "-vite"}, "-vite"},
+        {{"tauvolt", "--vite=3", "a.csv"}, "--vite=3"},
+        {{"tauvolt", "--port"}, "--port"},
+        {{"tauvolt", "--simulate", "--port", "x"}, "--simulate et --port"},
+    };
+    for (const auto& r : refus) EXPECT_EQ(lire_arguments(r.arguments).erreur, r.erreur) << r.arguments.join(' ').toStdString();
 }
 
 TEST(Traductions, StandardButtonsSpeakFrench) {

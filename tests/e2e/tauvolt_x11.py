@@ -225,7 +225,7 @@ class ProgrammeX11(unittest.TestCase):
             self.skipTest("TAUVOLT_PROGRAMME names no program")
         for outil in ("Xvfb", "socat", "xdotool"):
             if not shutil.which(outil):
-                self.skipTest(outil + " is missing (scripts/setup installs it)")
+                self.fail(outil + " is missing (scripts/setup installs it)")
         self.dossier = tempfile.mkdtemp(prefix="tauvolt-x11-")
         self.addCleanup(shutil.rmtree, self.dossier, True)
         self.ecran = Ecran(*self.taille_ecran)

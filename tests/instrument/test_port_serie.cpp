@@ -54,7 +54,7 @@ struct PortSerie : ::testing::Test {
     // starting socat forks the process).
     void brancher(const QString& lien) {
         socat.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + lien, "pty,raw,echo=0,link=" + cote_instrument});
-        if (!socat.waitForStarted(5000)) GTEST_SKIP() << "socat is not available";
+        ASSERT_TRUE(socat.waitForStarted(5000)) << "socat is missing (scripts/setup installs it)";
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return QFileInfo::exists(lien) && QFileInfo::exists(cote_instrument); }, 10000));
         instrument = ::open(cote_instrument.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
@@ -64,7 +64,7 @@ struct PortSerie : ::testing::Test {
     // The instrument is there at start-up.
     void demarrer_branche() {
         brancher(cote_programme);
-        if (IsSkipped() || HasFatalFailure()) return;
+        if (HasFatalFailure()) return;
         liaison->essai_connexion();
         ASSERT_TRUE(liaison->connexion);
         liaison->demarrer_attente();
@@ -88,7 +88,7 @@ struct PortSerie : ::testing::Test {
 
 TEST_F(PortSerie, ReadyLineThenSamplesReachTheUiThread) {
     demarrer_branche();
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     ecrire("demarrage 1.0 2.0\r\nOk\r\n");
     ecrire("1.25 2.");
     ecrire("5\r\n");
@@ -99,7 +99,7 @@ TEST_F(PortSerie, ReadyLineThenSamplesReachTheUiThread) {
 
 TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
     demarrer_branche();
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     ecrire("Ok\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->boucle_lecture_arduino.load(); }, 10000));
     liaison->arreter();  // returns only once every thread has ended
@@ -110,7 +110,7 @@ TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
 
 TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
     demarrer_branche();
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     ecrire("Ok\r\n1 2\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
     ::close(instrument);
@@ -127,7 +127,7 @@ TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
 TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {
     const QString peripherique = dossier.filePath("peripherique");
     brancher(peripherique);
-    if (IsSkipped() || HasFatalFailure()) return;
+    if (HasFatalFailure()) return;
     liaison->essai_connexion();
     ASSERT_FALSE(liaison->connexion);
     liaison->demarrer_attente();  // the passes now run on their own thread

@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
 #include <cmath>
 
 Palier palier_pour_hauteur(int hauteur_ecran) {
@@ -28,48 +27,6 @@ QString texte_geometrie(int largeur_ecran, int hauteur_ecran, int w, int h) {
 int scaled(double scale, int pixels) {
     // nearbyint follows the default rounding mode, round-half-to-even: 10.5 -> 10, 13.5 -> 14.
     return static_cast<int>(std::nearbyint(scale * pixels));
-}
-
-namespace {
-
-// Reads an offset such as "+12", "-5" or "+-18" (a plus sign before a negative number) starting
-// at `i`; advances `i` past it.
-int lire_decalage(const QString& g, qsizetype& i) {
-    bool negatif = false;
-    while (i < g.size() && (g[i] == u'+' || g[i] == u'-')) {
-        if (g[i] == u'-') negatif = !negatif;
-        ++i;
-    }
-    long long valeur = 0;
-    while (i < g.size() && g[i].isDigit()) {
-        valeur = std::min<long long>(valeur * 10 + g[i].digitValue(), 1'000'000'000);
-        ++i;
-    }
-    return static_cast<int>(negatif ? -valeur : valeur);
-}
-
-int lire_entier(const QString& g, qsizetype& i) {
-    long long valeur = 0;
-    while (i < g.size() && g[i].isDigit()) {
-        valeur = std::min<long long>(valeur * 10 + g[i].digitValue(), 1'000'000'000);
-        ++i;
-    }
-    return static_cast<int>(valeur);
-}
-
-}  // namespace
-
-std::array<int, 4> geoliste(const QString& g) {
-    // Width and height are plain digits separated by one letter; each offset is a run of signs
-    // followed by digits, so negative offsets keep their sign. A malformed text reads as zeros
-    // where its numbers are missing rather than failing.
-    qsizetype i = 0;
-    const int largeur = lire_entier(g, i);
-    if (i < g.size()) ++i;  // the 'x'
-    const int hauteur = lire_entier(g, i);
-    const int gauche = lire_decalage(g, i);
-    const int haut = lire_decalage(g, i);
-    return {largeur, hauteur, gauche, haut};
 }
 
 std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l, int h) {

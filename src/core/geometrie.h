@@ -1,7 +1,7 @@
 #pragma once
 // Screen-dependent start-up values and the small geometry routines shared by the windows:
-// the screen-height tiers, the main window's geometry text, `scaled` for font sizes,
-// `geoliste` to read a geometry text, and `centrefenetre`. Pure functions except
+// the screen-height tiers, the main window's geometry text, `scaled` for font sizes, and
+// `centrefenetre`. Pure functions except
 // `centrefenetre`, which moves a window (UI thread).
 
 #include <QString>
@@ -25,9 +25,6 @@ QString texte_geometrie(int largeur_ecran, int hauteur_ecran, int w, int h);
 
 // Round half to even of scale * pixels.
 int scaled(double scale, int pixels);
-
-// Width, height, left and top offsets of a geometry text such as "700x410+0+0".
-std::array<int, 4> geoliste(const QString& g);
 
 // Top-left corner that centres a window of l x h on a screen of W x H (floor division).
 std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l, int h);

@@ -1,4 +1,4 @@
-// Screen tiers, the main window's geometry text, font scaling and geometry-text reading.
+// Screen tiers, the main window's geometry text, font scaling and the centring offsets.
 
 #include <gtest/gtest.h>
 
@@ -62,17 +62,6 @@ TEST(Scaled, RoundsToEvenForTheDensity) {
         SCOPED_TRACE(testing::Message() << c.ppp << " ppp, " << c.taille);
         EXPECT_EQ(scaled(96.0 / c.ppp, c.taille), c.attendu);
     }
-}
-
-TEST(Geoliste, ReadsTheFourNumbers) {
-    EXPECT_EQ(geoliste(QStringLiteral("700x410+0+0")), (std::array<int, 4>{700, 410, 0, 0}));
-    EXPECT_EQ(geoliste(QStringLiteral("1024x890+448+95")), (std::array<int, 4>{1024, 890, 448, 95}));
-    // Negative offsets, in both the "+-18" form of the main window and the plain "-5" form.
-    EXPECT_EQ(geoliste(QStringLiteral("1024x936+288+-18")), (std::array<int, 4>{1024, 936, 288, -18}));
-    EXPECT_EQ(geoliste(QStringLiteral("300x200-5-7")), (std::array<int, 4>{300, 200, -5, -7}));
-    // A garbled text gives numbers, never a crash.
-    EXPECT_EQ(geoliste(QStringLiteral("")), (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(geoliste(QStringLiteral("abc")), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
 TEST(PositionCentree, DividesRoundingDown) {

@@ -17,7 +17,6 @@
 #include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
 #include "core/contexte.h"
-#include "core/geometrie.h"
 #include "instrument/liaison_instrument.h"
 #include "instrument/liaison_memoire.h"
 #include "ui/fenetre_principale.h"
@@ -91,8 +90,11 @@ struct Notices : ::testing::Test {
         // Held input, not Qt's modality, which would swallow the main window's close request.
         EXPECT_EQ(f->windowModality(), Qt::NonModal);
         const QRect ecran = f->screen()->geometry();
-        const auto [x, y] = position_centree(ecran.width(), ecran.height(), taille.width(), taille.height());
-        EXPECT_EQ(f->pos(), QPoint(x, y));
+        // Centred: the margins on either side are equal, or one pixel larger right and below.
+        const int gauche = f->x() - ecran.x(), droite = ecran.right() - f->geometry().right();
+        const int haut = f->y() - ecran.y(), bas = ecran.bottom() - f->geometry().bottom();
+        EXPECT_TRUE(droite == gauche || droite == gauche + 1) << gauche << " / " << droite;
+        EXPECT_TRUE(bas == haut || bas == haut + 1) << haut << " / " << bas;
         auto* cadre = qobject_cast<QFrame*>(f);
         ASSERT_TRUE(cadre);
         EXPECT_EQ(cadre->frameWidth(), 3);

@@ -34,6 +34,7 @@
 #include "chart/impression.h"
 #include "chart/info_graphique.h"
 #include "chart/navigation.h"
+#include "chart/style_axes.h"
 #include "ui/fenetre_principale.h"
 #include "ui/ressources.h"
 
@@ -44,26 +45,7 @@ constexpr double ppp = 144;  // pixels per inch of the detached chart
 double px(double points) { return points * ppp / 72.0; }
 int px_entier(double points) { return std::max(1, static_cast<int>(std::lround(px(points)))); }
 
-QFont police(double points, bool gras) {
-    QFont f(QStringLiteral("Roboto"));
-    f.setPixelSize(px_entier(points));
-    f.setBold(gras);
-    return f;
-}
-
-void styler_axe(QCPAxis* axe, bool etiquettes) {
-    axe->setVisible(true);
-    axe->setTickLabels(etiquettes);
-    axe->setTickLabelFont(police(10, false));
-    axe->setLabelFont(police(16, true));
-    axe->setLabelPadding(px_entier(10));
-    axe->setSubTicks(false);
-    axe->setTickLength(0, etiquettes ? px_entier(3.5) : 0);
-    axe->setBasePen(QPen(Qt::black, px(0.8)));
-    axe->setTickPen(QPen(Qt::black, px(0.8)));
-    axe->grid()->setPen(QPen(QColor(0xB0, 0xB0, 0xB0), px(0.8)));
-    axe->grid()->setSubGridVisible(false);
-}
+QFont police(double points, bool gras) { return police_graphique(ppp, points, gras); }
 
 void dessiner_courbe(QCustomPlot* plot, int numero, const std::vector<double>& temps,
                      const std::vector<double>& tensions, const QColor& couleur, bool croix) {
@@ -418,14 +400,7 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
         plot->plotLayout()->addElement(0, 0, titre);
         plot->plotLayout()->setRowSpacing(0);
     }
-    styler_axe(plot->xAxis, true);
-    styler_axe(plot->yAxis, true);
-    styler_axe(plot->xAxis2, false);
-    styler_axe(plot->yAxis2, false);
-    plot->xAxis->grid()->setVisible(true);
-    plot->yAxis->grid()->setVisible(true);
-    plot->xAxis2->grid()->setVisible(false);
-    plot->yAxis2->grid()->setVisible(false);
+    styler_axes(plot, StyleAxes{ppp, 16, 10});
 
     // The voltage axis starts at 0 and ends at the user maximum, or else where automatic scaling
     // puts the top of the drawn curves; neither axis changes after this.
@@ -441,8 +416,6 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
         tension = plage_tension_affichee(automatique.max, minimum);
     }
     plot->yAxis->setRange(tension.min, tension.max);
-    plot->xAxis2->setRange(plot->xAxis->range());
-    plot->yAxis2->setRange(plot->yAxis->range());
 
     fenetre->showMaximized();
 

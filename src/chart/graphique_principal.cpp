@@ -8,6 +8,7 @@
 
 #include "chart/axes.h"
 #include "chart/info_graphique.h"
+#include "chart/style_axes.h"
 #include "ui/fenetre_principale.h"
 
 namespace {
@@ -16,26 +17,7 @@ constexpr double ppp = 100;  // pixels per inch of the main chart
 
 double px(double points) { return points * ppp / 72.0; }
 
-QFont police(double points, bool gras) {
-    QFont f(QStringLiteral("Roboto"));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px(points)))));
-    f.setBold(gras);
-    return f;
-}
-
-void styler_axe(QCPAxis* axe, bool etiquettes) {
-    axe->setVisible(true);
-    axe->setTickLabels(etiquettes);
-    axe->setTickLabelFont(police(10, false));
-    axe->setLabelFont(police(14, true));
-    axe->setLabelPadding(static_cast<int>(std::lround(px(15))));
-    axe->setSubTicks(false);
-    axe->setTickLength(0, etiquettes ? static_cast<int>(std::lround(px(3.5))) : 0);
-    axe->setBasePen(QPen(Qt::black, px(0.8)));
-    axe->setTickPen(QPen(Qt::black, px(0.8)));
-    axe->grid()->setPen(QPen(QColor(0xB0, 0xB0, 0xB0), px(0.8)));
-    axe->grid()->setSubGridVisible(false);
-}
+QFont police(double points, bool gras) { return police_graphique(ppp, points, gras); }
 
 QCPGraph* nouvelle_courbe(QCustomPlot* plot, const QColor& couleur) {
     QCPGraph* g = plot->addGraph();
@@ -107,8 +89,6 @@ void redessiner(Contexte& ctx, bool apres_echantillon) {
     plot->yAxis->setRange(std::max(axes.tension.min, -borne), std::min(axes.tension.max, borne));
     // A time end of 0 or less would be an empty range, which QCustomPlot refuses silently.
     plot->xAxis->setRange(0, axes.xmax_axe > 0 ? axes.xmax_axe : 1);
-    plot->xAxis2->setRange(plot->xAxis->range());
-    plot->yAxis2->setRange(plot->yAxis->range());
     placer_graduations_tension(plot);
 
     if (e.affichage_modelisation && ctx.modele && ctx.modele->calcul_modelisation())
@@ -229,16 +209,9 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     plot->plotLayout()->addElement(0, 0, o->titre);
     plot->plotLayout()->setRowSpacing(0);
 
-    styler_axe(plot->xAxis, true);
-    styler_axe(plot->yAxis, true);
-    styler_axe(plot->xAxis2, false);
-    styler_axe(plot->yAxis2, false);
+    styler_axes(plot, StyleAxes{ppp, 14, 15});
     // Powers of ten written plainly ("1e+08"): their width is then that of their text.
     plot->yAxis->setNumberFormat(QStringLiteral("g"));
-    plot->xAxis2->grid()->setVisible(false);
-    plot->yAxis2->grid()->setVisible(false);
-    plot->xAxis->grid()->setVisible(true);
-    plot->yAxis->grid()->setVisible(true);
 
     QCPGraph* courbe1 = nouvelle_courbe(plot, QColor(0xFF, 0x00, 0x00));
     o->poser_courbes(courbe1, nouvelle_courbe(plot, QColor(0x04, 0x97, 0xF2)));

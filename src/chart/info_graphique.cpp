@@ -75,7 +75,9 @@ public:
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override {
         if (objet == graphique_) {
-            if (evenement->type() == QEvent::MouseMove)
+            // Not while a drag pans the view or moves a cursor.
+            if (evenement->type() == QEvent::MouseMove &&
+                !(static_cast<QMouseEvent*>(evenement)->buttons() & Qt::LeftButton))
                 survoler(static_cast<QMouseEvent*>(evenement)->position());
             else if (evenement->type() == QEvent::Leave)
                 cacher();

@@ -14,6 +14,7 @@
 #include "chart/curseurs.h"
 #include "chart/etiquettes_detache.h"
 #include "chart/navigation.h"
+#include "chart/detache/souris.h"
 #include "chart/placement.h"
 #include "model/banc_modelisation.h"
 
@@ -52,8 +53,8 @@ TEST_F(DispositionDetache, ASetDurationCutsNeitherTheCurveNorTheModelAndTheOverv
     QCustomPlot* plot = f->graphique;
     EXPECT_EQ(plot->xAxis->range(), QCPRange(0, fin_principale));
 
-    f->navigation->zoomer(0.5, {plot->xAxis->coordToPixel(10), plot->yAxis->coordToPixel(1)});
-    f->navigation->deplacer({100, 100}, {400, 100});
+    molette(plot, 0.5, {plot->xAxis->coordToPixel(10), plot->yAxis->coordToPixel(1)});
+    glisser(plot, {100, 100}, {400, 100});
     f->action_vue_ensemble->trigger();
     EXPECT_EQ(plot->xAxis->range(), QCPRange(0, fin_principale));
 
@@ -119,11 +120,11 @@ TEST_F(DispositionDetache, TextsStayInsideAndApartAtEveryZoomAndSize) {
         // Zoomed in on the reading of tau: its mark and the 0.63 E value stay in view.
         const double tau = ctx.etat.tau, kE = 0.63 * ctx.etat.E;
         for (int i = 0; i < 4; ++i)
-            f->navigation->zoomer(0.7, {plot->xAxis->coordToPixel(tau), plot->yAxis->coordToPixel(kE)});
+            molette(plot, 0.7, {plot->xAxis->coordToPixel(tau), plot->yAxis->coordToPixel(kE)});
         ASSERT_TRUE(plot->xAxis->range().contains(tau) && plot->yAxis->range().contains(kE));
         verifier_textes(plot, {"label_tau", "valeur_kE", "valeurs"}, ecran + " zoomed on tau");
         // Moved so that 0 V and 0 s are out of view.
-        f->navigation->deplacer(QPointF(600, 300), QPointF(500, 400));
+        glisser(plot, QPointF(600, 300), QPointF(500, 400));
         verifier_textes(plot, {"valeurs"}, ecran + " panned");
         for (int i = 0; i < 8; ++i) f->navigation->zoom_arriere();
         verifier_textes(plot, {"valeurs"}, ecran + " zoomed out");

@@ -13,6 +13,7 @@
 #include "chart/curseurs.h"
 #include "chart/info_graphique.h"
 #include "chart/navigation.h"
+#include "chart/detache/souris.h"
 #include "core/texte_nombre.h"
 #include "model/banc_modelisation.h"
 
@@ -191,10 +192,14 @@ TEST_F(OutilsDetache, DraggingACursorMovesItDraggingElsewhereMovesTheView) {
     // Away from both cursors: the data under the press follows the pointer.
     const QPoint depart = entier(pixel(f, 5, 1)), arrivee = depart + QPoint(-120, 60);
     const double t = plot->xAxis->pixelToCoord(depart.x()), u = plot->yAxis->pixelToCoord(depart.y());
+    const QCP::AntialiasedElements lisse = plot->notAntialiasedElements();
     QTest::mousePress(plot, Qt::LeftButton, {}, depart);
     QTest::mouseMove(plot, depart + QPoint(-30, 10));
     QTest::mouseMove(plot, arrivee);
+    // Drawn without antialiasing while the view moves, in full quality again once released.
+    EXPECT_EQ(plot->notAntialiasedElements(), QCP::aeAll);
     QTest::mouseRelease(plot, Qt::LeftButton, {}, arrivee);
+    EXPECT_EQ(plot->notAntialiasedElements(), lisse);
     EXPECT_NEAR(plot->xAxis->pixelToCoord(arrivee.x()), t, 1e-9);
     EXPECT_NEAR(plot->yAxis->pixelToCoord(arrivee.y()), u, 1e-9);
     EXPECT_DOUBLE_EQ(plot->xAxis->range().size(), x0.size());
@@ -224,9 +229,6 @@ TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     EXPECT_NEAR(plot->yAxis->range().size(), y0.size() * Navigation::facteur_cran, 1e-12);
     EXPECT_NEAR(plot->xAxis->pixelToCoord(sous.x()), t, 1e-9);
     EXPECT_NEAR(plot->yAxis->pixelToCoord(sous.y()), u, 1e-9);
-    // Curves drawn rough while the view moves, smooth again once it rests.
-    EXPECT_FALSE(f->navigation->lisse());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return f->navigation->lisse(); }, 5000));
     QTest::keyClick(f, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(plot->xAxis->range(), x0);
     EXPECT_EQ(plot->yAxis->range(), y0);
@@ -279,16 +281,16 @@ TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
     };
 
     // Around the start of the curve: the values, drawn at 85 % of the time axis, come into the view.
-    for (int i = 0; i < 4; ++i) f->navigation->zoomer(0.8, pixel(f, 0, 0));
+    for (int i = 0; i < 4; ++i) molette(plot, 0.8, pixel(f, 0, 0));
     plot->replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_TRUE(boite->visible() && dans_la_vue(boite));
     EXPECT_TRUE(tau->visible() && dans_la_vue(tau));
     // Moved up so that 0 V is out of view: "τ" stands at the foot of what shows of its line.
-    f->navigation->deplacer(pixel(f, 1, 1), pixel(f, 1, 0));
+    glisser(plot, pixel(f, 1, 1), pixel(f, 1, 0));
     plot->replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_TRUE(tau->visible() && dans_la_vue(tau));
     // Moved so that tau is out of view: its mark goes.
-    f->navigation->deplacer(pixel(f, ctx.etat.t0 + ctx.etat.tau + 1, 1), pixel(f, plot->xAxis->range().lower, 1));
+    glisser(plot, pixel(f, ctx.etat.t0 + ctx.etat.tau + 1, 1), pixel(f, plot->xAxis->range().lower, 1));
     plot->replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_FALSE(tau->visible());
     EXPECT_TRUE(boite->visible() && dans_la_vue(boite));
@@ -310,7 +312,7 @@ TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
     f->curseurs->placer_au_temps(0, 15);
     f->curseurs->placer_au_temps(1, 30);
     // In a view zoomed near the origin, which the new model leaves as it is.
-    for (int i = 0; i < 3; ++i) f->navigation->zoomer(0.6, pixel(f, 0, 0));
+    for (int i = 0; i < 3; ++i) molette(plot, 0.6, pixel(f, 0, 0));
     const QCPRange x = plot->xAxis->range(), y = plot->yAxis->range();
 
     QTest::keyClick(f, Qt::Key_M);

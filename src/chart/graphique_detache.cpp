@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #ifdef TAUVOLT_SVG
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "core/differer.h"
+#include "core/ecriture_fichier.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -98,14 +98,7 @@ bool enregistrer_svg(QCustomPlot* plot, const QString& fichier) {
         plot->toPainter(&peintre, plot->width(), plot->height());
         peintre.end();
     }
-    // Written whole or not at all: a failed write leaves no half file behind.
-    QSaveFile sortie(fichier);
-    if (!sortie.open(QIODevice::WriteOnly)) return false;
-    if (sortie.write(tampon.data()) != tampon.data().size()) {
-        sortie.cancelWriting();
-        return false;
-    }
-    return sortie.commit();
+    return ecrire_fichier(fichier, tampon.data());
 }
 #endif
 
@@ -348,14 +341,17 @@ bool FenetreDetachee::enregistrer_image_sous(const QString& fichier) {
 #ifdef TAUVOLT_SVG
     if (format == QLatin1String("svg")) return enregistrer_svg(graphique, nom);
 #endif
-    if (format == QLatin1String("pdf")) {
-        return graphique->savePdf(nom) && QFileInfo(nom).size() > 0;
-    }
+    // The plot writes pictures and PDF by file name: into a temporary file, which replaces the
+    // user's only once it is whole.
+    if (format == QLatin1String("pdf"))
+        return ecrire_par_nom(nom, [this](const QString& n) { return graphique->savePdf(n) && QFileInfo(n).size() > 0; });
     if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
         nom += QStringLiteral(".png");
         format = QStringLiteral("png");
     }
-    return graphique->saveRastered(nom, 0, 0, 1.0, format.toLatin1().constData());
+    return ecrire_par_nom(nom, [this, &format](const QString& n) {
+        return graphique->saveRastered(n, 0, 0, 1.0, format.toLatin1().constData());
+    });
 }
 
 void FenetreDetachee::copier_image() { ctx_.dialogues->presse_papiers_image(graphique->toPixmap().toImage()); }

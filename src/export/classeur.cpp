@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ecriture_fichier.h"
 #include "ui/ressources.h"
 
 namespace {
@@ -205,10 +206,7 @@ bool a_des_points(const CourbeClasseur& c) {
     return c.temps && c.tensions && !c.temps->empty() && !c.tensions->empty();
 }
 
-}  // namespace
-
-bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
-    if (chemin.isEmpty()) return false;
+bool ecrire_classeur_sous(const QString& chemin, const DonneesClasseur& donnees) {
     const QByteArray nom_fichier = QFile::encodeName(chemin);
     lxw_workbook* classeur = workbook_new(nom_fichier.constData());
     if (!classeur) return false;
@@ -250,12 +248,15 @@ bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
     }
 
     // workbook_close frees the workbook whatever happens; it is the only call that writes the file.
+    // A half-built workbook that it managed to write must not pass for an export.
     const lxw_error fermeture = workbook_close(classeur);
-    if (!reussi) {
-        // A half-built workbook that workbook_close managed to write must not pass for an export.
-        // When the close failed the file was not replaced, so whatever was there stays.
-        if (ok(fermeture)) QFile::remove(chemin);
-        return false;
-    }
-    return ok(fermeture);
+    return reussi && ok(fermeture);
+}
+
+}  // namespace
+
+bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
+    // The library writes by file name: into a temporary file, which replaces the user's only once
+    // the workbook is whole.
+    return ecrire_par_nom(chemin, [&donnees](const QString& nom) { return ecrire_classeur_sous(nom, donnees); });
 }

@@ -1,11 +1,11 @@
 #include "export/export.h"
 
-#include <QFile>
 #include <QMenu>
 
 #include "core/contexte.h"
 #include "core/differer.h"
 #include "core/dossiers.h"
+#include "core/ecriture_fichier.h"
 #include "export/classeur.h"
 #include "export/texte_export.h"
 #include "ui/fenetre_principale.h"
@@ -17,17 +17,6 @@ const QString message_echec = QStringLiteral(
     "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n  - Avez-vous les droits d'accès ?");
 
 QWidget* parent_de(Contexte& ctx) { return ctx.root; }
-
-// Writes the whole content and checks every step: a short write or a failed flush on close
-// (a full disk, a file locked by another program) is a failure like a refused open.
-bool ecrire_fichier(const QString& chemin, const QByteArray& contenu) {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    if (fichier.write(contenu) != contenu.size()) return false;
-    if (!fichier.flush()) return false;
-    fichier.close();
-    return fichier.error() == QFileDevice::NoError;
-}
 
 }  // namespace
 

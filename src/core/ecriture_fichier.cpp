@@ -5,8 +5,24 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+namespace {
+
+// A target that exists and is not a regular file (a device, a pipe) cannot be replaced: a rename
+// over it would put a plain file in the device's place. It is written in place, every step checked.
+bool ecrire_sur_place(const QString& chemin, const QByteArray& contenu) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (fichier.write(contenu) != contenu.size() || !fichier.flush()) return false;
+    fichier.close();
+    return fichier.error() == QFileDevice::NoError;
+}
+
+}  // namespace
+
 bool ecrire_fichier(const QString& chemin, const QByteArray& contenu) {
     if (chemin.isEmpty()) return false;
+    if (const QFileInfo cible(chemin); cible.exists() && !cible.isFile() && !cible.isDir())
+        return ecrire_sur_place(chemin, contenu);
     QSaveFile fichier(chemin);
     if (!fichier.open(QIODevice::WriteOnly)) return false;
     if (fichier.write(contenu) != contenu.size()) {

@@ -2,7 +2,8 @@
 // Writing a file the user asked for, whole or not at all: the new content goes to a temporary
 // file beside the target, which replaces the target only once everything was written (QSaveFile).
 // A refused open, a short write, a full disk or a failed library call leaves the target as it
-// was (absent, or the previous file) and reports false. UI thread or any thread.
+// was (absent, or the previous file) and reports false. A device or a pipe is written in place.
+// UI thread or any thread.
 
 #include <QByteArray>
 #include <QString>

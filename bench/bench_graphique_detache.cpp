@@ -4,6 +4,8 @@
 // chart rendered). Each must stay well under a 60 Hz frame (16.7 ms).
 #include <qcustomplot.h>
 
+#include <QApplication>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "core/contexte.h"
@@ -72,8 +74,11 @@ void BM_pas_de_zoom(benchmark::State& state) {
     const QPointF centre = QRectF(plot->axisRect()->rect()).center();
     int pas = 0;
     for (auto _ : state) {
-        // In and out in turn, so every step renders the same amount of data on average.
-        banc.fenetre->navigation->zoomer(pas++ % 2 ? 1 / Navigation::facteur_cran : Navigation::facteur_cran, centre);
+        // One wheel notch in and out in turn, so every step renders the same amount of data on
+        // average.
+        QWheelEvent roue(centre, plot->mapToGlobal(centre), QPoint(), QPoint(0, pas++ % 2 ? -120 : 120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &roue);
         plot->replot(QCustomPlot::rpImmediateRefresh);
     }
 }

@@ -46,6 +46,9 @@ class SimulateurRC(x.ProgrammeX11):
             self.processus = subprocess.Popen([x.PROGRAMME, "--simulate"], env=env, stdout=journal,
                                               stderr=subprocess.STDOUT, cwd=x.RACINE)
         self.principale = self.attendre_fenetre("^Tauvolt$", lambda f: f.largeur == self.largeur_principale)
+        # The window shows before the simulated voltmeter has sent its first sample, and a recording
+        # asked for before then is not started: the readout's first value says the voltmeter is there.
+        self.trouver("^Tauvolt$", r"^U = \d", "voltage readout")
 
     def trouver(self, titre, motif, quoi):
         objet = x.attendre(lambda: self.a11y.trouver(titre, motif) or self.processus.poll() is not None)

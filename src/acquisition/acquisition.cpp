@@ -2,6 +2,7 @@
 
 #include "acquisition/courbes.h"
 #include "acquisition/traitement.h"
+#include "chart/axes.h"
 #include "chart/graphique_principal.h"
 #include "ui/fenetre_principale.h"
 
@@ -41,6 +42,14 @@ void traiter_mesure(Contexte& ctx, double t, double u) {
     EffetsFenetre effets(ctx);
     traiter_mesure(ctx.etat, t, u, effets);
 }
+
+void ajuster_axes(Contexte& ctx) {
+    const EchelleRefaite echelle = echelle_refaite(ctx.etat);
+    if (echelle.tension_maxi_axe) ctx.etat.tension_maxi_axe = *echelle.tension_maxi_axe;
+    ctx.etat.duree_totale = echelle.duree_totale;
+}
+
+void fixer_duree_totale(Contexte& ctx, long long duree) { ctx.etat.duree_totale = duree; }
 
 void memoriser_courbe(Contexte& ctx, int numero) {
     if (ctx.courbes) ctx.courbes->historique.memoriser(ctx.etat, numero);

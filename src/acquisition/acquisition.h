@@ -15,6 +15,12 @@ EmplacementsCourbes* installer_acquisition(Contexte& ctx);
 // the window's readout and the main chart as its effects.
 void traiter_mesure(Contexte& ctx, double t, double u);
 
+// The scale of the chart's last redraw, refitted to the curves between recordings, is kept in the
+// record: the next recording starts from what the chart shows (chart/axes.h, echelle_refaite).
+void ajuster_axes(Contexte& ctx);
+// A set duration was applied in the Options: the time axis ends there until the next refit.
+void fixer_duree_totale(Contexte& ctx, long long duree);
+
 // The widget side of each routine, for a window that exists (ctx.root not null).
 void debut_enregistrement(Contexte& ctx);
 void stop_enregistrement(Contexte& ctx);

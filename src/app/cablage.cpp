@@ -32,9 +32,12 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
                     &LiaisonInstrument::armer_enregistrement);
     }
 
-    // A click on the main chart opens the detached chart.
-    if (GraphiquePrincipal* g = ctx.graphique)
+    // A click on the main chart opens the detached chart; the scale of each redraw stays in the
+    // record, which the acquisition writes.
+    if (GraphiquePrincipal* g = ctx.graphique) {
         QObject::connect(g, &GraphiquePrincipal::detacher_graphique, g, [c] { detacher_graphique(*c); });
+        QObject::connect(g, &GraphiquePrincipal::ajuster_axes, g, [c] { ajuster_axes(*c); });
+    }
 
     // The main window's buttons, menus, shortcuts and file drops.
     if (FenetrePrincipale* f = ctx.root) {
@@ -56,8 +59,13 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
             QObject::connect(f, &FenetrePrincipale::fermer_fenetre, f, [app] { app->fermer_fenetre(); });
     }
 
-    // The Options dialog: applied settings redraw the chart.
-    if (s.options) QObject::connect(s.options, &DialOption::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
+    // The Options dialog: a set duration moves the time axis's end, kept by the acquisition;
+    // applied settings redraw the chart.
+    if (s.options) {
+        QObject::connect(s.options, &DialOption::fixer_duree_totale, s.options,
+                [c](long long duree) { fixer_duree_totale(*c, duree); });
+        QObject::connect(s.options, &DialOption::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
+    }
 
     // The curve slots ask the Modelling dialog to go or to follow the active curve.
     if (s.courbes && s.modelisation) {

@@ -96,28 +96,35 @@ std::optional<double> tension_maxi_utilisateur(const QString& saisie) {
     return v;
 }
 
-AxesGraphique calculer_axes(EtatApplication& e) {
+EchelleRefaite echelle_refaite(const EtatApplication& e) {
+    EchelleRefaite r;
+    r.duree_totale = e.duree_totale;
+    const bool donnees = !e.mesure_tension1.empty() || !e.mesure_tension2.empty();
+    if (e.enregistrement || !donnees) return r;
+    // Hidden curves count for the voltage top, only drawn ones for the time end.
+    if (auto tension_max = maximum_series({e.mesure_tension1, e.mesure_tension2}))
+        r.tension_maxi_axe = sommet_tension_refit(*tension_max);
+    std::vector<std::span<const double>> dessinees;
+    if (e.affichage_tension1) dessinees.emplace_back(e.mesure_temps1);
+    if (e.affichage_tension2) dessinees.emplace_back(e.mesure_temps2);
+    r.duree_totale = fin_temps_refit(plage_automatique(dessinees).max, e.duree_totale);
+    return r;
+}
+
+AxesGraphique calculer_axes(const EtatApplication& e) {
     AxesGraphique a;
     const auto maxi_utilisateur = tension_maxi_utilisateur(e.tension_maxi_saisie);
     a.ymax_axe = maxi_utilisateur ? *maxi_utilisateur : static_cast<double>(e.tension_maxi_axe);
     double sommet = a.ymax_axe;
 
-    const bool donnees = !e.mesure_tension1.empty() || !e.mesure_tension2.empty();
+    const EchelleRefaite echelle = echelle_refaite(e);
     std::optional<double> tension_min;
-    if (!e.enregistrement && donnees) {
-        // Hidden curves count for the voltage top, only drawn ones for the time end.
-        if (auto tension_max = maximum_series({e.mesure_tension1, e.mesure_tension2})) {
-            e.tension_maxi_axe = sommet_tension_refit(*tension_max);
-            sommet = static_cast<double>(e.tension_maxi_axe);
-            tension_min = minimum_series({e.mesure_tension1, e.mesure_tension2});
-        }
-        std::vector<std::span<const double>> dessinees;
-        if (e.affichage_tension1) dessinees.emplace_back(e.mesure_temps1);
-        if (e.affichage_tension2) dessinees.emplace_back(e.mesure_temps2);
-        e.duree_totale = fin_temps_refit(plage_automatique(dessinees).max, e.duree_totale);
+    if (echelle.tension_maxi_axe) {
+        sommet = static_cast<double>(*echelle.tension_maxi_axe);
+        tension_min = minimum_series({e.mesure_tension1, e.mesure_tension2});
     }
     a.tension = plage_tension_affichee(sommet, tension_min);
-    a.xmax_axe = static_cast<double>(e.duree_totale);
+    a.xmax_axe = static_cast<double>(echelle.duree_totale);
     return a;
 }
 

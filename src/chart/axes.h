@@ -2,7 +2,7 @@
 // Axis rules shared by the main and detached charts and by the sample processing: the raise of
 // the voltage top while recording, the refit of both axes between recordings, and the range that
 // automatic scaling gives for a set of drawn curves. Pure functions, callable from any thread;
-// calculer_axes reads and writes the state record, so it belongs to the UI thread.
+// those that read the state record belong to the UI thread with it.
 
 #include <QString>
 #include <initializer_list>
@@ -55,15 +55,25 @@ PlageAxe plage_tension_affichee(double sommet, std::optional<double> tension_min
 // that a garbled value cannot overflow; NaN gives 0.
 long long partie_entiere(double v);
 
-// The axes a redraw shows, decided from the record (and written back into it by the refit).
+// The scale a redraw between recordings gives: the voltage top refitted to the largest voltage of
+// the curves (hidden ones too) and the time end to the drawn times. During a recording, or while
+// both curves are empty, the record's scale stays. The acquisition keeps it in the record after
+// each redraw, so that the next recording starts from what the chart shows.
+struct EchelleRefaite {
+    std::optional<long long> tension_maxi_axe;  // the refitted voltage top; none when not refitted
+    long long duree_totale = 30;                // the time end after the refit
+};
+EchelleRefaite echelle_refaite(const EtatApplication& etat);
+
+// The axes a redraw shows, decided from the record, which it does not change.
 struct AxesGraphique {
     double ymax_axe = 2;     // the voltage top before the refit (user maximum or tension_maxi_axe)
     PlageAxe tension{0, 2};  // the voltage range shown
-    double xmax_axe = 30;    // the right end of the time axis (duree_totale)
+    double xmax_axe = 30;    // the right end of the time axis (duree_totale, refitted)
 };
-// The axes of a redraw: the voltage top, the refit of both axes outside a recording (written into
-// tension_maxi_axe and duree_totale) and the time end.
-AxesGraphique calculer_axes(EtatApplication& etat);
+// The axes of a redraw: the voltage top, the refit of both axes outside a recording
+// (echelle_refaite) and the time end.
+AxesGraphique calculer_axes(const EtatApplication& etat);
 
 // The user maximum of the voltage axis, when tension_maxi_saisie holds a number above 0.
 std::optional<double> tension_maxi_utilisateur(const QString& saisie);

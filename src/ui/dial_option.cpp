@@ -193,6 +193,7 @@ void DialOption::valider_option() {
     saisie.croix = var_croix() == 1;
 
     const ResultatOptions r = valider_options(saisie, ctx_.etat);
+    if (r.duree_fixee != 0) emit fixer_duree_totale(r.duree_fixee);
     if (r.texte_dt) {
         saisie_dt->clear();
         saisie_dt->setText(*r.texte_dt);

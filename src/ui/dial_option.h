@@ -56,6 +56,8 @@ public:
 signals:
     // The settings were applied: the chart is to be redrawn whole from the record.
     void affiche_graphique();
+    // A set duration was applied: the time axis is to end there (the acquisition keeps the axis).
+    void fixer_duree_totale(long long duree);
 
 protected:
     void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_option

@@ -87,7 +87,7 @@ ResultatOptions valider_options(const OptionsInput& saisie, EtatApplication& eta
     }
     if (duree != 0) {
         etat.valeur_duree_saisie = duree;
-        etat.duree_totale = duree;
+        r.duree_fixee = duree;
     } else {
         etat.valeur_duree_saisie = 0;
     }

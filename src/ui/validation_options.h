@@ -29,6 +29,7 @@ struct ResultatOptions {
     std::optional<QString> texte_dt;          // the new text of saisie_dt, when rewritten
     std::optional<QString> texte_duree;       // the new text of saisie_duree, when rewritten
     bool duree_saturee = false;               // the typed duration exceeded duree_maxi_saisie
+    long long duree_fixee = 0;                // the set duration applied, where the time axis now ends; 0 = none
 };
 
 // Warning texts of the refusals (title "Erreur de saisie").

@@ -75,6 +75,7 @@ struct BancFenetre : testing::Test {
         QObject::connect(f, &FenetrePrincipale::modelisation, f, [this] { ++modelisations; });
         QObject::connect(f, &FenetrePrincipale::detacher_graphique, f, [this] { ++detachements; });
         QObject::connect(ctx.graphique, &GraphiquePrincipal::detacher_graphique, f, [this] { ++detachements; });
+        QObject::connect(ctx.graphique, &GraphiquePrincipal::ajuster_axes, f, [c] { ajuster_axes(*c); });
         QObject::connect(ctx.courbes, &EmplacementsCourbes::cacher_dial_modelisation, f, [this] { ++dialogues_caches; });
         QObject::connect(ctx.courbes, &EmplacementsCourbes::modelisation, f, [this] { ++modelisations; });
         // Every redraw of the main chart ends with a replot.

@@ -89,6 +89,7 @@ TEST(CalculerAxes, RefitOutsideARecordingOnly) {
     AxesGraphique a = calculer_axes(e);
     EXPECT_EQ(a.tension.max, 2);
     EXPECT_EQ(a.xmax_axe, 30);
+    EXPECT_FALSE(echelle_refaite(e).tension_maxi_axe);
 
     // A hidden curve counts for the voltage top but not for the time end.
     e.mesure_temps1 = {0, 100};
@@ -97,19 +98,24 @@ TEST(CalculerAxes, RefitOutsideARecordingOnly) {
     e.mesure_temps2 = {0, 10, 20, 30};
     e.mesure_tension2 = {0, 2, 3, 4};
     e.affichage_tension2 = true;
+    const EtatApplication avant = e;
     a = calculer_axes(e);
-    EXPECT_EQ(e.tension_maxi_axe, 10);
     EXPECT_EQ(a.tension.max, 10);
-    EXPECT_EQ(a.ymax_axe, 2);       // the top as the redraw began
-    EXPECT_EQ(e.duree_totale, 32);  // automatic end 31.5
-    EXPECT_EQ(a.xmax_axe, 32);
+    EXPECT_EQ(a.ymax_axe, 2);  // the top as the redraw began
+    EXPECT_EQ(a.xmax_axe, 32);  // automatic end 31.5
+    EchelleRefaite echelle = echelle_refaite(e);
+    EXPECT_EQ(echelle.tension_maxi_axe, 10);
+    EXPECT_EQ(echelle.duree_totale, 32);
+    // The redraw reads the record and leaves it as it was.
+    EXPECT_EQ(e.tension_maxi_axe, avant.tension_maxi_axe);
+    EXPECT_EQ(e.duree_totale, avant.duree_totale);
 
     // Both hidden: the top is refitted, the time end kept.
     e.affichage_tension2 = false;
     e.duree_totale = 44;
-    calculer_axes(e);
-    EXPECT_EQ(e.duree_totale, 44);
-    EXPECT_EQ(e.tension_maxi_axe, 10);
+    echelle = echelle_refaite(e);
+    EXPECT_EQ(echelle.duree_totale, 44);
+    EXPECT_EQ(echelle.tension_maxi_axe, 10);
 
     // Nothing refits while recording or once both curves are erased.
     e.affichage_tension2 = true;
@@ -117,15 +123,18 @@ TEST(CalculerAxes, RefitOutsideARecordingOnly) {
     e.tension_maxi_axe = 3;
     a = calculer_axes(e);
     EXPECT_EQ(a.tension.max, 3);
-    EXPECT_EQ(e.duree_totale, 44);
+    EXPECT_EQ(a.xmax_axe, 44);
+    EXPECT_FALSE(echelle_refaite(e).tension_maxi_axe);
+    EXPECT_EQ(echelle_refaite(e).duree_totale, 44);
     e.enregistrement = false;
     e.mesure_temps1.clear();
     e.mesure_tension1.clear();
     e.mesure_temps2.clear();
     e.mesure_tension2.clear();
     a = calculer_axes(e);
-    EXPECT_EQ(e.tension_maxi_axe, 3);
-    EXPECT_EQ(e.duree_totale, 44);
+    EXPECT_EQ(a.tension.max, 3);
+    EXPECT_EQ(a.xmax_axe, 44);
+    EXPECT_FALSE(echelle_refaite(e).tension_maxi_axe);
 }
 
 TEST(CalculerAxes, UserMaximumHoldsUntilTheRefitAfterARecording) {
@@ -140,8 +149,8 @@ TEST(CalculerAxes, UserMaximumHoldsUntilTheRefitAfterARecording) {
     e.enregistrement = false;
     a = calculer_axes(e);
     EXPECT_EQ(a.tension.max, 6);
-    EXPECT_EQ(a.ymax_axe, 10);     // the model's labels still take the user maximum
-    EXPECT_EQ(e.duree_totale, 6);  // automatic end 5.25
+    EXPECT_EQ(a.ymax_axe, 10);  // the model's labels still take the user maximum
+    EXPECT_EQ(a.xmax_axe, 6);   // automatic end 5.25
 
     e.mesure_temps1.clear();
     e.mesure_tension1.clear();
@@ -152,7 +161,7 @@ TEST(CalculerAxes, UserMaximumHoldsUntilTheRefitAfterARecording) {
     e.mesure_temps1 = {0, 1};
     e.mesure_tension1 = {-3.5, -2};
     a = calculer_axes(e);
-    EXPECT_EQ(e.tension_maxi_axe, -0);
+    EXPECT_EQ(echelle_refaite(e).tension_maxi_axe, -0);
     EXPECT_EQ(a.tension.max, 0);
     EXPECT_LT(a.tension.min, -3.5);
 }

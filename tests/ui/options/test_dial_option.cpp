@@ -59,6 +59,8 @@ struct BancDialOption : testing::Test {
         dial = installer_dial_option(ctx);
         ASSERT_EQ(dial, ctx.dial_option);
         QObject::connect(dial, &DialOption::affiche_graphique, dial, [this] { ++redessins; });
+        QObject::connect(dial, &DialOption::fixer_duree_totale, dial,
+                         [this](long long duree) { fixer_duree_totale(ctx, duree); });
         QObject::connect(root.get(), &FenetrePrincipale::option, dial, &DialOption::option);
         root->show();
     }

@@ -161,7 +161,7 @@ TEST(ValiderOptions, RefusedVoltageKeepsTheIntervalAndSkipsTheLaterSteps) {
     const EtatApplication defaut;
     EXPECT_EQ(etat.titre_graphique, defaut.titre_graphique);
     EXPECT_EQ(etat.valeur_duree_saisie, defaut.valeur_duree_saisie);
-    EXPECT_EQ(etat.duree_totale, defaut.duree_totale);
+    EXPECT_EQ(r.duree_fixee, 0);
     EXPECT_EQ(etat.graphique_croix, defaut.graphique_croix);
 }
 
@@ -183,29 +183,29 @@ TEST(ValiderOptions, TakesTheTitleAndPointStyle) {
 TEST(ValiderOptions, ChecksTheDuration) {
     const struct {
         const char* duree;
-        long long valeur_duree_saisie, duree_totale;  // after (former: 40 and 40)
-        const char* texte;                            // rewritten field, nullptr when left alone
+        long long valeur_duree_saisie;  // after (former: 40)
+        long long duree_fixee;          // where the time axis is to end; 0: where it was
+        const char* texte;              // rewritten field, nullptr when left alone
     } cas[] = {
         {"007", 7, 7, nullptr},
         {"120", 120, 120, nullptr},
-        {"0", 0, 40, nullptr},
-        {"000", 0, 40, nullptr},
-        {"", 0, 40, nullptr},
+        {"0", 0, 0, nullptr},
+        {"000", 0, 0, nullptr},
+        {"", 0, 0, nullptr},
         {"999999999", 999999999, 999999999, nullptr},
         {"1000000000", 999999999, 999999999, "999999999"},
         {"99999999999999999999999999999999", 999999999, 999999999, "999999999"},
         {"0000000000000000000000000000000012", 12, 12, nullptr},
-        {"12a", 0, 40, nullptr},  // cannot be typed; read as automatic if it ever gets through
+        {"12a", 0, 0, nullptr},  // cannot be typed; read as automatic if it ever gets through
     };
     for (const auto& c : cas) {
         EtatApplication etat;
         etat.valeur_duree_saisie = 40;
-        etat.duree_totale = 40;
         OptionsInput s = saisie("1");
         s.duree = QString::fromUtf8(c.duree);
         const ResultatOptions r = valider_options(s, etat);
         EXPECT_EQ(etat.valeur_duree_saisie, c.valeur_duree_saisie) << c.duree;
-        EXPECT_EQ(etat.duree_totale, c.duree_totale) << c.duree;
+        EXPECT_EQ(r.duree_fixee, c.duree_fixee) << c.duree;
         EXPECT_EQ(r.duree_saturee, c.texte != nullptr) << c.duree;
         if (c.texte) {
             EXPECT_EQ(r.texte_duree, QString::fromUtf8(c.texte)) << c.duree;

@@ -1,5 +1,8 @@
 #include "acquisition/acquisition.h"
 
+#include <cmath>
+#include <utility>
+
 #include "acquisition/courbes.h"
 #include "acquisition/traitement.h"
 #include "chart/axes.h"
@@ -51,6 +54,18 @@ void ajuster_axes(Contexte& ctx) {
 
 void fixer_duree_totale(Contexte& ctx, long long duree) { ctx.etat.duree_totale = duree; }
 
-void memoriser_courbe(Contexte& ctx, int numero) {
-    if (ctx.courbes) ctx.courbes->historique.memoriser(ctx.etat, numero);
+void remplacer_courbe(Contexte& ctx, int numero, std::vector<double>& temps, std::vector<double>& tensions,
+                      const QString& fichier) {
+    EtatApplication& e = ctx.etat;
+    if (ctx.courbes) ctx.courbes->historique.memoriser(e, numero);
+    (numero == 1 ? e.mesure_temps1 : e.mesure_temps2) = std::move(temps);
+    (numero == 1 ? e.mesure_tension1 : e.mesure_tension2) = std::move(tensions);
+    e.origine(numero) = {fichier, false};
+    // A range chosen on the curve it replaces means nothing on the new one.
+    if ((numero == 1) == e.focus_courbe1) {
+        e.plage_debut = NAN;
+        e.plage_fin = NAN;
+    }
 }
+
+void marquer_sauvee(Contexte& ctx, int numero) { ctx.etat.origine(numero).non_sauvee = false; }

@@ -5,6 +5,8 @@
 // chart, which it sits on, and reaches the model and the instrument only by the slots' signals.
 // UI thread only.
 
+#include <vector>
+
 #include "core/contexte.h"
 
 class EmplacementsCourbes;
@@ -28,8 +30,12 @@ void activer_courbe(Contexte& ctx, int numero);
 void masquer_oeil(Contexte& ctx, int numero);
 void afficher_oeil(Contexte& ctx, int numero);
 void effacer_courbe(Contexte& ctx, int numero);
-// Curve `numero` is about to change (a file is loaded into it): what it holds is kept for Ctrl+Z.
-void memoriser_courbe(Contexte& ctx, int numero);
+// Curve `numero` takes the points of a file named `fichier` (moved out of the vectors): what it
+// held is kept for Ctrl+Z, and a range fitted on it, when it is the active curve, is forgotten.
+void remplacer_courbe(Contexte& ctx, int numero, std::vector<double>& temps, std::vector<double>& tensions,
+                      const QString& fichier);
+// Curve `numero` was written to a file: it no longer counts as unsaved (the quit question).
+void marquer_sauvee(Contexte& ctx, int numero);
 // Undo and redo of the latest change of a curve's points (erase, file opened into it, recording
 // into it): the curve comes back, shown, and the window offers what its points allow.
 void annuler_courbe(Contexte& ctx);

@@ -169,6 +169,7 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     sous_systemes.modelisation = installer_modelisation(ctx_);
     sous_systemes.conclusion = installer_conclusion(ctx_, fichier_serie_utilisateur());
     sous_systemes.ouverture = installer_ouverture(ctx_);
+    sous_systemes.exportation = installer_export(ctx_);
     // The link starts no thread before essai_connexion.
     OptionsInstrument oi = options;
     // A teacher opening a pupil's file from the file manager has no board at hand: no notice then.

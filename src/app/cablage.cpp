@@ -87,11 +87,19 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
         }
     }
 
-    // A file loaded into a curve: kept for Ctrl+Z first, then shown, made active if need be, drawn.
+    // A file loaded into a curve: the acquisition takes its points (keeping the old ones for
+    // Ctrl+Z), then it is shown, made active if need be, drawn.
     if (OuvertureFichiers* o = s.ouverture) {
-        QObject::connect(o, &OuvertureFichiers::memoriser_courbe, o, [c](int numero) { memoriser_courbe(*c, numero); });
+        QObject::connect(o, &OuvertureFichiers::remplacer_courbe, o,
+                [c](int numero, std::vector<double>& temps, std::vector<double>& tensions, const QString& fichier) {
+                    remplacer_courbe(*c, numero, temps, tensions, fichier);
+                });
         QObject::connect(o, &OuvertureFichiers::afficher_oeil, o, [c](int numero) { afficher_oeil(*c, numero); });
         QObject::connect(o, &OuvertureFichiers::activer_courbe, o, [c](int numero) { activer_courbe(*c, numero); });
         QObject::connect(o, &OuvertureFichiers::affiche_graphique, o, [c] { affiche_graphique(*c); });
     }
+
+    // A curve written to a file: the acquisition no longer counts it as unsaved.
+    if (ExportationCourbes* x = s.exportation)
+        QObject::connect(x, &ExportationCourbes::marquer_sauvee, x, [c](int numero) { marquer_sauvee(*c, numero); });
 }

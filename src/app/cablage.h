@@ -11,6 +11,7 @@ class Conclusion;
 class DialModelisation;
 class DialOption;
 class EmplacementsCourbes;
+class ExportationCourbes;
 class LiaisonInstrument;
 class OuvertureFichiers;
 
@@ -21,6 +22,7 @@ struct SousSystemes {
     DialModelisation* modelisation = nullptr;
     Conclusion* conclusion = nullptr;
     OuvertureFichiers* ouverture = nullptr;
+    ExportationCourbes* exportation = nullptr;
     LiaisonInstrument* instrument = nullptr;
     Application* application = nullptr;  // the quit question, the shutdown, a lost instrument
 };

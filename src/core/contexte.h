@@ -10,6 +10,7 @@
 #include "core/modele.h"
 
 class EmplacementsCourbes;  // acquisition/courbes.h: the two curve slots
+class ExportationCourbes;   // export/export.h: what an export asks of the curves' owner
 class FenetrePrincipale;    // ui/fenetre_principale.h: the main window and its intents
 class GraphiquePrincipal;   // chart/graphique_principal.h: the main chart's own objects
 class OuvertureFichiers;    // fichiers/ouverture.h: what a loaded file asks of the other subsystems
@@ -18,13 +19,14 @@ class QWidget;
 
 struct Contexte {
     EtatApplication etat;
-    FenetrePrincipale* root = nullptr;        // the main window (ui/)
-    QWidget* dial_option = nullptr;           // the Options dialog (ui/)
-    QWidget* dial_modelisation = nullptr;     // the Modelling dialog (model/)
-    QCustomPlot* legraphique = nullptr;       // the main chart widget (chart/)
-    EmplacementsCourbes* courbes = nullptr;   // the two curve slots (acquisition/), children of root
-    GraphiquePrincipal* graphique = nullptr;  // the chart's own objects, a child of legraphique (chart/)
-    OuvertureFichiers* ouverture = nullptr;   // the file loads' signals (fichiers/)
-    Modele* modele = nullptr;                 // the model as the charts, exports and series ask it (model/)
-    Dialogues* dialogues = nullptr;           // message boxes, file dialog, clipboard (never null once built)
+    FenetrePrincipale* root = nullptr;          // the main window (ui/)
+    QWidget* dial_option = nullptr;             // the Options dialog (ui/)
+    QWidget* dial_modelisation = nullptr;       // the Modelling dialog (model/)
+    QCustomPlot* legraphique = nullptr;         // the main chart widget (chart/)
+    EmplacementsCourbes* courbes = nullptr;     // the two curve slots (acquisition/), children of root
+    GraphiquePrincipal* graphique = nullptr;    // the chart's own objects, a child of legraphique (chart/)
+    OuvertureFichiers* ouverture = nullptr;     // the file loads' signals (fichiers/)
+    ExportationCourbes* exportation = nullptr;  // the exports' signals (export/)
+    Modele* modele = nullptr;                   // the model as the charts, exports and series ask it (model/)
+    Dialogues* dialogues = nullptr;             // message boxes, file dialog, clipboard (never null once built)
 };

@@ -18,7 +18,16 @@ const QString message_echec = QStringLiteral(
 
 QWidget* parent_de(Contexte& ctx) { return ctx.root; }
 
+void marquer_sauvee(Contexte& ctx, int numero) {
+    if (ctx.exportation) emit ctx.exportation->marquer_sauvee(numero);
+}
+
 }  // namespace
+
+ExportationCourbes* installer_export(Contexte& ctx) {
+    if (!ctx.exportation) ctx.exportation = new ExportationCourbes(ctx.root);
+    return ctx.exportation;
+}
 
 QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
     QWidget* parent = parent_de(ctx);
@@ -54,7 +63,7 @@ void exporter_csv(Contexte& ctx) {
     if (!ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())))
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
     else
-        ctx.etat.origine(ctx.etat.focus_courbe1 ? 1 : 2).non_sauvee = false;
+        marquer_sauvee(ctx, ctx.etat.focus_courbe1 ? 1 : 2);
 }
 
 void exporter_excel(Contexte& ctx) {
@@ -73,6 +82,6 @@ void exporter_excel(Contexte& ctx) {
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
         return;
     }
-    ctx.etat.origine1.non_sauvee = false;
-    ctx.etat.origine2.non_sauvee = false;
+    marquer_sauvee(ctx, 1);
+    marquer_sauvee(ctx, 2);
 }

@@ -2,12 +2,27 @@
 // The export menu of the Exporter button and the three exports of the recorded curves:
 // clipboard, CSV file and workbook. Every export only reads the state record, so the
 // application's state is the same after it, whether it succeeded or not, except that a curve
-// written to a file no longer counts as unsaved (the quit question). UI thread only.
+// written to a file no longer counts as unsaved (the quit question), which the export asks of the
+// acquisition (marquer_sauvee). UI thread only.
 
+#include <QObject>
 #include <QPoint>
 
 struct Contexte;
 class QMenu;
+
+// What an export asks of the curves' owner, which start-up connects. Made by installer_export as
+// a child of the main window and kept in Contexte::exportation.
+class ExportationCourbes : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+signals:
+    void marquer_sauvee(int numero);  // curve `numero` was written to a file: no longer unsaved
+};
+
+ExportationCourbes* installer_export(Contexte& ctx);
 
 // Builds a new pop-up menu with the three exports in order and posts it at `position_ecran`.
 // The chosen export runs from the event loop once the menu has handled the click. The menu lives

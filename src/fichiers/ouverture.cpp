@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
-#include <cmath>
 #include <memory>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,15 +19,12 @@ namespace {
 
 const QString titre_dialogue = QStringLiteral("Sélectionner un fichier");
 
-std::vector<double>& temps_courbe(EtatApplication& e, int numero) {
+const std::vector<double>& temps_courbe(const EtatApplication& e, int numero) {
     return numero == 1 ? e.mesure_temps1 : e.mesure_temps2;
 }
-std::vector<double>& tensions_courbe(EtatApplication& e, int numero) {
-    return numero == 1 ? e.mesure_tension1 : e.mesure_tension2;
-}
 
-// Puts a read curve into curve `numero`, after asking when that curve holds points. Loading the
-// active curve clears the fitted range.
+// Hands a read curve to the acquisition for curve `numero`, after asking when that curve holds
+// points. The acquisition writes it (and keeps what it replaces for Ctrl+Z).
 bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe, const QString& chemin) {
     if (ctx.etat.enregistrement) return false;
     if (!temps_courbe(ctx.etat, numero).empty()) {
@@ -38,16 +34,8 @@ bool placer_courbe(Contexte& ctx, int numero, CourbeLue& courbe, const QString& 
         // The question runs its own event loop: a recording may have started meanwhile.
         if (ctx.etat.enregistrement) return false;
     }
-    // What the curve held comes back with Ctrl+Z.
-    if (ctx.ouverture) emit ctx.ouverture->memoriser_courbe(numero);
-    temps_courbe(ctx.etat, numero) = std::move(courbe.temps);
-    tensions_courbe(ctx.etat, numero) = std::move(courbe.tensions);
-    ctx.etat.origine(numero) = {QFileInfo(chemin).fileName(), false};
-    // A range chosen on the curve it replaces means nothing on the new one.
-    if ((numero == 1) == ctx.etat.focus_courbe1) {
-        ctx.etat.plage_debut = NAN;
-        ctx.etat.plage_fin = NAN;
-    }
+    if (ctx.ouverture)
+        emit ctx.ouverture->remplacer_courbe(numero, courbe.temps, courbe.tensions, QFileInfo(chemin).fileName());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <chrono>
+#include <vector>
 
 struct Contexte;
 struct ResultatLecture;
@@ -20,7 +21,10 @@ public:
     using QObject::QObject;
 
 signals:
-    void memoriser_courbe(int numero);  // curve `numero` is about to be replaced: kept for Ctrl+Z
+    // Curve `numero` takes the points read from the file named `fichier`, moved out of `temps` and
+    // `tensions` (a direct connection: the vectors are the reading's own, possibly large).
+    void remplacer_courbe(int numero, std::vector<double>& temps, std::vector<double>& tensions,
+                          const QString& fichier);
     void afficher_oeil(int numero);     // the loaded curve is shown
     void affiche_graphique();           // the chart is redrawn, which refits its axes to the data
     void activer_courbe(int numero);    // the active curve stayed empty: the loaded one becomes active

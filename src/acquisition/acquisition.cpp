@@ -1,6 +1,5 @@
 #include "acquisition/acquisition.h"
 
-#include <cmath>
 #include <utility>
 
 #include "acquisition/courbes.h"
@@ -62,10 +61,7 @@ void remplacer_courbe(Contexte& ctx, int numero, std::vector<double>& temps, std
     (numero == 1 ? e.mesure_tension1 : e.mesure_tension2) = std::move(tensions);
     e.origine(numero) = {fichier, false};
     // A range chosen on the curve it replaces means nothing on the new one.
-    if ((numero == 1) == e.focus_courbe1) {
-        e.plage_debut = NAN;
-        e.plage_fin = NAN;
-    }
+    if ((numero == 1) == e.focus_courbe1 && ctx.courbes) emit ctx.courbes->oublier_plage();
 }
 
 void marquer_sauvee(Contexte& ctx, int numero) { ctx.etat.origine(numero).non_sauvee = false; }

@@ -2,8 +2,6 @@
 // button, and erasing a curve. UI thread only.
 #include "acquisition/courbes.h"
 
-#include <cmath>
-
 #include "acquisition/acquisition.h"
 #include "acquisition/etat_acquisition.h"
 #include "chart/graphique_principal.h"
@@ -40,7 +38,12 @@ EmplacementsCourbes::EmplacementsCourbes(Contexte& ctx) : QObject(ctx.root), ctx
 
 void activer_courbe(Contexte& ctx, int numero) {
     if (ctx.etat.enregistrement) return;
+    const bool autre_courbe = ctx.etat.focus_courbe1 != (numero == 1);
     const bool donnees = choisir_courbe(ctx.etat, numero);
+    if (ctx.courbes) {
+        if (autre_courbe) emit ctx.courbes->oublier_plage();
+        if (!donnees) emit ctx.courbes->eteindre_modelisation();
+    }
     if (ctx.root) ctx.root->montrer_courbe_active(numero);
     if (donnees) {
         if (ctx.root) ctx.root->offrir_modelisation(true);
@@ -60,7 +63,13 @@ void effacer_courbe(Contexte& ctx, int numero) {
     if (ctx.etat.enregistrement) return;
     if (ctx.courbes && !(numero == 1 ? ctx.etat.mesure_temps1 : ctx.etat.mesure_temps2).empty())
         ctx.courbes->historique.memoriser(ctx.etat, numero);
-    if (vider_courbe(ctx.etat, numero)) retirer_modelisation(ctx);
+    if (vider_courbe(ctx.etat, numero)) {
+        if (ctx.courbes) {
+            emit ctx.courbes->eteindre_modelisation();
+            emit ctx.courbes->oublier_plage();
+        }
+        retirer_modelisation(ctx);
+    }
     ctx.etat.origine(numero) = {};
     montrer_origine(ctx);
     affiche_graphique(ctx);
@@ -72,13 +81,12 @@ namespace {
 // follows the active curve's points, Exporter is offered while a curve holds points, and the curve
 // is shown (which redraws).
 void apres_retour(Contexte& ctx, int numero) {
-    EtatApplication& e = ctx.etat;
+    const EtatApplication& e = ctx.etat;
     const bool vide = (numero == 1 ? e.mesure_temps1 : e.mesure_temps2).empty();
     if ((numero == 1) == e.focus_courbe1) {
-        e.plage_debut = NAN;
-        e.plage_fin = NAN;
+        if (ctx.courbes) emit ctx.courbes->oublier_plage();
         if (vide) {
-            e.affichage_modelisation = false;
+            if (ctx.courbes) emit ctx.courbes->eteindre_modelisation();
             retirer_modelisation(ctx);
         } else if (ctx.root) {
             ctx.root->offrir_modelisation(true);

@@ -2,7 +2,7 @@
 // The two curve slots' own state: which eye each eye button shows, and the undo history of their
 // points. Made once by installer_acquisition as a child of the main window and kept in
 // Contexte::courbes; it turns a click on an eye button into masquer_oeil or afficher_oeil, and
-// carries the acquisition's requests to the model and the instrument, which start-up connects.
+// carries the acquisition's requests to the model (whose fields it never writes) and the instrument, which start-up connects.
 // UI thread only.
 
 #include <QObject>
@@ -25,6 +25,8 @@ signals:
     void cacher_dial_modelisation();  // the active curve lost its points, or a recording starts
     void modelisation();              // the active curve changed while its model is shown: fit it
     void enregistrement_arme();       // a recording starts: the switch is to be thrown
+    void eteindre_modelisation();     // the active curve lost its points, or a recording starts: no model shown
+    void oublier_plage();             // the active curve changed or another one became active: no fitted range
 
 private:
     Contexte& ctx_;

@@ -9,7 +9,14 @@
 void debut_enregistrement(Contexte& ctx) {
     // Recording over a curve asks nothing: what it held comes back with Ctrl+Z.
     if (ctx.courbes) ctx.courbes->historique.debut_enregistrement(ctx.etat, ctx.etat.focus_courbe1 ? 1 : 2);
-    if (preparer_enregistrement(ctx.etat) && ctx.courbes) emit ctx.courbes->cacher_dial_modelisation();
+    const bool modele = preparer_enregistrement(ctx.etat);
+    if (ctx.courbes) {
+        emit ctx.courbes->oublier_plage();
+        if (modele) {
+            emit ctx.courbes->eteindre_modelisation();
+            emit ctx.courbes->cacher_dial_modelisation();
+        }
+    }
     // The virtual instrument throws its switch once the recording runs, as a pupil would.
     if (ctx.courbes) emit ctx.courbes->enregistrement_arme();
     if (ctx.root) {

@@ -1,22 +1,7 @@
 #include "acquisition/etat_acquisition.h"
 
-#include <cmath>
-
-namespace {
-
-// The range between the cursors belongs to the curve it was chosen on: new data in the active
-// curve, or another active curve, makes it meaningless.
-void oublier_plage(EtatApplication& e) {
-    e.plage_debut = NAN;
-    e.plage_fin = NAN;
-}
-
-}  // namespace
-
 bool preparer_enregistrement(EtatApplication& e) {
     const bool modele = e.affichage_modelisation;
-    e.affichage_modelisation = false;
-    oublier_plage(e);
     e.mesure_tension.clear();
     e.mesure_temps.clear();
     e.date = 0;
@@ -36,12 +21,9 @@ bool terminer_enregistrement(EtatApplication& e) {
 
 bool choisir_courbe(EtatApplication& e, int numero) {
     if (e.enregistrement) return false;
-    if (e.focus_courbe1 != (numero == 1)) oublier_plage(e);
     e.focus_courbe1 = numero == 1;
     e.focus_courbe2 = numero != 1;
-    const bool donnees = !(numero == 1 ? e.mesure_tension1 : e.mesure_tension2).empty();
-    if (!donnees) e.affichage_modelisation = false;
-    return donnees;
+    return !(numero == 1 ? e.mesure_tension1 : e.mesure_tension2).empty();
 }
 
 bool vider_courbe(EtatApplication& e, int numero) {
@@ -53,12 +35,7 @@ bool vider_courbe(EtatApplication& e, int numero) {
         e.mesure_temps2.clear();
         e.mesure_tension2.clear();
     }
-    const bool active = numero == 1 ? e.focus_courbe1 : e.focus_courbe2;
-    if (active) {
-        e.affichage_modelisation = false;
-        oublier_plage(e);
-    }
-    return active;
+    return numero == 1 ? e.focus_courbe1 : e.focus_courbe2;
 }
 
 bool& affichage_courbe(EtatApplication& e, int numero) {

@@ -11,6 +11,7 @@
 #include "export/export.h"
 #include "fichiers/ouverture.h"
 #include "instrument/liaison_instrument.h"
+#include "model/ajustement.h"
 #include "model/modelisation.h"
 #include "ui/dial_option.h"
 #include "ui/fenetre_principale.h"
@@ -67,7 +68,13 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
         QObject::connect(s.options, &DialOption::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
     }
 
-    // The curve slots ask the Modelling dialog to go or to follow the active curve.
+    // The curve slots ask the model to turn off or forget its range, and its dialog to go or to
+    // follow the active curve.
+    if (s.courbes) {
+        QObject::connect(s.courbes, &EmplacementsCourbes::eteindre_modelisation, s.courbes,
+                [c] { eteindre_modelisation(c->etat); });
+        QObject::connect(s.courbes, &EmplacementsCourbes::oublier_plage, s.courbes, [c] { oublier_plage(c->etat); });
+    }
     if (s.courbes && s.modelisation) {
         QObject::connect(s.courbes, &EmplacementsCourbes::cacher_dial_modelisation, s.modelisation, &QWidget::hide);
         QObject::connect(s.courbes, &EmplacementsCourbes::modelisation, s.modelisation, &DialModelisation::modelisation);

@@ -121,6 +121,11 @@ std::optional<Modelisation> modeliser(std::span<const double> temps, std::span<c
 // Writes the results into the record's model fields.
 void appliquer_modelisation(EtatApplication& etat, const Modelisation& m);
 
+// What a change of the curves asks of the model (start-up connects the acquisition's requests):
+// the model is no longer shown; the fitted range is forgotten, so the next fit takes the whole curve.
+void eteindre_modelisation(EtatApplication& etat);
+void oublier_plage(EtatApplication& etat);
+
 // The quality of a fit in French: "u(E) = 0.01 V"; "u(τ) = 0.03 s", or "τ ≤ 0.20 s" when u_tau is
 // NaN (a step, whose tau is only bounded); "écart quadratique moyen : 4.0 mV"; and the three
 // joined by `separateur`.

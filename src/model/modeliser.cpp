@@ -221,6 +221,13 @@ QString texte_t0(double t0) { return QStringLiteral("t₀ = ") + texte_instant(t
 
 QString texte_u_t0(double u_t0) { return QStringLiteral("u(t₀) = ") + texte_incertitude(u_t0) + QStringLiteral(" s"); }
 
+void eteindre_modelisation(EtatApplication& etat) { etat.affichage_modelisation = false; }
+
+void oublier_plage(EtatApplication& etat) {
+    etat.plage_debut = NAN;
+    etat.plage_fin = NAN;
+}
+
 void appliquer_modelisation(EtatApplication& etat, const Modelisation& m) {
     etat.t0 = m.t0;
     etat.u_t0 = m.u_t0;

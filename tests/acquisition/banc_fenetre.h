@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -78,6 +79,13 @@ struct BancFenetre : testing::Test {
         QObject::connect(ctx.graphique, &GraphiquePrincipal::ajuster_axes, f, [c] { ajuster_axes(*c); });
         QObject::connect(ctx.courbes, &EmplacementsCourbes::cacher_dial_modelisation, f, [this] { ++dialogues_caches; });
         QObject::connect(ctx.courbes, &EmplacementsCourbes::modelisation, f, [this] { ++modelisations; });
+        // The model's fields, written as the model does on the acquisition's requests.
+        QObject::connect(ctx.courbes, &EmplacementsCourbes::eteindre_modelisation, f,
+                         [c] { c->etat.affichage_modelisation = false; });
+        QObject::connect(ctx.courbes, &EmplacementsCourbes::oublier_plage, f, [c] {
+            c->etat.plage_debut = NAN;
+            c->etat.plage_fin = NAN;
+        });
         // Every redraw of the main chart ends with a replot.
         QObject::connect(ctx.legraphique, &QCustomPlot::afterReplot, f, [this] { ++redessins; });
         // The instrument is ready: Acquisition and Options are offered.

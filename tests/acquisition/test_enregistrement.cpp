@@ -218,3 +218,33 @@ TEST_F(Courbes, ErasingTheActiveCurveTakesModeliserButNotExporter) {
     EXPECT_FALSE(enfant<BoutonPression>(*root, "btn_exporter_actif")->isHidden());
     EXPECT_EQ(courbe(1)->dataCount(), 0);
 }
+
+TEST_F(Courbes, TheFittedRangeGoesWithNewDataInTheActiveCurveOrAnotherActiveCurve) {
+    struct Cas {
+        const char* nom;
+        void (*faire)(Contexte&);
+        bool garde;
+    };
+    const Cas cas[] = {
+        {"a recording", [](Contexte& c) { debut_enregistrement(c); }, false},
+        {"erasing the active curve", [](Contexte& c) { effacer_courbe(c, 1); }, false},
+        {"erasing the other curve", [](Contexte& c) { effacer_courbe(c, 2); }, true},
+        {"choosing the other curve", [](Contexte& c) { activer_courbe(c, 2); }, false},
+        {"choosing the active curve again", [](Contexte& c) { activer_courbe(c, 1); }, true},
+        {"ending a recording", [](Contexte& c) { stop_enregistrement(c); }, true},
+    };
+    enregistrer({0, 1, 2});
+    activer_courbe(ctx, 2);
+    enregistrer({2, 1, 0});
+    activer_courbe(ctx, 1);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        ctx.etat.plage_debut = 0.5;
+        ctx.etat.plage_fin = 2;
+        c.faire(ctx);
+        EXPECT_EQ(ctx.etat.plage_active(), c.garde);
+        if (ctx.etat.enregistrement) stop_enregistrement(ctx);
+        if (ctx.etat.mesure_temps1.empty()) annuler_courbe(ctx);
+        if (!ctx.etat.focus_courbe1) activer_courbe(ctx, 1);
+    }
+}

@@ -263,54 +263,26 @@ TEST(TraiterMesure, ASampleThatIsNotANumberIsDropped) {
     EXPECT_EQ(b.e.mesure_temps, (std::vector<double>{0, 1}));
 }
 
-TEST(EtatAcquisition, CurveChoiceAndErasureFollowTheModelAndAreRefusedDuringARecording) {
+TEST(EtatAcquisition, CurveChoiceAndErasureTellWhetherTheModelGoesAndAreRefusedDuringARecording) {
     EtatApplication e;
     e.mesure_tension2 = {1};
     e.mesure_temps2 = {0};
     e.affichage_modelisation = true;
-    EXPECT_TRUE(choisir_courbe(e, 2));
+    EXPECT_TRUE(choisir_courbe(e, 2));  // data: the model follows it
     EXPECT_TRUE(e.focus_courbe2);
     EXPECT_FALSE(e.focus_courbe1);
-    EXPECT_TRUE(e.affichage_modelisation);
-    EXPECT_FALSE(vider_courbe(e, 1));  // the inactive one: the model stays
-    EXPECT_TRUE(e.affichage_modelisation);
+    EXPECT_FALSE(vider_courbe(e, 1));    // the inactive one: the model stays
     EXPECT_FALSE(choisir_courbe(e, 1));  // empty: the model goes
-    EXPECT_FALSE(e.affichage_modelisation);
+    EXPECT_TRUE(e.focus_courbe1);
+    EXPECT_TRUE(vider_courbe(e, 1));  // the active one: the model goes
+    // The model's fields are the model's to write.
+    EXPECT_TRUE(e.affichage_modelisation);
 
     e.enregistrement = true;
     EXPECT_FALSE(choisir_courbe(e, 2));
     EXPECT_TRUE(e.focus_courbe1);
     vider_courbe(e, 2);
     EXPECT_EQ(e.mesure_tension2.size(), 1u);
-}
-
-TEST(EtatAcquisition, TheFittedRangeGoesWithNewDataInTheActiveCurveOrAnotherActiveCurve) {
-    struct Cas {
-        const char* nom;
-        void (*faire)(EtatApplication&);
-        bool garde;
-    };
-    const Cas cas[] = {
-        {"a recording", [](EtatApplication& e) { preparer_enregistrement(e); }, false},
-        {"erasing the active curve", [](EtatApplication& e) { vider_courbe(e, 1); }, false},
-        {"erasing the other curve", [](EtatApplication& e) { vider_courbe(e, 2); }, true},
-        {"choosing the other curve", [](EtatApplication& e) { choisir_courbe(e, 2); }, false},
-        {"choosing the active curve again", [](EtatApplication& e) { choisir_courbe(e, 1); }, true},
-        {"ending a recording", [](EtatApplication& e) { terminer_enregistrement(e); }, true},
-    };
-    for (const Cas& c : cas) {
-        SCOPED_TRACE(c.nom);
-        EtatApplication e;
-        e.mesure_temps1 = e.mesure_temps2 = {0, 1, 2};
-        e.mesure_tension1 = e.mesure_tension2 = {0, 1, 2};
-        e.plage_debut = 0.5;
-        e.plage_fin = 2;
-        c.faire(e);
-        EXPECT_EQ(e.plage_active(), c.garde);
-        if (!c.garde) {
-            EXPECT_TRUE(std::isnan(e.plage_debut) && std::isnan(e.plage_fin));
-        }
-    }
 }
 
 // A garbled time far ahead (925.3 for 125.3, 1e9) in the middle of a recording is ignored like a

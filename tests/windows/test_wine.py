@@ -1,13 +1,25 @@
-"""The Windows packages as a school's technician and a pupil meet them, under Wine on a private
-Xvfb, in a Wine prefix made for the run: the installer installs silently for the user without
-administrator rights, the installed program shows its window (a screenshot is kept to be looked
-at), tauvolt-fit.exe fits a file whose path has accents, and the uninstaller leaves nothing behind.
+"""The Windows packages as a school's technician, a teacher and a pupil meet them, under Wine on a
+private Xvfb, in one Wine prefix made for the run, in this order:
 
-The packages are the ones `scripts/windows paquets` made in the build folder, named by
-TAUVOLT_INSTALLEUR (CMake passes it).
+- the installer installs silently for the user, without administrator rights;
+- tauvolt-fit.exe fits a file whose path has accents;
+- the Démonstration (`--simulate`): a recording, the Modelling dialog, a CSV and a workbook export
+  through the real save dialog with an accented path typed in, read back here;
+- the board on COM5 (a socat pseudo-terminal mapped in the prefix's dosdevices): a recording from it,
+  exported and read back, then the quit question during a recording, answered Non then Oui;
+- the quit question asked from under a modal message box;
+- a file whose path has accents, given on the command line, opens in the window;
+- the uninstaller leaves nothing behind.
+
+Screenshots of the main window, a recording and the Modelling dialog are kept in TAUVOLT_CAPTURES
+to be looked at. The packages are the ones `scripts/windows paquets` made in the build folder,
+named by TAUVOLT_INSTALLEUR (CMake passes it).
 """
 
+import csv
+import ctypes
 import glob
+import io
 import json
 import math
 import os
@@ -18,42 +30,243 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
-from tauvolt_x11 import DELAI, Ecran, attendre  # noqa: E402
+import tauvolt_x11 as x  # noqa: E402
+from test_quitter_x11 import refuser_tension  # noqa: E402
 
 INSTALLEUR = os.environ.get("TAUVOLT_INSTALLEUR", "")
 CAPTURES = os.environ.get("TAUVOLT_CAPTURES", "")
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
+# Wine starts a program several times slower than Linux does, and its first start in a prefix
+# slower still.
+DELAI_WINE = 6 * x.DELAI
+# The characters typed into the dialogs beyond the US keyboard's.
+ACCENTS = "éèàç"
+TENSIONS = [0.10, 1.20, 1.80, 2.30]  # what enregistrer_courbe records
+TAU_BANC = 4.7  # the virtual bench's R.C (s)
+E_BANC = 5.0  # its source (V)
 
 
-class Wine(unittest.TestCase):
+def ajouter_touches(display, caracteres):
+    """Gives each character a key of its own among the X server's unused keycodes, before any Wine
+    program starts. xdotool would otherwise map a spare key for each accented character and take it
+    back at once, and Wine, reading the keyboard map when the key arrives, may see it gone."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x11.XOpenDisplay(display.encode())
+    if not d:
+        raise RuntimeError("cannot open " + display)
+    try:
+        mini, maxi, par = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        x11.XDisplayKeycodes(d, ctypes.byref(mini), ctypes.byref(maxi))
+        n = maxi.value - mini.value + 1
+        carte = x11.XGetKeyboardMapping(d, mini.value, n, ctypes.byref(par))
+        libres = [mini.value + i for i in range(n) if not any(carte[i * par.value + j] for j in range(par.value))]
+        x11.XFree(carte)
+        if len(libres) < len(caracteres):
+            raise RuntimeError("not enough unused keycodes")
+        for code, c in zip(libres, caracteres):
+            symbole = ord(c) if ord(c) < 0x100 else 0x1000000 | ord(c)  # Latin-1 keysyms are the code point
+            x11.XChangeKeyboardMapping(d, code, 2, (ctypes.c_ulong * 2)(symbole, symbole), 1)
+        x11.XSync(d, 0)
+    finally:
+        x11.XCloseDisplay(d)
+
+
+def lire_csv(chemin):
+    """(times, voltages) of an exported CSV file, after checking its header and line ends."""
+    with open(chemin, "rb") as f:
+        octets = f.read()
+    lignes = list(csv.reader(io.StringIO(octets.decode("utf-8")), delimiter=";"))
+    if lignes[:2] != [["temps", "Tension"], ["s", "V"]] or b"\r\n" not in octets:
+        raise AssertionError(f"not an exported CSV file: {octets[:80]!r}")
+    valeurs = [[float(v.replace(",", ".")) for v in ligne] for ligne in lignes[2:]]
+    return [t for t, _ in valeurs], [u for _, u in valeurs]
+
+
+def constante_de_temps(temps, tensions, e):
+    """τ of a charge towards `e`, from the slope of ln(1 - u/e) against t (least squares), on the
+    points below 0.9 e where the noise weighs little."""
+    points = [(t, math.log(1 - u / e)) for t, u in zip(temps, tensions) if 0 < u < 0.9 * e]
+    n = len(points)
+    mt = sum(t for t, _ in points) / n
+    my = sum(y for _, y in points) / n
+    pente = sum((t - mt) * (y - my) for t, y in points) / sum((t - mt) ** 2 for t, _ in points)
+    return -1 / pente
+
+
+class Wine(x.ProgrammeX11):
+    """One X server, one Wine prefix and one installation for all the scenarios, which run in the
+    order of load_tests below: install first, uninstall last."""
+
     @classmethod
     def setUpClass(cls):
         if not os.path.isfile(INSTALLEUR):
             raise unittest.SkipTest(f"no installer at '{INSTALLEUR}': run scripts/windows paquets")
-        cls.dossier = tempfile.mkdtemp(prefix="tauvolt-wine-")
-        cls.ecran = Ecran()
+        for outil in ("Xvfb", "socat", "xdotool", "import"):
+            if not shutil.which(outil):
+                raise RuntimeError(outil + " is missing (scripts/windows outils installs it)")
+        cls.racine = tempfile.mkdtemp(prefix="tauvolt-wine-")
+        cls.ecran = x.Ecran(*cls.taille_ecran)
+        ajouter_touches(cls.ecran.display, ACCENTS)
+        cls.xlib = x.Xlib(cls.ecran.display)
+        maison = os.path.join(cls.racine, "maison")
+        os.makedirs(maison)
         cls.env = dict(os.environ)
-        cls.env.update(WINEPREFIX=os.path.join(cls.dossier, "prefixe"), WINEDEBUG="-all",
+        # HOME is the test's own: Wine links the profile's Documents and Desktop to the HOME it
+        # finds, and what the scenarios write there must not land in the real one.
+        cls.env.update(WINEPREFIX=os.path.join(cls.racine, "prefixe"), WINEDEBUG="-all", HOME=maison,
                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                        DISPLAY=cls.ecran.display, LC_ALL="C.UTF-8")
         cls.env.pop("WINEPATH", None)  # the installed program finds its DLLs beside itself
-        cls.wine("wineboot", "-i")
-        cls.profil = os.path.join(cls.env["WINEPREFIX"], "drive_c", "users", os.environ.get("USER", "root"))
+        r = cls.wine("wineboot", "-i")
+        if r.returncode != 0:
+            raise RuntimeError("wineboot failed: " + r.stderr.decode(errors="replace"))
+        utilisateurs = os.path.join(cls.env["WINEPREFIX"], "drive_c", "users")
+        cls.utilisateur = [u for u in os.listdir(utilisateurs) if u != "Public"][0]
+        cls.profil = os.path.join(utilisateurs, cls.utilisateur)
         cls.dossier_installe = os.path.join(cls.profil, "AppData", "Local", "Programs", "Tauvolt")
+        cls.raccourci = os.path.join(cls.profil, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu",
+                                     "Programs", "Tauvolt.lnk")
+        # The pupil's folder, with accents, where the files are read and the exports written.
+        cls.mesures = os.path.join(cls.profil, "Documents", "Mesures élève")
+        os.makedirs(cls.mesures)
 
     @classmethod
     def tearDownClass(cls):
         subprocess.run([WINESERVER, "-k"], env=cls.env, check=False)
+        cls.xlib.fermer()
         cls.ecran.fermer()
-        shutil.rmtree(cls.dossier, ignore_errors=True)
+        shutil.rmtree(cls.racine, ignore_errors=True)
 
     @classmethod
-    def wine(cls, *arguments, attendre_serveur=True, **options):
-        r = subprocess.run([WINE, *arguments], env=cls.env, capture_output=True, timeout=10 * DELAI, **options)
-        if attendre_serveur:
-            subprocess.run([WINESERVER, "-w"], env=cls.env, timeout=10 * DELAI, check=False)
+    def wine(cls, *arguments, **options):
+        """Runs a Windows program to its end, then waits for Wine's own processes to end."""
+        r = subprocess.run([WINE, *arguments], env=cls.env, capture_output=True, timeout=DELAI_WINE, **options)
+        subprocess.run([WINESERVER, "-w"], env=cls.env, timeout=DELAI_WINE, check=False)
         return r
+
+    def setUp(self):
+        self.dossier = tempfile.mkdtemp(prefix="test-", dir=self.racine)
+        self.carte = x.Carte(self.dossier)
+        self.addCleanup(self.carte.debrancher)
+        self.processus = None
+        self.sortie = os.path.join(self.dossier, "tauvolt.log")
+
+    def tearDown(self):
+        if self.processus and self.processus.poll() is None:
+            self.processus.kill()
+            self.processus.wait()
+            subprocess.run([WINESERVER, "-k"], env=self.env, check=False)
+
+    def chemin_windows(self, chemin):
+        """The Windows path of a file under the profile, as a user types it."""
+        relatif = os.path.relpath(chemin, self.profil)
+        return "C:\\users\\" + self.utilisateur + "\\" + relatif.replace("/", "\\")
+
+    # The installed program ----------------------------------------------------------------------
+
+    def demarrer(self, *arguments):
+        """Starts the installed tauvolt.exe in its own folder, as its Start-menu shortcut does."""
+        self.tearDown()
+        programme = os.path.join(self.dossier_installe, "tauvolt.exe")
+        if not os.path.isfile(programme):
+            self.fail("tauvolt.exe is not installed")
+        with open(self.sortie, "wb") as journal:
+            self.processus = subprocess.Popen([WINE, programme, *arguments], env=self.env, stdout=journal,
+                                              stderr=subprocess.STDOUT, cwd=self.dossier_installe)
+        self.principale = self.attendre_fenetre("^Tauvolt( — .*)?$", lambda f: f.largeur == self.largeur_principale,
+                                                delai=DELAI_WINE)
+
+    def zone_etat(self):
+        """The status bar's left text ("Acquisition arrêtée", "Acquisition en cours...")."""
+        return (10, self.principale.hauteur - 26, 420, 22)
+
+    def zone_horloge(self):
+        return (470, self.principale.hauteur - 28, 120, 26)
+
+    def attendre_changement(self, zone, avant, quoi, delai=x.DELAI):
+        self.assertTrue(x.attendre(lambda: self.image(self.principale, zone) != avant, delai), quoi)
+
+    def lancer_enregistrement(self):
+        """Space, and the status bar says that the recording runs."""
+        arret = self.image(self.principale, self.zone_etat())
+        self.touches(self.principale, "space")
+        self.attendre_changement(self.zone_etat(), arret, "the recording did not start")
+        return arret
+
+    def arreter_enregistrement(self, arret):
+        """Space, and the status bar is back to its look of a stopped recording."""
+        self.touches(self.principale, "space")
+        self.assertTrue(x.attendre(lambda: self.image(self.principale, self.zone_etat()) == arret),
+                        "the recording did not stop")
+        self.verifier_vivant("after the recording")
+
+    def enregistrer_secondes(self, secondes):
+        """A recording of the virtual bench that lasts until its clock has moved `secondes` times."""
+        arret = self.lancer_enregistrement()
+        vu = {"image": self.image(self.principale, self.zone_horloge()), "tics": 0}
+
+        def assez():
+            image = self.image(self.principale, self.zone_horloge())
+            if image != vu["image"]:
+                vu["image"], vu["tics"] = image, vu["tics"] + 1
+            return vu["tics"] >= secondes
+
+        self.assertTrue(x.attendre(assez, secondes + 2 * x.DELAI), f"the clock moved {vu['tics']} times only")
+        self.arreter_enregistrement(arret)
+
+    def attendre_dessin(self, fenetre):
+        """Waits until the window is drawn: two reads alike, and more than one colour."""
+        vu = {"avant": None}
+
+        def dessinee():
+            pixels = self.image(fenetre, (0, 0, fenetre.largeur, fenetre.hauteur))
+            stable, vu["avant"] = pixels == vu["avant"], pixels
+            return stable and len(set(pixels[i:i + 4] for i in range(0, len(pixels), 4 * 97))) > 1
+
+        self.assertTrue(x.attendre(dessinee), f"{fenetre} was not drawn")
+
+    def capture(self, nom, fenetre):
+        """Keeps a screenshot of the window, to be looked at."""
+        self.attendre_dessin(fenetre)
+        if CAPTURES:
+            os.makedirs(CAPTURES, exist_ok=True)
+            subprocess.run(["import", "-display", self.ecran.display, "-window", "root", "-crop",
+                            f"{fenetre.largeur}x{fenetre.hauteur}+{fenetre.x}+{fenetre.y}",
+                            os.path.join(CAPTURES, nom)], check=True)
+
+    def exporter(self, entree, chemin):
+        """Ctrl+E, entry 1 (workbook) or 2 (CSV) of the menu, and `chemin` typed into the real save
+        dialog in place of the proposed name; waits for the file."""
+        avant = {f.id for f in self.fenetres(".*")}
+        self.touches(self.principale, "ctrl+e")
+        self.attendre_fenetre(".*", lambda f: f.id not in avant and 30 < f.hauteur < 200, quoi="no Exporter menu")
+        self.touches(None, *["Down"] * (entree + 1), "Return")
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$", delai=DELAI_WINE)
+        self.touches(dialogue, "End", "shift+Home")
+        self.xdotool("type", "--delay", "20", self.chemin_windows(chemin))
+        self.touches(None, "Return")
+        self.attendre_disparition("^Sélectionner un fichier$")
+        self.assertTrue(x.attendre(lambda: os.path.exists(chemin) and os.path.getsize(chemin) > 0),
+                        f"no file {chemin}: {os.listdir(os.path.dirname(chemin))}")
+        self.verifier_vivant("after the export")
+
+    def quitter(self, fenetre=None):
+        """Close request, the quit question, Oui: the program ends with status 0."""
+        self.xlib.demander_fermeture((fenetre or self.principale).id)
+        self.repondre(self.question(), True)
+        code = self.attendre_fin(x.DELAI)
+        self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
 
     def fichiers_hors_profil(self):
         """Every file under C:\\ outside the users' folders and Windows' own: what an installer
@@ -66,31 +279,26 @@ class Wine(unittest.TestCase):
             vus.update(os.path.join(base, f) for f in fichiers)
         return vus
 
-    def test_installer_run_fit_and_uninstall(self):
-        avant = self.fichiers_hors_profil()
+    # The scenarios, in their order ------------------------------------------------------------
 
-        # The silent install, as a technician scripts it.
+    def test_installer_installs_silently_for_the_user_alone(self):
+        avant = self.fichiers_hors_profil()
         r = self.wine(INSTALLEUR, "/S")
         self.assertEqual(r.returncode, 0, r.stderr)
         for f in ("tauvolt.exe", "tauvolt-fit.exe", "Qt6Core.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
                   "translations/qtbase_fr.qm", "polices/Roboto-Regular.ttf", "polices/Carlito-Bold.ttf",
                   "images/logo_cadre.png", "libstdc++-6.dll", "Désinstaller Tauvolt.exe"):
             self.assertTrue(os.path.isfile(os.path.join(self.dossier_installe, f)), f)
-        raccourci = glob.glob(os.path.join(self.profil, "AppData", "Roaming", "Microsoft", "Windows",
-                                           "Start Menu", "Programs", "Tauvolt.lnk"))
-        self.assertTrue(raccourci, "no Start-menu shortcut")
+        self.assertTrue(os.path.isfile(self.raccourci), "no Start-menu shortcut")
         self.assertEqual(self.fichiers_hors_profil(), avant, "the installer wrote outside the user's profile")
 
-        # tauvolt-fit.exe on a charge whose folder and file names have accents.
-        mesures = os.path.join(self.profil, "Documents", "Mesures élève")
-        os.makedirs(mesures, exist_ok=True)
-        fichier = os.path.join(mesures, "charge é.csv")
+    def test_fit_reads_a_file_whose_path_has_accents(self):
+        fichier = os.path.join(self.mesures, "charge é.csv")
         with open(fichier, "w", encoding="utf-8") as f:
             for i in range(61):
                 t = i * 0.5
                 f.write(f"{t};{4.9 * (1 - math.exp(-t / 4.7)):.4f}\n")
-        chemin_windows = "C:\\users\\" + os.path.basename(self.profil) + "\\Documents\\Mesures élève\\charge é.csv"
-        r = self.wine(os.path.join(self.dossier_installe, "tauvolt-fit.exe"), chemin_windows, "--json",
+        r = self.wine(os.path.join(self.dossier_installe, "tauvolt-fit.exe"), self.chemin_windows(fichier), "--json",
                       "--origine-fixe")
         self.assertEqual(r.returncode, 0, r.stderr.decode(errors="replace"))
         modele = json.loads(r.stdout.decode())
@@ -98,36 +306,117 @@ class Wine(unittest.TestCase):
         self.assertAlmostEqual(modele["E"], 4.9, delta=0.01)
         self.assertAlmostEqual(modele["tau"], 4.7, delta=0.05)
 
-        # The installed program with the virtual instrument shows its main window.
-        programme = subprocess.Popen([WINE, os.path.join(self.dossier_installe, "tauvolt.exe"), "--simulate"],
-                                     env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        try:
-            def fenetre():
-                r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tauvolt"],
-                                   env=self.env, capture_output=True, text=True)
-                return r.stdout.split()
-            self.assertTrue(attendre(fenetre, delai=6 * DELAI), "no Tauvolt window")
-            self.assertIsNone(programme.poll())
-            if CAPTURES:
-                os.makedirs(CAPTURES, exist_ok=True)
-                subprocess.run(["import", "-display", self.ecran.display, "-window", "root",
-                                os.path.join(CAPTURES, "wine-fenetre-principale.png")], check=True)
-        finally:
-            programme.kill()
-            programme.wait()
-            subprocess.run([WINESERVER, "-k"], env=self.env, check=False)
+    def test_demonstration_recording_is_modelled_and_exported_through_the_save_dialog(self):
+        self.demarrer("--simulate")
+        self.capture("wine-fenetre-principale.png", self.principale)
+        # The virtual bench charges once the recording has thrown its switch: ten seconds of it.
+        self.enregistrer_secondes(10)
+        self.capture("wine-enregistrement.png", self.principale)
 
-        # The uninstaller removes all it put there: folder, shortcut, registry keys.
+        self.touches(self.principale, "ctrl+m")
+        self.capture("wine-modelisation.png", self.attendre_fenetre("^Modélisation$"))
+
+        csv_ = os.path.join(self.mesures, "charge démo é.csv")
+        classeur = os.path.join(self.mesures, "charge démo è.xlsx")
+        self.exporter(2, csv_)
+        self.exporter(1, classeur)
+        temps, tensions = lire_csv(csv_)
+        self.assertGreaterEqual(len(temps), 8, tensions)
+        self.assertEqual(temps, sorted(temps))
+        # The bench's charge, as an independent reading of the exported points gives it back.
+        tau = constante_de_temps(temps, tensions, E_BANC)
+        print(f"[Démonstration under Wine: {len(temps)} points, τ = {tau:.3f} s]", file=sys.stderr)
+        self.assertAlmostEqual(tau, TAU_BANC, delta=0.05 * TAU_BANC)
+
+        import openpyxl
+        livre = openpyxl.load_workbook(classeur)
+        feuille = livre.worksheets[0]
+        self.assertEqual(feuille.cell(6, 3).value, "Tension (V)")
+        lues = [feuille.cell(7 + i, 3).value for i in range(len(tensions))]
+        livre.close()
+        for lue, attendue in zip(lues, tensions):
+            self.assertAlmostEqual(lue, attendue, places=6)
+        self.quitter()
+
+    def test_board_on_com5_is_recorded_and_the_quit_question_asked_during_a_recording(self):
+        self.carte.brancher()
+        com5 = os.path.join(self.env["WINEPREFIX"], "dosdevices", "com5")
+        os.symlink(os.path.realpath(self.carte.port), com5)
+        self.addCleanup(os.remove, com5)
+        self.demarrer("--port", "COM5")
+        # The port is open once the initialisation notice waits for the ready line.
+        self.attendre_fenetre("^Initialisation", delai=DELAI_WINE)
+        self.carte.ecrire("Arduino voltmetre\r\nInitialisation\r\nOk\r\n")
+        self.attendre_disparition("^Initialisation")
+        self.ecrire_et_attendre_lecture("9.0 0.10\r\n")
+
+        arret = self.lancer_enregistrement()
+        for ligne in ("10.0 0.10\r\n", "10.5 0.50\r\n", "11.5 1.20\r\n", "12.5 1.80\r\n", "13.5 2.30\r\n"):
+            self.ecrire_et_attendre_lecture(ligne)
+        self.arreter_enregistrement(arret)
+        fichier = os.path.join(self.mesures, "carte é.csv")
+        self.exporter(2, fichier)
+        self.assertEqual(lire_csv(fichier)[1], TENSIONS)
+
+        # A recording on the second curve; the close request asks first, Non goes on recording.
+        self.touches(self.principale, "2")
+        self.lancer_enregistrement()
+        self.ecrire_et_attendre_lecture("20.0 0.20\r\n")
+        self.xlib.demander_fermeture(self.principale.id)
+        self.repondre(self.question(), False)
+        self.assertTrue(x.attendre(self.pas_de_question), "the question stayed up")
+        self.ecrire_et_attendre_lecture("21.0 0.90\r\n")
+        self.verifier_vivant("after answering Non")
+        self.quitter()
+
+    def test_close_request_under_a_message_box_asks_to_quit(self):
+        # Windows sends WM_CLOSE to a window that a modal box blocks, and the toolkit would drop it.
+        self.demarrer("--simulate")
+        self.attendre_changement(self.lecture, self.image(self.principale, self.lecture), "no voltage shown",
+                                 DELAI_WINE)
+        self.cliquer(self.principale, self.bouton_options)
+        refuser_tension(self, self.attendre_fenetre("^Options$"))
+        self.attendre_fenetre("^Erreur de saisie$")
+        self.xlib.demander_fermeture(self.principale.id)
+        self.repondre(self.question(), False)
+        self.assertTrue(x.attendre(self.pas_de_question), "the question stayed up")
+        self.assertTrue(self.fenetres("^Erreur de saisie$"), "answering Non closed the box")
+        self.quitter()
+
+    def test_file_named_on_the_command_line_with_accents_opens(self):
+        fichier = os.path.join(self.mesures, "décharge é.csv")
+        with open(fichier, "w", encoding="utf-8") as f:
+            for i in range(21):
+                f.write(f"{i};{5 * math.exp(-i / 4.7):.4f}\n")
+        self.demarrer(self.chemin_windows(fichier))
+        # The title names the file the curve was read from.
+        self.attendre_fenetre("^Tauvolt — .*décharge é", quoi="the file's name is not in the title")
+        self.quitter()
+
+    def test_uninstaller_leaves_nothing_behind(self):
         r = self.wine(os.path.join(self.dossier_installe, "Désinstaller Tauvolt.exe"), "/S")
         self.assertEqual(r.returncode, 0)
-        self.assertTrue(attendre(lambda: not os.path.exists(self.dossier_installe)),
+        self.assertTrue(x.attendre(lambda: not os.path.exists(self.dossier_installe)),
                         os.listdir(self.dossier_installe) if os.path.exists(self.dossier_installe) else "")
-        self.assertFalse(glob.glob(os.path.join(self.profil, "AppData", "Roaming", "Microsoft", "Windows",
-                                                "Start Menu", "Programs", "Tauvolt.lnk")))
+        self.assertFalse(os.path.exists(self.raccourci))
         subprocess.run([WINESERVER, "-w"], env=self.env, check=False)
         with open(os.path.join(self.env["WINEPREFIX"], "user.reg"), encoding="latin-1") as f:
-            cles = [l for l in f if l.startswith("[") and "Tauvolt" in l]
+            cles = [ligne for ligne in f if ligne.startswith("[") and "Tauvolt" in ligne]
         self.assertEqual(cles, [])
+
+
+ORDRE = ["test_installer_installs_silently_for_the_user_alone",
+         "test_fit_reads_a_file_whose_path_has_accents",
+         "test_demonstration_recording_is_modelled_and_exported_through_the_save_dialog",
+         "test_board_on_com5_is_recorded_and_the_quit_question_asked_during_a_recording",
+         "test_close_request_under_a_message_box_asks_to_quit",
+         "test_file_named_on_the_command_line_with_accents_opens",
+         "test_uninstaller_leaves_nothing_behind"]
+
+
+def load_tests(loader, tests, pattern):
+    """The scenarios share one installation: they run in ORDRE, not in the alphabetical order."""
+    return unittest.TestSuite(Wine(nom) for nom in ORDRE)
 
 
 if __name__ == "__main__":

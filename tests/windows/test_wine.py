@@ -128,6 +128,10 @@ class Wine(x.ProgrammeX11):
                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
                        DISPLAY=cls.ecran.display, LC_ALL="C.UTF-8")
         cls.env.pop("WINEPATH", None)  # the installed program finds its DLLs beside itself
+        # Wine hands the environment to Windows programs: a Linux run's Qt settings (scripts/test sets
+        # the offscreen platform, which this Qt does not have) must not reach the program.
+        for variable in [v for v in cls.env if v.startswith("QT_")]:
+            del cls.env[variable]
         r = cls.wine("wineboot", "-i")
         if r.returncode != 0:
             raise RuntimeError("wineboot failed: " + r.stderr.decode(errors="replace"))
@@ -250,7 +254,7 @@ class Wine(x.ProgrammeX11):
         dialog in place of the proposed name; waits for the file."""
         avant = {f.id for f in self.fenetres(".*")}
         self.touches(self.principale, "ctrl+e")
-        self.attendre_fenetre(".*", lambda f: f.id not in avant and 30 < f.hauteur < 200, quoi="no Exporter menu")
+        self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200, quoi="no Exporter menu")
         self.touches(None, *["Down"] * (entree + 1), "Return")
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$", delai=DELAI_WINE)
         self.touches(dialogue, "End", "shift+Home")

@@ -47,39 +47,73 @@ TAU_BANC = 4.7  # the virtual bench's R.C (s)
 E_BANC = 5.0  # its source (V)
 
 
-def ajouter_touches(display, caracteres):
-    """Gives each character a key of its own among the X server's unused keycodes, before any Wine
-    program starts. xdotool would otherwise map a spare key for each accented character and take it
-    back at once, and Wine, reading the keyboard map when the key arrives, may see it gone."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
-    x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
-    x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
-    x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                           ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
-    x11.XFree.argtypes = [ctypes.c_void_p]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    d = x11.XOpenDisplay(display.encode())
-    if not d:
-        raise RuntimeError("cannot open " + display)
-    try:
-        mini, maxi, par = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
-        x11.XDisplayKeycodes(d, ctypes.byref(mini), ctypes.byref(maxi))
-        n = maxi.value - mini.value + 1
-        carte = x11.XGetKeyboardMapping(d, mini.value, n, ctypes.byref(par))
-        libres = [mini.value + i for i in range(n) if not any(carte[i * par.value + j] for j in range(par.value))]
-        x11.XFree(carte)
-        if len(libres) < len(caracteres):
+class Clavier:
+    """Types text through the XTEST extension, one key press and release per character, on the keys
+    of the X server's own map. Accented characters first get keys of their own among the unused
+    keycodes, before any Wine program starts: xdotool maps a spare key for such a character while it
+    types it and takes it back at once, and the program, reading the map when the key arrives, lost
+    characters that way (on Linux as under Wine)."""
+
+    def __init__(self, display, accents):
+        x11 = self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XDisplayKeycodes.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+        x11.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+        x11.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_int)]
+        x11.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                               ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.d = x11.XOpenDisplay(display.encode())
+        if not self.d:
+            raise RuntimeError("cannot open " + display)
+        libres = [code for code, symboles in self.carte().items() if not any(symboles)]
+        if len(libres) < len(accents):
             raise RuntimeError("not enough unused keycodes")
-        for code, c in zip(libres, caracteres):
-            symbole = ord(c) if ord(c) < 0x100 else 0x1000000 | ord(c)  # Latin-1 keysyms are the code point
-            x11.XChangeKeyboardMapping(d, code, 2, (ctypes.c_ulong * 2)(symbole, symbole), 1)
-        x11.XSync(d, 0)
-    finally:
-        x11.XCloseDisplay(d)
+        for code, c in zip(libres, accents):
+            symbole = self.symbole(c)
+            self.x11.XChangeKeyboardMapping(self.d, code, 2, (ctypes.c_ulong * 2)(symbole, symbole), 1)
+        self.x11.XSync(self.d, 0)
+        # Each character's key, and whether it needs Shift (the key's second level).
+        self.touches = {}
+        for code, symboles in self.carte().items():
+            for niveau, symbole in enumerate(symboles[:2]):
+                self.touches.setdefault(symbole, (code, niveau == 1))
+        self.maj = self.touches[0xFFE1][0]  # Shift_L
+
+    @staticmethod
+    def symbole(c):
+        return ord(c) if ord(c) < 0x100 else 0x1000000 | ord(c)  # Latin-1 keysyms are the code point
+
+    def carte(self):
+        mini, maxi, par = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        self.x11.XDisplayKeycodes(self.d, ctypes.byref(mini), ctypes.byref(maxi))
+        n = maxi.value - mini.value + 1
+        brute = self.x11.XGetKeyboardMapping(self.d, mini.value, n, ctypes.byref(par))
+        carte = {mini.value + i: [brute[i * par.value + j] for j in range(par.value)] for i in range(n)}
+        self.x11.XFree(brute)
+        return carte
+
+    def taper(self, texte):
+        for c in texte:
+            if self.symbole(c) not in self.touches:
+                raise ValueError(f"no key for {c!r}")
+            code, majuscule = self.touches[self.symbole(c)]
+            if majuscule:
+                self.xtst.XTestFakeKeyEvent(self.d, self.maj, 1, 0)
+            self.xtst.XTestFakeKeyEvent(self.d, code, 1, 0)
+            self.xtst.XTestFakeKeyEvent(self.d, code, 0, 10)  # delays in ms, as a typist's
+            if majuscule:
+                self.xtst.XTestFakeKeyEvent(self.d, self.maj, 0, 0)
+            self.x11.XSync(self.d, 0)
+
+    def fermer(self):
+        self.x11.XCloseDisplay(self.d)
 
 
 def lire_csv(chemin):
@@ -115,10 +149,15 @@ class Wine(x.ProgrammeX11):
         for outil in ("Xvfb", "socat", "xdotool", "import"):
             if not shutil.which(outil):
                 raise RuntimeError(outil + " is missing (scripts/windows outils installs it)")
+        # Class cleanups run in the reverse order, also when this set-up fails half-way.
         cls.racine = tempfile.mkdtemp(prefix="tauvolt-wine-")
+        cls.addClassCleanup(shutil.rmtree, cls.racine, True)
         cls.ecran = x.Ecran(*cls.taille_ecran)
-        ajouter_touches(cls.ecran.display, ACCENTS)
+        cls.addClassCleanup(cls.ecran.fermer)
+        cls.clavier = Clavier(cls.ecran.display, ACCENTS)
+        cls.addClassCleanup(cls.clavier.fermer)
         cls.xlib = x.Xlib(cls.ecran.display)
+        cls.addClassCleanup(cls.xlib.fermer)
         maison = os.path.join(cls.racine, "maison")
         os.makedirs(maison)
         cls.env = dict(os.environ)
@@ -132,6 +171,7 @@ class Wine(x.ProgrammeX11):
         # the offscreen platform, which this Qt does not have) must not reach the program.
         for variable in [v for v in cls.env if v.startswith("QT_")]:
             del cls.env[variable]
+        cls.addClassCleanup(subprocess.run, [WINESERVER, "-k"], env=cls.env, check=False)
         r = cls.wine("wineboot", "-i")
         if r.returncode != 0:
             raise RuntimeError("wineboot failed: " + r.stderr.decode(errors="replace"))
@@ -144,13 +184,6 @@ class Wine(x.ProgrammeX11):
         # The pupil's folder, with accents, where the files are read and the exports written.
         cls.mesures = os.path.join(cls.profil, "Documents", "Mesures élève")
         os.makedirs(cls.mesures)
-
-    @classmethod
-    def tearDownClass(cls):
-        subprocess.run([WINESERVER, "-k"], env=cls.env, check=False)
-        cls.xlib.fermer()
-        cls.ecran.fermer()
-        shutil.rmtree(cls.racine, ignore_errors=True)
 
     @classmethod
     def wine(cls, *arguments, **options):
@@ -258,7 +291,7 @@ class Wine(x.ProgrammeX11):
         self.touches(None, *["Down"] * (entree + 1), "Return")
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$", delai=DELAI_WINE)
         self.touches(dialogue, "End", "shift+Home")
-        self.xdotool("type", "--delay", "20", self.chemin_windows(chemin))
+        self.clavier.taper(self.chemin_windows(chemin))
         self.touches(None, "Return")
         self.attendre_disparition("^Sélectionner un fichier$")
         self.assertTrue(x.attendre(lambda: os.path.exists(chemin) and os.path.getsize(chemin) > 0),
@@ -352,7 +385,7 @@ class Wine(x.ProgrammeX11):
         self.attendre_fenetre("^Initialisation", delai=DELAI_WINE)
         self.carte.ecrire("Arduino voltmetre\r\nInitialisation\r\nOk\r\n")
         self.attendre_disparition("^Initialisation")
-        self.ecrire_et_attendre_lecture("9.0 0.10\r\n")
+        self.ecrire_et_attendre_lecture("9.0 0.05\r\n")
 
         arret = self.lancer_enregistrement()
         for ligne in ("10.0 0.10\r\n", "10.5 0.50\r\n", "11.5 1.20\r\n", "12.5 1.80\r\n", "13.5 2.30\r\n"):

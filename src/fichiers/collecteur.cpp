@@ -29,6 +29,11 @@ QString tete(std::string_view champ) { return en_texte(rogner(champ)).left(200);
 
 }  // namespace
 
+bool Collecteur::ligne(long long numero, std::string_view temps, std::string_view tension) {
+    const qsizetype n = !rogner(tension).empty() ? 2 : !rogner(temps).empty() ? 1 : 0;
+    return ligne(numero, temps, tension, n);
+}
+
 bool Collecteur::refuser(long long numero, const QString& detail) {
     if (erreur_.isEmpty()) erreur_ = message_ligne(nom_, lieu_, numero, detail);
     return false;

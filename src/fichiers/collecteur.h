@@ -37,6 +37,8 @@ public:
         return ligne(numero, temps, tension, n);
     }
 
+    bool ligne(long long numero, std::string_view temps, std::string_view tension);
+
     // Refuses the rows from `numero` on with `detail` (a limit the reader met).
     bool refuser(long long numero, const QString& detail);
 

@@ -1,8 +1,11 @@
-// The workbook reader: minizip opens the zip archive, QXmlStreamReader reads the parts that matter
-// (the workbook's sheet list, its relationships, the shared strings and the sheets themselves).
-// Styles, drawings and charts are never opened. minizip is the zip library libxlsxwriter itself
-// links: a second copy of its symbols in the program (QuaZip bundles one) would take the place of
-// the one the workbook export calls.
+// The workbook reader: minizip opens the zip archive, and the parts that matter are read: the
+// workbook's sheet list and its relationships with QXmlStreamReader, the shared strings and the
+// sheets with BalayeurXml, a scanner that reads them without allocating per cell. The scanner
+// takes only what it knows to be well-formed; on anything else, and on any refusal, the whole
+// workbook is read again with QXmlStreamReader for every part, so that what is refused and the
+// message saying why come from one reader. Styles, drawings and charts are never opened.
+// minizip is the zip library libxlsxwriter itself links: a second copy of its symbols in the
+// program (QuaZip bundles one) would take the place of the one the workbook export calls.
 #include <unzip.h>
 
 #include <QDir>
@@ -11,8 +14,13 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <type_traits>
 
+#include "fichiers/balayeur_xml.h"
 #include "fichiers/collecteur.h"
+#include "fichiers/lecture_classeur_voies.h"
 #include "fichiers/lecture_mesures.h"
 #include "fichiers/mesures_communes.h"
 
@@ -269,6 +277,42 @@ private:
     std::vector<quint32> debuts_;
 };
 
+// The same over UTF-8, for the scanner.
+class Chaines8 {
+public:
+    void ajouter(std::string_view s) {
+        debuts_.push_back(quint32(texte_.size()));
+        texte_.append(s);
+    }
+    std::size_t size() const { return debuts_.size(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t debut = debuts_[i];
+        const std::size_t fin = i + 1 < debuts_.size() ? std::size_t(debuts_[i + 1]) : texte_.size();
+        return std::string_view(texte_).substr(debut, fin - debut);
+    }
+
+private:
+    std::string texte_;
+    std::vector<quint32> debuts_;
+};
+
+// A whole number as QString::toLongLong reads it: digits alone are read here, anything else
+// (a sign, blanks, more digits than 18) by Qt itself.
+bool entier(std::string_view texte, long long& n) {
+    if (!texte.empty() && texte.size() <= 18) {
+        long long v = 0;
+        std::size_t i = 0;
+        for (; i < texte.size() && texte[i] >= '0' && texte[i] <= '9'; ++i) v = v * 10 + (texte[i] - '0');
+        if (i == texte.size()) {
+            n = v;
+            return true;
+        }
+    }
+    bool ok = false;
+    n = QString::fromUtf8(texte.data(), qsizetype(texte.size())).toLongLong(&ok);
+    return ok;
+}
+
 // The French for what went wrong in a part's XML (Qt's own texts are English).
 QString erreur_xml_francais(const QXmlStreamReader& xml) {
     switch (xml.error()) {
@@ -286,8 +330,9 @@ QString erreur_xml_francais(const QXmlStreamReader& xml) {
 
 class Classeur {
 public:
-    Classeur(const QString& chemin, const SuiviLecture& suivi)
-        : fichier_(chemin), nom_(QFileInfo(chemin).fileName()), suivi_(suivi) {}
+    // `balayeur`: the shared strings and the sheets are read with the scanner.
+    Classeur(const QString& chemin, const SuiviLecture& suivi, bool balayeur)
+        : fichier_(chemin), nom_(QFileInfo(chemin).fileName()), suivi_(suivi), balayeur_(balayeur) {}
     ~Classeur() {
         if (zip_) unzClose(zip_);
     }
@@ -295,8 +340,28 @@ public:
     Classeur& operator=(const Classeur&) = delete;
 
     ResultatLecture lire();
+    // Whether the scanner read a part: a refusal then is to be read again with Qt's reader.
+    bool balaye() const { return balaye_; }
+    // Whether the scanner left a part to Qt's reader (the result then holds nothing).
+    bool repli() const { return repli_; }
 
 private:
+    // How a part read by the scanner ended: read whole, to be read again by Qt's reader
+    // (missing, damaged, too large, not taken by the scanner, or refused), or cancelled.
+    enum class Issue { Lue, Repli, Annulee };
+    // Reads part `partie` with the scanner, giving each token to `jeton(balayeur, jeton)`, which
+    // returns false to refuse.
+    template <typename F>
+    Issue balayer_partie(const QString& partie, bool obligatoire, F&& jeton);
+    bool balayer_chaines();
+    template <typename F>
+    bool balayer_cellules(const Feuille& feuille, F&& cellule);
+    bool fin_balayage(Issue issue) {
+        if (issue == Issue::Annulee) annulee_ = true;
+        if (issue == Issue::Repli) repli_ = true;
+        return issue == Issue::Lue;
+    }
+
     // Reads part `partie` with `lire(xml)`, which walks the XML; false (with the message) when the
     // part is missing though `obligatoire`, damaged, too large, or refused by `lire`.
     template <typename F>
@@ -326,7 +391,112 @@ private:
     QString nom_table_;  // the name of an .ods file's first sheet, once read
     Chaines chaines_;    // the shared strings, by index
     QString valeur_;     // the cell being read: one buffer for them all
+    const bool balayeur_;
+    bool balaye_ = false, repli_ = false;
+    Chaines8 chaines8_;                         // the shared strings, as the scanner reads them
+    std::string valeur8_, autre8_, attribut8_;  // the scanner's buffers, reused from cell to cell
 };
+
+template <typename F>
+Classeur::Issue Classeur::balayer_partie(const QString& partie, bool obligatoire, F&& jeton) {
+    if (unzLocateFile(zip_, partie.toUtf8().constData(), 2) != UNZ_OK) return obligatoire ? Issue::Repli : Issue::Lue;
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) return Issue::Repli;
+    balaye_ = true;
+    fichiers::BalayeurXml balayeur;
+    constexpr unsigned bloc = 1 << 17;
+    qint64 lus = 0;
+    Issue issue = Issue::Lue;
+    for (;;) {
+        const auto j = balayeur.suivant();
+        if (j == fichiers::BalayeurXml::Jeton::Manque) {
+            if (suivi_.annule()) {
+                issue = Issue::Annulee;
+                break;
+            }
+            const int n = unzReadCurrentFile(zip_, balayeur.place(bloc), bloc);
+            lus += n;
+            if (n < 0 || lus > taille_partie_maxi) {
+                issue = Issue::Repli;
+                break;
+            }
+            if (n == 0) balayeur.terminer();
+            balayeur.ajoute(std::size_t(n));
+            suivi_.avancer(fichier_.pos(), fichier_.size());
+            continue;
+        }
+        if (j == fichiers::BalayeurXml::Jeton::FinDocument) break;
+        if (j == fichiers::BalayeurXml::Jeton::Abandon || !jeton(balayeur, j)) {
+            issue = Issue::Repli;
+            break;
+        }
+    }
+    // The checksum is checked when the part is closed, once read whole.
+    if (unzCloseCurrentFile(zip_) != UNZ_OK && issue == Issue::Lue) issue = Issue::Repli;
+    return issue;
+}
+
+// Gathers the text of a shared string (<si>) or an inline string (<is>) as Xml::texte_riche()
+// does: its <t> runs joined (what they nest left out), phonetic guides (<rPh>) left out. Fed
+// the tokens within the element; false when the text grows past a cell's.
+class TexteRiche {
+public:
+    using Jeton = fichiers::BalayeurXml::Jeton;
+    void commencer(std::string& s) {
+        s.clear();
+        niveau_t_ = saut_ = 0;
+    }
+    bool jeton(const fichiers::BalayeurXml& x, Jeton j, std::string& s) {
+        const int d = x.profondeur();
+        if (saut_) {
+            if (j == Jeton::Fin && d < saut_) saut_ = 0;
+        } else if (niveau_t_) {
+            if (j == Jeton::Fin && d < niveau_t_)
+                niveau_t_ = 0;
+            else if (j == Jeton::Texte && d == niveau_t_)
+                return ajouter_texte(x, s);
+            else if (j == Jeton::Debut)
+                saut_ = d;
+        } else if (j == Jeton::Debut) {
+            if (x.nom() == "rPh")
+                saut_ = d;
+            else if (x.nom() == "t")
+                niveau_t_ = d;
+        }
+        return true;
+    }
+    // Appends a text token to `s`, within a cell's length: bytes are counted, never fewer than
+    // its characters, so that nothing Qt's reader refuses is taken.
+    static bool ajouter_texte(const fichiers::BalayeurXml& x, std::string& s) {
+        x.ajouter_texte(s);
+        return qsizetype(s.size()) <= texte_maxi;
+    }
+
+private:
+    int niveau_t_ = 0, saut_ = 0;
+};
+
+bool Classeur::balayer_chaines() {
+    using Jeton = fichiers::BalayeurXml::Jeton;
+    int niveau_si = 0;
+    TexteRiche riche;
+    return fin_balayage(
+        balayer_partie(QStringLiteral("xl/sharedStrings.xml"), false, [&](fichiers::BalayeurXml& x, Jeton j) {
+            if (niveau_si == 0) {
+                if (j == Jeton::Debut && x.nom() == "si") {
+                    if (chaines8_.size() >= chaines_maxi) return false;
+                    niveau_si = x.profondeur();
+                    riche.commencer(valeur8_);
+                }
+                return true;
+            }
+            if (j == Jeton::Fin && x.profondeur() < niveau_si) {
+                niveau_si = 0;
+                chaines8_.ajouter(valeur8_);
+                return true;
+            }
+            return riche.jeton(x, j, valeur8_);
+        }));
+}
 
 template <typename F>
 bool Classeur::lire_partie(const QString& partie, bool obligatoire, F&& lire) {
@@ -425,6 +595,8 @@ bool Classeur::lire_chaines() {
     });
 }
 
+bool lettre_ascii(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 // "B7" -> column 2, row 7; false when the reference is not of that form or beyond a sheet's limits.
 bool lire_reference(QStringView ref, int& colonne, long long& ligne) {
     qsizetype i = 0;
@@ -440,9 +612,128 @@ bool lire_reference(QStringView ref, int& colonne, long long& ligne) {
     return true;
 }
 
+// The same over UTF-8: the usual references ("B7") read here, any other by lire_reference().
+bool lire_reference(std::string_view ref, int& colonne, long long& ligne) {
+    std::size_t i = 0;
+    int c = 0;
+    while (i < ref.size() && i < 3 && lettre_ascii(ref[i])) c = c * 26 + ((ref[i++] & ~0x20) - 'A' + 1);
+    std::size_t j = i;
+    long long l = 0;
+    while (j < ref.size() && j - i < 18 && ref[j] >= '0' && ref[j] <= '9') l = l * 10 + (ref[j++] - '0');
+    if (i == 0 || j == i || j != ref.size())
+        return lire_reference(QString::fromUtf8(ref.data(), qsizetype(ref.size())), colonne, ligne);
+    if (c > colonne_maxi || l < 1 || l > ligne_maxi) return false;
+    colonne = c;
+    ligne = l;
+    return true;
+}
+
+template <typename F>
+bool Classeur::balayer_cellules(const Feuille& feuille, F&& cellule) {
+    using Jeton = fichiers::BalayeurXml::Jeton;
+    long long ligne = 0;
+    int colonne = 0;
+    // The cell being read: its depth (0 outside a cell), its type, which child is being read
+    // (<v>, <is>, or one skipped from depth `saut`).
+    int niveau_c = 0, niveau_v = 0, saut = 0;
+    bool riche_en_cours = false;
+    char type = 0;
+    TexteRiche riche;
+    std::string& valeur = valeur8_;
+    // An attribute's value, replaced into attribut8_ when it is not its bytes.
+    const auto valeur_de = [this](const fichiers::BalayeurXml::Attribut* a) -> std::string_view {
+        if (!a) return {};
+        if (a->simple) return a->brut;
+        attribut8_.clear();
+        fichiers::BalayeurXml::valeur(*a, attribut8_);
+        return attribut8_;
+    };
+    // The end of a cell: its value to `cellule` when it holds something.
+    const auto rendre = [&] {
+        std::string_view vue = valeur;
+        if (type == 's') {
+            long long index = 0;
+            if (!entier(valeur, index) || index < 0 || std::size_t(index) >= chaines8_.size()) return false;
+            vue = chaines8_[std::size_t(index)];
+        } else if (type == 'e' || type == 'b') {
+            // An error value (#DIV/0!) or a boolean is text here, never a measurement.
+            autre8_.assign(valeur);
+            if (autre8_.empty())
+                autre8_ += type;
+            else
+                autre8_.append(" (").append(1, type).append(")");
+            vue = autre8_;
+        }
+        return fichiers::rogner(vue).empty() || cellule(ligne, colonne, vue);
+    };
+    return fin_balayage(balayer_partie(feuille.partie, true, [&](fichiers::BalayeurXml& x, Jeton j) {
+        const int d = x.profondeur();
+        if (niveau_c == 0) {
+            if (j != Jeton::Debut) return true;
+            if (x.nom() == "row") {
+                // Rows and cells may leave out their reference: they then follow the previous one.
+                long long r = 0;
+                const std::string_view texte_r = valeur_de(x.attribut("r"));
+                const bool ok = x.attribut("r") && entier(texte_r, r);
+                if (ok && (r < 1 || r > ligne_maxi)) return false;
+                if (!ok && ligne >= ligne_maxi) return false;
+                ligne = ok ? r : ligne + 1;
+                colonne = 0;
+            } else if (x.nom() == "c") {
+                const std::string_view ref = valeur_de(x.attribut("r"));
+                if (!ref.empty()) {
+                    if (!lire_reference(ref, colonne, ligne)) return false;
+                } else {
+                    if (colonne >= colonne_maxi) return false;
+                    ++colonne;
+                }
+                const std::string_view t = valeur_de(x.attribut("t"));
+                type = t == "s" ? 's' : t == "e" ? 'e' : t == "b" ? 'b' : 0;
+                valeur.clear();
+                niveau_c = d;
+                niveau_v = saut = 0;
+                riche_en_cours = false;
+            }
+            return true;
+        }
+        if (j == Jeton::Fin && d < niveau_c) {
+            niveau_c = 0;
+            return rendre();
+        }
+        if (saut) {
+            if (j == Jeton::Fin && d < saut) saut = 0;
+        } else if (niveau_v) {
+            // <v>: its own text, what it nests left out.
+            if (j == Jeton::Fin && d < niveau_v)
+                niveau_v = 0;
+            else if (j == Jeton::Texte && d == niveau_v)
+                return TexteRiche::ajouter_texte(x, valeur);
+            else if (j == Jeton::Debut)
+                saut = d;
+        } else if (riche_en_cours) {
+            if (j == Jeton::Fin && d <= niveau_c)
+                riche_en_cours = false;
+            else
+                return riche.jeton(x, j, valeur);
+        } else if (j == Jeton::Debut) {
+            if (x.nom() == "v") {
+                valeur.clear();
+                niveau_v = d;
+            } else if (x.nom() == "is") {
+                riche.commencer(valeur);
+                riche_en_cours = true;
+            } else {
+                saut = d;  // formulas and extensions
+            }
+        }
+        return true;
+    }));
+}
+
 template <typename F>
 bool Classeur::lire_cellules(const Feuille& feuille, F&& cellule) {
     if (ods_) return lire_cellules_ods(cellule);
+    if (balayeur_) return balayer_cellules(feuille, cellule);
     const QString lieu = QStringLiteral("feuille %1").arg(feuille.nom);
     const auto hors_limites = [&](long long l) {
         erreur_ = fichiers::message_ligne(
@@ -664,7 +955,7 @@ ResultatLecture Classeur::lire() {
     ods_ = unzLocateFile(zip_, "xl/workbook.xml", 2) != UNZ_OK && unzLocateFile(zip_, "content.xml", 2) == UNZ_OK;
     if (ods_)
         feuilles.push_back({QString(), QStringLiteral("content.xml")});
-    else if (!lire_feuilles(feuilles) || !lire_chaines())
+    else if (!lire_feuilles(feuilles) || !(balayeur_ ? balayer_chaines() : lire_chaines()))
         return echoue();
     // Tauvolt's sheets go back into the curves they came from; any other workbook gives its first
     // sheet, read like a two-column text from its first two filled columns.
@@ -684,7 +975,7 @@ ResultatLecture Classeur::lire() {
             // A first pass finds the two first filled columns, so that the second can hand the
             // rows over one by one instead of keeping the sheet.
             c1 = c2 = colonne_maxi + 1;
-            const bool lue = lire_cellules(feuille, [&](long long, int c, QStringView) {
+            const bool lue = lire_cellules(feuille, [&](long long, int c, auto) {
                 if (c < c1) {
                     c2 = c1;
                     c1 = c;
@@ -701,11 +992,16 @@ ResultatLecture Classeur::lire() {
         const QString lieu = QStringLiteral("feuille %1").arg(ods_ ? nom_table_ : feuille.nom);
         fichiers::Collecteur collecteur(nom_, lieu, numero > 0);
         long long courante = 0;  // the row being gathered
-        QString a, b;            // its cells in the two columns (their memory reused row after row)
+        // Its cells in the two columns (their memory reused row after row): UTF-16 from Qt's
+        // reader, UTF-8 from the scanner.
+        QString a, b;
+        std::string a8, b8;
+        const bool utf8 = balayeur_ && !ods_;
         const auto rendre = [&] {
-            return courante < debut || collecteur.ligne(courante, a, b);
+            return courante < debut || (utf8 ? collecteur.ligne(courante, std::string_view(a8), std::string_view(b8))
+                                             : collecteur.ligne(courante, a, b));
         };
-        const bool lue = lire_cellules(feuille, [&](long long l, int c, QStringView valeur) {
+        const bool lue = lire_cellules(feuille, [&](long long l, int c, auto valeur) {
             if (l != courante) {
                 // Rows come in order in a sheet; a row met again would be read out of its place.
                 if (l < courante) {
@@ -716,14 +1012,21 @@ ResultatLecture Classeur::lire() {
                 courante = l;
                 a.resize(0);
                 b.resize(0);
+                a8.clear();
+                b8.clear();
             }
-            if (c == c1) {
-                a.resize(0);
-                a += valeur;
-            }
-            if (c == c2) {
-                b.resize(0);
-                b += valeur;
+            if constexpr (std::is_same_v<decltype(valeur), std::string_view>) {
+                if (c == c1) a8.assign(valeur);
+                if (c == c2) b8.assign(valeur);
+            } else {
+                if (c == c1) {
+                    a.resize(0);
+                    a += valeur;
+                }
+                if (c == c2) {
+                    b.resize(0);
+                    b += valeur;
+                }
             }
             return true;
         });
@@ -742,6 +1045,18 @@ ResultatLecture Classeur::lire() {
 
 }  // namespace
 
+std::optional<ResultatLecture> lire_classeur_balayeur(const QString& chemin, const SuiviLecture& suivi) {
+    Classeur classeur(chemin, suivi, true);
+    ResultatLecture r = classeur.lire();
+    if (!r.annulee && (classeur.repli() || (!r.ok() && classeur.balaye()))) return std::nullopt;
+    return r;
+}
+
+ResultatLecture lire_classeur_qt(const QString& chemin, const SuiviLecture& suivi) {
+    return Classeur(chemin, suivi, false).lire();
+}
+
 ResultatLecture lire_classeur_mesures(const QString& chemin, const SuiviLecture& suivi) {
-    return Classeur(chemin, suivi).lire();
+    if (std::optional<ResultatLecture> r = lire_classeur_balayeur(chemin, suivi)) return std::move(*r);
+    return lire_classeur_qt(chemin, suivi);
 }

@@ -8,9 +8,11 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "export/classeur.h"
+#include "fichiers/lecture_classeur_voies.h"
 #include "fichiers/lecture_mesures.h"
 
 namespace {
@@ -51,6 +53,37 @@ std::map<QString, QByteArray> classeur(const std::vector<std::pair<QString, QByt
     if (!chaines.isEmpty()) parties["xl/sharedStrings.xml"] = "<sst " + ns_principal + ">" + chaines + "</sst>";
     return parties;
 }
+
+// The bits of each value, so that -0 and 0 differ and a NaN equals itself.
+std::vector<quint64> bits(const std::vector<double>& v) {
+    std::vector<quint64> b(v.size());
+    if (!v.empty()) std::memcpy(b.data(), v.data(), v.size() * sizeof(double));
+    return b;
+}
+
+// The same result: the same message, the same curves to the bit.
+void attendre_pareils(const ResultatLecture& a, const ResultatLecture& b, const std::string& cas) {
+    EXPECT_EQ(a.erreur.toStdString(), b.erreur.toStdString()) << cas;
+    ASSERT_EQ(a.courbes.size(), b.courbes.size()) << cas;
+    for (std::size_t i = 0; i < a.courbes.size(); ++i) {
+        EXPECT_EQ(a.courbes[i].numero, b.courbes[i].numero) << cas;
+        EXPECT_EQ(bits(a.courbes[i].temps), bits(b.courbes[i].temps)) << cas;
+        EXPECT_EQ(bits(a.courbes[i].tensions), bits(b.courbes[i].tensions)) << cas;
+    }
+}
+
+// A one-sheet workbook whose sheet part is `feuille` whole (declaration and root included).
+std::map<QString, QByteArray> classeur_brut(const QByteArray& feuille, const QByteArray& chaines = {}) {
+    std::map<QString, QByteArray> parties = classeur({{"F", ""}}, chaines);
+    parties["xl/worksheets/sheet1.xml"] = feuille;
+    return parties;
+}
+
+const QByteArray ns_excel =
+    R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+    R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac" )"
+    R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac")";
 
 class LectureClasseur : public ::testing::Test {
 protected:
@@ -298,6 +331,180 @@ TEST_F(LectureClasseur, TruncatedOrMissingArchiveIsRefused) {
     const ResultatLecture absent = lire_fichier_mesures(chemin("absent.csv"));
     EXPECT_FALSE(absent.ok());
     EXPECT_TRUE(absent.erreur.startsWith(QStringLiteral("Fichier « absent.csv » : lecture impossible")));
+}
+
+}  // namespace
+
+namespace {
+
+// The scanner takes the sheets and shared strings that spreadsheet programs write and reads them
+// as Qt's XML reader does, to the bit: declarations, byte-order mark, namespaces and prefixes,
+// shared, inline and typed cells, references present or not, empty cells, entities in texts and
+// attributes, line ends, comments, formulas and extensions.
+TEST_F(LectureClasseur, TheScannerReadsWhatSpreadsheetProgramsWriteAsQtsReaderDoes) {
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    const QByteArray chaines =
+        R"(<sst )" + ns_principal +
+        R"( count="3" uniqueCount="3"><si><t xml:space="preserve">t (ms)</t></si>)"
+        R"(<si><r><rPr><b/></rPr><t>Ten</t></r><r><t>sion &amp; </t></r><rPh sb="0" eb="1"><t>x</t></rPh></si>)"
+        R"(<si><t>é&#x20AC;&lt;&#233;</t></si></sst>)";
+    const struct {
+        const char* nom;
+        QByteArray feuille;
+    } cas[] = {
+        {"libxlsxwriter",
+         decl + "<worksheet " + ns_principal + " " + ns_relations +
+             R"(><dimension ref="B6:C8"/><sheetData><row r="6" spans="2:3"><c r="B6" s="1" t="s"><v>0</v></c>)"
+             R"(<c r="C6" s="1" t="s"><v>1</v></c></row><row r="7"><c r="B7" s="2"><v>0</v></c><c r="C7" s="2">)"
+             R"(<v>0.1200000000000001</v></c></row><row r="8"><c r="B8"><v>500</v></c><c r="C8"><v>-1E-5</v></c>)"
+             R"(</row></sheetData><pageMargins left="0.7"/></worksheet>)"},
+        {"Excel",
+         decl + "<worksheet " + ns_excel +
+             R"(><sheetViews><sheetView workbookViewId="0"/></sheetViews><sheetData>)"
+             R"(<row r="1" spans="1:3" x14ac:dyDescent="0.25"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>2</v></c>)"
+             R"(<c r="C1" t="b"><v>1</v></c></row><row r="2" spans="1:3" x14ac:dyDescent="0.25"><c r="A2"><v>1</v></c>)"
+             R"(<c r="B2"><f>A2*2</f><v>2</v></c><c r="C2" t="e"><v>#DIV/0!</v></c></row>)"
+             R"(<row r="3"><c r="A3"><v>3</v></c><c r="B3"><v>-0</v></c></row></sheetData>)"
+             R"(<extLst><ext uri="{x}"><x14ac:a x14ac:b="1"/></ext></extLst></worksheet>)"},
+        {"openpyxl",
+         "<worksheet " + ns_principal +
+             R"(><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>temps</t></is></c>)"
+             R"(<c r="B1" t="str"><v>U</v></c></row><row r="2"><c r="A2" t="n"><v>0.5</v></c><c r="B2" t="n">)"
+             R"(<v>2.25</v></c></row><row r="3"><c r="A3" t="n"><v>1</v></c><c r="B3" t="n"><v>3</v></c></row>)"
+             R"(</sheetData></worksheet>)"},
+        {"LibreOffice",
+         decl + "<worksheet " + ns_excel +
+             R"(><sheetData><row r="1" customFormat="false" ht="12.8" hidden="false"><c r="A1" s="0" t="s"><v>1</v></c>)"
+             R"(<c r="B1" s="0" t="s"><v>0</v></c><c r="C1" s="0" t="n"/></row><row r="2"><c r="A2" s="0" t="n"><v>0</v>)"
+             R"(</c><c r="B2" s="0" t="n"><v>4.5</v></c><c r="C2" s="0" t="n"/></row></sheetData></worksheet>)"},
+        {"prefixes, no references, empty cells",
+         "\xEF\xBB\xBF<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+         "<x:sheetData><x:row><x:c/><x:c><x:v>1</x:v></x:c><x:c><x:v> 2 </x:v></x:c></x:row>"
+         "<x:row><x:c/><x:c><x:v>2</x:v></x:c><x:c><x:v>3</x:v></x:c></x:row></x:sheetData></x:worksheet>"},
+        {"entities, line ends, comments",
+         "<!-- written by hand -->\n<worksheet " + ns_principal +
+             ">\r\n<sheetData>\r\n<!-- rows -->\r\n<row r=\"&#49;\"><c r='A&#49;' t=\"inlineStr\"><is><t>t\r\n"
+             "(&#115;)</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>&quot;U&quot; &apos;V&apos; &gt;</t></is></c>"
+             "</row>\r\n<row\tr=\"2\" ><c r=\"A2\" ><v>&#48;.5</v ></c><c r = \"B2\"><v>\"1,5\"</v></c></row>"
+             "<row r=\"3\"><c r=\"a3\"><v>\r\n7\r</v></c><c r=\"b3\"><v>8<!-- eight --></v></c></row>"
+             "</sheetData></worksheet>\r\n<!-- end -->\r\n"},
+    };
+    for (const auto& c : cas) {
+        ecrire_zip(chemin("c.xlsx"), classeur_brut(c.feuille, chaines));
+        const std::optional<ResultatLecture> rapide = lire_classeur_balayeur(chemin("c.xlsx"));
+        const ResultatLecture qt = lire_classeur_qt(chemin("c.xlsx"));
+        ASSERT_TRUE(qt.ok()) << c.nom << ": " << qt.erreur.toStdString();
+        ASSERT_TRUE(rapide.has_value()) << c.nom;
+        attendre_pareils(*rapide, qt, c.nom);
+    }
+    // The first case's values, as a check on the reference itself: "t (ms)" divides the times.
+    ecrire_zip(chemin("c.xlsx"), classeur_brut(cas[0].feuille, chaines));
+    const ResultatLecture r = lire_fichier_mesures(chemin("c.xlsx"));
+    ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
+    EXPECT_EQ(r.courbes[0].temps, (std::vector<double>{0.0, 0.5}));
+    EXPECT_EQ(r.courbes[0].tensions, (std::vector<double>{0.1200000000000001, -1e-5}));
+}
+
+// A sheet far larger than the scanner's blocks, every kind of token cut somewhere by a block's
+// end, and Tauvolt's own export of a day of points: both read as Qt's reader reads them.
+TEST_F(LectureClasseur, TheScannerReadsAcrossItsBlocksAsQtsReaderDoes) {
+    QByteArray lignes;
+    for (int i = 0; lignes.size() < 1'500'000; ++i) {
+        const QByteArray n = QByteArray::number(i + 2);
+        lignes += "<row r=\"" + n + "\" spans=\"1:2\"><!-- " + QByteArray(i % 37, '-').replace("--", "- ") +
+                  " --><c r=\"A" + n + "\"><v>" + QByteArray::number(i * 0.25, 'g', 17) + "</v></c>" +
+                  QByteArray(i % 13, ' ') + "<c r=\"B" + n + "\" t=\"inlineStr\"><is><t>" +
+                  QByteArray::number(std::sin(i) * 1e-3, 'g', 17) + "&#32;</t></is></c></row>\n";
+    }
+    ecrire_zip(chemin("grand.xlsx"),
+               classeur_brut("<worksheet " + ns_principal + "><sheetData>" + lignes + "</sheetData></worksheet>"));
+    const std::optional<ResultatLecture> rapide = lire_classeur_balayeur(chemin("grand.xlsx"));
+    const ResultatLecture qt = lire_classeur_qt(chemin("grand.xlsx"));
+    ASSERT_TRUE(qt.ok()) << qt.erreur.toStdString();
+    ASSERT_TRUE(rapide.has_value());
+    attendre_pareils(*rapide, qt, "grand");
+    EXPECT_GT(qt.courbes[0].temps.size(), 5'000u);
+
+    std::vector<double> t(86'400), u(86'400);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        t[i] = 0.5 * double(i);
+        u[i] = 5 * (1 - std::exp(-t[i] / 4.7)) + 1e-9 * double(i % 7);
+    }
+    DonneesClasseur donnees;
+    donnees.courbe1 = {&t, &u};
+    ASSERT_TRUE(ecrire_classeur(chemin("export.xlsx"), donnees));
+    const std::optional<ResultatLecture> export_rapide = lire_classeur_balayeur(chemin("export.xlsx"));
+    ASSERT_TRUE(export_rapide.has_value());
+    attendre_pareils(*export_rapide, lire_classeur_qt(chemin("export.xlsx")), "export");
+}
+
+// What the scanner does not take, malformed or merely unusual, it leaves to Qt's reader: the
+// file is then refused with Qt's message, or read by Qt, never half-read or misread.
+TEST_F(LectureClasseur, TheScannerLeavesMalformedOrUnusualXmlToQtsReader) {
+    const QByteArray debut = "<worksheet " + ns_principal + "><sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c>";
+    const QByteArray fin = "<c r=\"B1\"><v>1</v></c></row></sheetData></worksheet>";
+    const struct {
+        const char* nom;
+        QByteArray feuille;
+        bool lu_par_qt;  // well-formed: Qt's reader reads it
+    } cas[] = {
+        {"end tag mismatched", debut + "<c><v>1</v></row>" + fin, false},
+        {"cut inside a tag", debut + "<c r=\"B1\"><v>1</v></c></row></sheetData></works", false},
+        {"cut inside an attribute", debut + "<c r=\"B1", false},
+        {"root left open", debut + "<c r=\"B1\"><v>1</v></c></row></sheetData>", false},
+        {"no root", "<?xml version=\"1.0\"?>", false},
+        {"unquoted attribute", debut + "<c r=B1><v>1</v></c></row></sheetData></worksheet>", false},
+        {"attribute twice", debut + "<c r=\"B1\" r=\"B1\"><v>1</v></c></row></sheetData></worksheet>", false},
+        {"attributes not apart", debut + "<c r=\"B1\"t=\"n\"><v>1</v></c></row></sheetData></worksheet>", false},
+        {"'<' in an attribute", debut + "<c r=\"B<1\"><v>1</v></c></row></sheetData></worksheet>", false},
+        {"prefix not declared", debut + "<x:c r=\"B1\"><x:v>1</x:v></x:c></row></sheetData></worksheet>", false},
+        {"attribute prefix not declared", debut + "<c r=\"B1\" y:z=\"1\"><v>1</v></c></row></sheetData></worksheet>",
+         false},
+        {"unknown entity", debut + "<c r=\"B1\"><v>&un;</v></c></row></sheetData></worksheet>", false},
+        {"reference to no character", debut + "<c r=\"B1\"><v>&#0;</v></c></row></sheetData></worksheet>", false},
+        {"control character", debut + "<c r=\"B1\"><v>1\x01</v></c></row></sheetData></worksheet>", false},
+        {"invalid UTF-8", debut + "<c r=\"B1\"><v>\xC3\x28</v></c></row></sheetData></worksheet>", false},
+        {"']]>' in text", debut + "<c r=\"B1\"><v>1]]></v></c></row></sheetData></worksheet>", false},
+        {"'--' in a comment", debut + "<!-- a -- b -->" + fin, false},
+        {"two roots", debut + fin + "<worksheet/>", false},
+        {"text after the root", debut + fin + "1", false},
+        {"declaration not first", " <?xml version=\"1.0\"?>" + debut + fin, false},
+        {"nested too deep", debut + QByteArray("<c>").repeated(70) + QByteArray("</c>").repeated(70) + fin, false},
+        {"CDATA", debut + "<c r=\"B1\"><v><![CDATA[1]]></v></c></row></sheetData></worksheet>", true},
+        {"DOCTYPE", "<!DOCTYPE worksheet>" + debut + fin, true},
+        {"processing instruction", debut + "<?note x?>" + fin, true},
+        {"Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + debut + fin, true},
+        {"name outside ASCII", debut + "<c r=\"B1\" \xC3\xA9=\"1\"><v>1</v></c></row></sheetData></worksheet>", true},
+        {"a cell of 20,000 two-byte characters",
+         debut + "<c r=\"B1\"><v>1</v></c><c r=\"C1\" t=\"inlineStr\"><is><t>" +
+             QByteArray("\xC3\xA9").repeated(20'000) + "</t></is></c></row></sheetData></worksheet>",
+         true},
+    };
+    for (const auto& c : cas) {
+        ecrire_zip(chemin("c.xlsx"), classeur_brut(c.feuille));
+        EXPECT_FALSE(lire_classeur_balayeur(chemin("c.xlsx")).has_value()) << c.nom;
+        const ResultatLecture qt = lire_classeur_qt(chemin("c.xlsx"));
+        EXPECT_EQ(qt.ok(), c.lu_par_qt) << c.nom << ": " << qt.erreur.toStdString();
+        attendre_pareils(lire_fichier_mesures(chemin("c.xlsx")), qt, c.nom);
+    }
+}
+
+// A sheet cut at every byte: whatever the scanner takes, Qt's reader reads alike; the rest is
+// refused with Qt's message.
+TEST_F(LectureClasseur, ASheetCutAnywhereIsReadAsQtsReaderReadsIt) {
+    const QByteArray feuille =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet " + ns_principal +
+        "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>U&#32;(V)</t>"
+        "</is></c></row><!-- x --><row r=\"2\"><c r=\"A2\"><v>0.5</v></c><c r=\"B2\"><v>1e-3</v></c></row>"
+        "<row><c><v>1</v></c><c><v>2</v></c><c/></row></sheetData></worksheet>";
+    for (qsizetype n = 0; n <= feuille.size(); ++n) {
+        ecrire_zip(chemin("c.xlsx"), classeur_brut(feuille.left(n), "<si><t>temps</t></si>"));
+        const std::optional<ResultatLecture> rapide = lire_classeur_balayeur(chemin("c.xlsx"));
+        const ResultatLecture qt = lire_classeur_qt(chemin("c.xlsx"));
+        if (rapide) attendre_pareils(*rapide, qt, "cut at " + std::to_string(n));
+        EXPECT_EQ(rapide.has_value(), n == feuille.size()) << n;
+        EXPECT_EQ(qt.ok(), n == feuille.size()) << n << ": " << qt.erreur.toStdString();
+    }
 }
 
 }  // namespace

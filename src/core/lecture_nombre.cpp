@@ -56,20 +56,16 @@ bool lire_court(std::string_view t, double& valeur) {
     if (negatif) ++p;
     if (fin - p > 19) return false;  // 19 digits hold in 64 bits
     std::uint64_t entier = 0;
-    int chiffres = 0, decimales = 0;
-    bool point = false;
-    for (; p != fin; ++p) {
-        if (chiffre(*p)) {
-            entier = entier * 10 + std::uint64_t(*p - '0');
-            ++chiffres;
-            decimales += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
+    const char* q = p;
+    while (q != fin && chiffre(*q)) entier = entier * 10 + std::uint64_t(*q++ - '0');
+    const char* const point = q;
+    int decimales = 0;
+    if (q != fin && *q == '.') {
+        const char* const apres = ++q;
+        while (q != fin && chiffre(*q)) entier = entier * 10 + std::uint64_t(*q++ - '0');
+        decimales = int(q - apres);
     }
-    if (chiffres == 0 || entier > (std::uint64_t(1) << 53)) return false;
+    if (q != fin || (point == p && decimales == 0) || entier > (std::uint64_t(1) << 53)) return false;
     const double v = double(entier) / puissances[decimales];
     valeur = negatif ? -v : v;
     return true;
@@ -123,6 +119,8 @@ NombreDecimal lire_copie(std::size_t n, F&& caractere, bool virgule_decimale) {
 }
 
 }  // namespace
+
+bool lire_decimal_court(std::string_view texte, double& valeur) { return lire_court(texte, valeur); }
 
 NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale) {
     // A comma can only stop from_chars: the text is copied with points only when it did.

@@ -25,5 +25,10 @@ struct NombreDecimal {
 // comma is a decimal mark too ("2,5"). No blank, no second sign ("+-2") and no other character.
 NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale = false);
 
+// The usual form alone: an optional '-', at most 19 digits with at most one point, no exponent
+// ("12.5", "-0.034"), read as lire_decimal() reads it, to the bit, in a fraction of its time;
+// false for any other text, which lire_decimal() may still read.
+bool lire_decimal_court(std::string_view texte, double& valeur);
+
 // The same over UTF-16 text: a character outside ASCII makes it text.
 NombreDecimal lire_decimal(QStringView texte, bool virgule_decimale = false);

@@ -39,6 +39,16 @@ public:
 
     bool ligne(long long numero, std::string_view temps, std::string_view tension);
 
+    // A row already read as two finite numbers, once the measurements have begun: appended when
+    // its time does not go back. False otherwise: the row then goes through ligne(), which reads
+    // it alike or says what is wrong.
+    bool ajouter_mesure(double temps, double tension) {
+        if (!erreur_.isEmpty() || courbe_.temps.empty() || temps < courbe_.temps.back()) return false;
+        courbe_.temps.push_back(temps);
+        courbe_.tensions.push_back(tension);
+        return true;
+    }
+
     // Refuses the rows from `numero` on with `detail` (a limit the reader met).
     bool refuser(long long numero, const QString& detail);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/lecture_nombre.h"
 #include "fichiers/collecteur.h"
 #include "fichiers/lecture_mesures.h"
 #include "fichiers/mesures_communes.h"
@@ -100,13 +101,16 @@ public:
     // More bytes; false once the file is refused. Lines wholly within `octets` are read where they
     // are; only the unfinished one at the end is copied and kept.
     bool ajouter(std::string_view octets) {
+        // Most files end their lines with LF alone: one look for a CR in the whole block spares
+        // one on every line.
+        const bool cr = std::memchr(octets.data(), '\r', octets.size()) != nullptr;
         for (;;) {
             if (cr_ && !octets.empty()) {
                 // A CR ended the last line: an LF right after it belongs to the same line end.
                 if (octets.front() == '\n') octets.remove_prefix(1);
                 cr_ = false;
             }
-            const std::size_t fin = fin_de_ligne(octets);
+            const std::size_t fin = fin_de_ligne(octets, cr);
             if (fin == std::string_view::npos) break;
             bool lue;
             if (tampon_.empty()) {
@@ -158,10 +162,11 @@ private:
         return texte;
     }
 
-    // Where the first line end (LF or CR) is, or npos.
-    static std::size_t fin_de_ligne(std::string_view texte) {
+    // Where the first line end (LF, or CR when `cr_possible`) is, or npos.
+    static std::size_t fin_de_ligne(std::string_view texte, bool cr_possible) {
         const auto* lf = static_cast<const char*>(std::memchr(texte.data(), '\n', texte.size()));
         const std::size_t avant = lf ? std::size_t(lf - texte.data()) : texte.size();
+        if (!cr_possible) return lf ? avant : std::string_view::npos;
         const auto* cr = static_cast<const char*>(std::memchr(texte.data(), '\r', avant));
         if (cr) return std::size_t(cr - texte.data());
         return lf ? avant : std::string_view::npos;
@@ -169,6 +174,17 @@ private:
 
     bool ligne(std::string_view texte) {
         ++numero_;
+        // The usual line once the measurements have begun ("12.5;3.04"): its two numbers read
+        // at once. Anything else, and a time going back, takes the general road, which reads
+        // these numbers alike and says what is wrong.
+        if (const auto* pv = texte.empty() ? nullptr
+                                           : static_cast<const char*>(std::memchr(texte.data(), ';', texte.size()))) {
+            const std::size_t i = std::size_t(pv - texte.data());
+            double t = 0, u = 0;
+            if (lire_decimal_court(texte.substr(0, i), t) && lire_decimal_court(texte.substr(i + 1), u) &&
+                collecteur_.ajouter_mesure(t, u))
+                return true;
+        }
         Champs champs = champs_de(texte);
         if (collecteur_.courbe().temps.empty()) {
             // "1,5" under a one-column header ("tension") is one number with a decimal comma, not

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -150,6 +151,31 @@ TEST(LectureNombre, ShortDecimalsGiveTheDoubleFromCharsGives) {
         const NombreDecimal lu = lire_decimal(texte);
         ASSERT_EQ(lu.genre, GenreNombre::Nombre) << texte;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(lu.valeur), std::bit_cast<std::uint64_t>(attendu)) << texte;
+    }
+}
+
+// The quick road alone, on the forms at its edges: what it takes is the double strtod gives, to
+// the last bit; what it leaves (a '+', an exponent, a comma, 2^53 passed, 20 characters) goes
+// to the general reader.
+TEST(LectureNombre, TheShortFormIsReadAsStrtodReadsItOrLeftAlone) {
+    const struct {
+        const char* texte;
+        bool pris;
+    } cas[] = {
+        {"0.5", true}, {"-0.034", true}, {"-0", true}, {"-0.0", true}, {"5.", true}, {".5", true}, {"-.5", true},
+        {"0.30000000000000004", false}, {"9007199254740992", true}, {"9007199254740993", false},
+        {"900719925474099.3", false}, {"0.1234567890123456", true}, {"1234567890123456789", false},
+        {"0000000000000000001", true}, {"00000000000000000001", false}, {"", false}, {".", false}, {"-", false},
+        {"+1", false}, {"1e5", false}, {"1,5", false}, {"1.2.3", false}, {"--1", false}, {" 1", false},
+        {"1 ", false}, {"0x10", false},
+    };
+    for (const auto& c : cas) {
+        double v = 42;
+        EXPECT_EQ(lire_decimal_court(c.texte, v), c.pris) << c.texte;
+        if (c.pris) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(std::strtod(c.texte, nullptr)))
+                << c.texte;
+        }
     }
 }
 

@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "export/texte_export.h"
@@ -111,6 +114,34 @@ TEST(LireTexteMesures, ReadsTheCsvExportBackToTheSameDoubles) {
     const ResultatLecture p = lire_texte_mesures(texte_presse_papiers(temps, tensions).toUtf8(), QStringLiteral("p"));
     ASSERT_TRUE(p.ok()) << p.erreur.toStdString();
     EXPECT_EQ(contenu_csv(p.courbes[0].temps, p.courbes[0].tensions), octets);
+}
+
+// The usual line ("12.5;3.04") is read by a quicker road once the measurements have begun: it
+// gives what strtod gives, to the bit, at the edges of its forms and past them, as the general
+// road gives for the same values written otherwise.
+TEST(LireTexteMesures, UsualLinesGiveWhatStrtodGives) {
+    const std::vector<const char*> temps{"-0.0", "0", "0.1", "0.30000000000000004", "1.", "1.5",
+                                         "9007199254740992", "9007199254740993", "1234567890123456789",
+                                         "12345678901234567890"};
+    const std::vector<const char*> tensions{"4.98", "-0.034", "0.1", "1e-3", "+2", "-0", "123.456789012345678",
+                                            "0.000000000000000000001", "5.", "-.5"};
+    QByteArray rapide = "t;u\n", general = "t;u\n";
+    for (std::size_t i = 0; i < temps.size(); ++i) {
+        rapide += QByteArray(temps[i]) + ";" + tensions[i] + "\n";
+        general += QByteArray(temps[i]) + " ; " + tensions[i] + "\r\n";
+    }
+    const ResultatLecture r = lire_texte_mesures(rapide, QStringLiteral("r.csv"));
+    const ResultatLecture g = lire_texte_mesures(general, QStringLiteral("g.csv"));
+    ASSERT_TRUE(r.ok()) << r.erreur.toStdString();
+    ASSERT_TRUE(g.ok()) << g.erreur.toStdString();
+    ASSERT_EQ(r.courbes[0].temps.size(), temps.size());
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    for (std::size_t i = 0; i < temps.size(); ++i) {
+        EXPECT_EQ(bits(r.courbes[0].temps[i]), bits(std::strtod(temps[i], nullptr))) << temps[i];
+        EXPECT_EQ(bits(r.courbes[0].tensions[i]), bits(std::strtod(tensions[i], nullptr))) << tensions[i];
+        EXPECT_EQ(bits(g.courbes[0].temps[i]), bits(r.courbes[0].temps[i])) << temps[i];
+        EXPECT_EQ(bits(g.courbes[0].tensions[i]), bits(r.courbes[0].tensions[i])) << tensions[i];
+    }
 }
 
 // The file is read in blocks: a CR LF cut between two blocks is one line end, and the lines

@@ -7,10 +7,28 @@ namespace fichiers {
 namespace {
 
 bool blanc(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool lettre(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-// Names are taken in ASCII only; one with another character is given up on.
-bool debut_nom(char c) { return lettre(c) || c == '_' || c == ':'; }
-bool suite_nom(char c) { return debut_nom(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// Names are taken in ASCII only; one with another character is given up on. A table says which
+// bytes may start a name and which may follow, so that a name is walked in one test per byte.
+constexpr unsigned char debut_de_nom = 1, suite_de_nom = 2;
+struct TableNoms {
+    unsigned char classe[256] = {};
+    constexpr TableNoms() {
+        for (int c = 0; c < 256; ++c) {
+            const bool lettre = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            if (lettre || c == '_' || c == ':') classe[c] = debut_de_nom | suite_de_nom;
+            if ((c >= '0' && c <= '9') || c == '-' || c == '.') classe[c] = suite_de_nom;
+        }
+    }
+};
+constexpr TableNoms table_noms;
+bool debut_nom(char c) { return table_noms.classe[static_cast<unsigned char>(c)] & debut_de_nom; }
+bool suite_nom(char c) { return table_noms.classe[static_cast<unsigned char>(c)] & suite_de_nom; }
+// The end of the name starting at `p` (at most `e`).
+const char* fin_nom(const char* p, const char* e) {
+    while (p < e && suite_nom(*p)) ++p;
+    return p;
+}
 
 // The characters XML allows in a document.
 bool caractere_xml(char32_t c) {
@@ -364,9 +382,8 @@ BalayeurXml::Jeton BalayeurXml::commentaire(const char* p, const char* e) {
 }
 
 BalayeurXml::Jeton BalayeurXml::fin(const char* p, const char* e) {
-    const char* q = p + 2;
-    const char* const n0 = q;
-    while (q < e && suite_nom(*q)) ++q;
+    const char* const n0 = p + 2;
+    const char* q = fin_nom(n0, e);
     if (q == e) return manque();
     const std::string_view nom(n0, std::size_t(q - n0));
     while (q < e && blanc(*q)) ++q;
@@ -378,7 +395,8 @@ BalayeurXml::Jeton BalayeurXml::fin(const char* p, const char* e) {
     separer(nom, prefixe, local_);
     --profondeur_;
     noms_.resize(debut_nom_ouvert);
-    while (!prefixes_.empty() && prefixes_.back().second > profondeur_) prefixes_.pop_back();
+    if (!prefixes_.empty())
+        while (!prefixes_.empty() && prefixes_.back().second > profondeur_) prefixes_.pop_back();
     pos_ = std::size_t(q + 1 - tampon_.data());
     return Jeton::Fin;
 }
@@ -399,9 +417,11 @@ BalayeurXml::Jeton BalayeurXml::debut(const char* p, const char* e) {
     if (q == e) return manque();
     if (!debut_nom(*q)) return abandon();
     const char* const n0 = q;
-    while (q < e && suite_nom(*q)) ++q;
+    q = fin_nom(q, e);
     if (q == e) return manque();
     const std::string_view qualifie(n0, std::size_t(q - n0));
+    // A colon in a name: a prefix, or a namespace declared ("xmlns:p"; "xmlns" has none).
+    bool espaces = std::memchr(n0, ':', qualifie.size()) != nullptr;
     nombre_attributs_ = 0;
     bool vide = false;
     for (;;) {
@@ -422,9 +442,10 @@ BalayeurXml::Jeton BalayeurXml::debut(const char* p, const char* e) {
         // An attribute, after at least one blank.
         if (q == avant || !debut_nom(*q)) return abandon();
         const char* const a0 = q;
-        while (q < e && suite_nom(*q)) ++q;
+        q = fin_nom(q, e);
         if (q == e) return manque();
         const std::string_view nom(a0, std::size_t(q - a0));
+        if (!espaces && (std::memchr(a0, ':', nom.size()) || nom == "xmlns")) espaces = true;
         while (q < e && blanc(*q)) ++q;
         if (q == e) return manque();
         if (*q != '=') return abandon();
@@ -446,27 +467,8 @@ BalayeurXml::Jeton BalayeurXml::debut(const char* p, const char* e) {
     // One root, nested at most profondeur_maxi deep.
     if ((profondeur_ == 0 && racine_vue_) || profondeur_ == profondeur_maxi) return abandon();
 
-    // Namespaces: the prefixes this element declares, then every prefix used must be declared.
-    for (std::size_t i = 0; i < nombre_attributs_; ++i) {
-        const std::string_view n = attributs_[i].nom;
-        if ((n == "xmlns" || n.substr(0, 6) == "xmlns:") && !declarer(attributs_[i])) return abandon();
-    }
-    std::string_view prefixe, local;
-    if (!separer(qualifie, prefixe, local) || (!prefixe.empty() && !prefixe_connu(prefixe))) return abandon();
-    for (std::size_t i = 0; i < nombre_attributs_; ++i) {
-        const std::string_view n = attributs_[i].nom;
-        std::string_view p_i, l_i;
-        if (!separer(n, p_i, l_i)) return abandon();
-        if (p_i.empty() || p_i == "xmlns" || n == "xmlns") continue;
-        if (p_i != "xml" && !prefixe_connu(p_i)) return abandon();
-        // Two prefixes may name one namespace: the same local name under two prefixes is left
-        // to the complete reader.
-        for (std::size_t j = 0; j < i; ++j) {
-            std::string_view p_j, l_j;
-            separer(attributs_[j].nom, p_j, l_j);
-            if (!p_j.empty() && p_j != "xmlns" && l_j == l_i) return abandon();
-        }
-    }
+    std::string_view prefixe, local = qualifie;
+    if (espaces && !espaces_de_nom(qualifie, prefixe, local)) return abandon();
 
     debuts_noms_[std::size_t(profondeur_)] = std::uint32_t(noms_.size());
     noms_.append(qualifie);
@@ -476,6 +478,31 @@ BalayeurXml::Jeton BalayeurXml::debut(const char* p, const char* e) {
     fin_en_attente_ = vide;
     pos_ = std::size_t(q - tampon_.data());
     return Jeton::Debut;
+}
+
+// The namespaces of a start tag whose names hold a colon: the prefixes it declares, then every
+// prefix used must be declared. False when they are not well-formed or not taken here.
+bool BalayeurXml::espaces_de_nom(std::string_view qualifie, std::string_view& prefixe, std::string_view& local) {
+    for (std::size_t i = 0; i < nombre_attributs_; ++i) {
+        const std::string_view n = attributs_[i].nom;
+        if ((n == "xmlns" || n.substr(0, 6) == "xmlns:") && !declarer(attributs_[i])) return false;
+    }
+    if (!separer(qualifie, prefixe, local) || (!prefixe.empty() && !prefixe_connu(prefixe))) return false;
+    for (std::size_t i = 0; i < nombre_attributs_; ++i) {
+        const std::string_view n = attributs_[i].nom;
+        std::string_view p_i, l_i;
+        if (!separer(n, p_i, l_i)) return false;
+        if (p_i.empty() || p_i == "xmlns" || n == "xmlns") continue;
+        if (p_i != "xml" && !prefixe_connu(p_i)) return false;
+        // Two prefixes may name one namespace: the same local name under two prefixes is left
+        // to the complete reader.
+        for (std::size_t j = 0; j < i; ++j) {
+            std::string_view p_j, l_j;
+            separer(attributs_[j].nom, p_j, l_j);
+            if (!p_j.empty() && p_j != "xmlns" && l_j == l_i) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace fichiers

@@ -76,6 +76,7 @@ private:
     Jeton declaration(const char* p, const char* e);
     Jeton commentaire(const char* p, const char* e);
     bool declarer(const Attribut& a);
+    bool espaces_de_nom(std::string_view qualifie, std::string_view& prefixe, std::string_view& local);
     bool prefixe_connu(std::string_view prefixe) const;
 
     std::string tampon_;

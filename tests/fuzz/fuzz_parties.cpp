@@ -2,14 +2,18 @@
 // fuzzer spends its time on the XML rather than on the archive's checksums. The input holds the
 // sheet, then the shared strings, the workbook and its relationships, separated by "\n@@\n"; a
 // part left out takes the value of a plain one-sheet workbook. Parts are stored, not deflated:
-// fuzz_classeur covers inflating, this one the XML.
+// fuzz_classeur covers inflating, this one the XML. Both ways of reading run: the scanner, and
+// Qt's XML reader, which must read alike whatever the scanner takes.
 #include <zip.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "fichier_temporaire.h"
+#include "fichiers/lecture_classeur_voies.h"
 #include "fichiers/lecture_mesures.h"
 
 namespace {
@@ -46,7 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
-    const ResultatLecture r = lire_classeur_mesures(chemin);
+    // Both ways of reading: whatever the scanner takes, Qt's XML reader must read alike, to the bit.
+    const std::optional<ResultatLecture> rapide = lire_classeur_balayeur(chemin);
+    const ResultatLecture qt = lire_classeur_qt(chemin);
+    if (rapide) {
+        if (!rapide->ok() || rapide->erreur != qt.erreur || rapide->courbes.size() != qt.courbes.size())
+            __builtin_trap();
+        for (std::size_t i = 0; i < qt.courbes.size(); ++i) {
+            const CourbeLue &a = rapide->courbes[i], &b = qt.courbes[i];
+            if (a.numero != b.numero || a.temps.size() != b.temps.size() || a.tensions.size() != b.tensions.size() ||
+                std::memcmp(a.temps.data(), b.temps.data(), a.temps.size() * sizeof(double)) != 0 ||
+                std::memcmp(a.tensions.data(), b.tensions.data(), a.tensions.size() * sizeof(double)) != 0)
+                __builtin_trap();
+        }
+    }
+    const ResultatLecture& r = rapide ? *rapide : qt;
     if (r.ok() == r.courbes.empty()) __builtin_trap();
     for (const CourbeLue& c : r.courbes)
         if (c.temps.size() != c.tensions.size() || c.temps.empty()) __builtin_trap();

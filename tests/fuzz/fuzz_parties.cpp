@@ -50,11 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
-    // Both ways of reading: whatever the scanner takes, Qt's XML reader must read alike, to the bit.
+    // Both ways of reading: whatever the scanner answers (the curves, or a refusal met before it
+    // ran), Qt's XML reader must answer alike, to the bit.
     const std::optional<ResultatLecture> rapide = lire_classeur_balayeur(chemin);
     const ResultatLecture qt = lire_classeur_qt(chemin);
     if (rapide) {
-        if (!rapide->ok() || rapide->erreur != qt.erreur || rapide->courbes.size() != qt.courbes.size())
+        if (rapide->erreur != qt.erreur || rapide->courbes.size() != qt.courbes.size())
             __builtin_trap();
         for (std::size_t i = 0; i < qt.courbes.size(); ++i) {
             const CourbeLue &a = rapide->courbes[i], &b = qt.courbes[i];

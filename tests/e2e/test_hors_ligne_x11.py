@@ -104,6 +104,24 @@ class SansCarte(x.ProgrammeX11):
         self.assertEqual([u for _, u in lire_csv(chemin)], [0.10, 1.20, 1.80, 2.30])
         self.quitter_oui()
 
+    def test_a_workbook_written_by_openpyxl_opens_onto_its_points(self):
+        """A workbook from another program (openpyxl: shared strings, typed cells, a second sheet):
+        its first sheet's two columns are the curve the CSV export writes back."""
+        import openpyxl
+        fichier = os.path.join(self.dossier, "eleve.xlsx")
+        classeur = openpyxl.Workbook()
+        feuille = classeur.active
+        feuille.title = "Mesures élève"
+        feuille.append(["t (s)", "U (V) & <note>"])
+        for t, u in POINTS:
+            feuille.append([t, u])
+        classeur.create_sheet("Autre").append([9, 9])
+        classeur.save(fichier)
+        self.demarrer(arguments=[fichier])
+        chemin = os.path.join(self.dossier, "depuis_classeur.csv")
+        self.exporter_csv(chemin)
+        self.assertEqual(lire_csv(chemin), POINTS)
+
 
 if __name__ == "__main__":
     unittest.main()

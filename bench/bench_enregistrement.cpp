@@ -162,8 +162,11 @@ void BM_redessin_par_echantillon(benchmark::State& state) {
 
         state.PauseTiming();
         complet = complet && courbe_complete(*b, static_cast<size_t>(n) + 1);
-        e.mesure_temps.resize(static_cast<size_t>(n));
-        e.mesure_tension.resize(static_cast<size_t>(n));
+        // Back to n points, in the curve and in its graph, for the next timed sample.
+        e.mesure_temps1.resize(static_cast<size_t>(n));
+        e.mesure_tension1.resize(static_cast<size_t>(n));
+        QCPGraph* graphe = b->ctx.legraphique->graph(0);
+        graphe->data()->removeAfter(e.mesure_temps1.back());
         state.ResumeTiming();
     }
     const int peintures = b->peintures.n - peintures_avant;

@@ -14,6 +14,7 @@ struct EffetsMuets : EffetsMesure {
     void afficher_horloge(const QString& t) override { n += int(t.size()); }
     void point_rouge(bool) override {}
     void affiche_graphique_apres_echantillon() override {}
+    void affiche_graphique() override {}
     void stop_enregistrement() override {}
 };
 

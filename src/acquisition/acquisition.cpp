@@ -25,6 +25,8 @@ public:
     }
     // Asked only once a sample is stored: the curves have just gained points at their end.
     void affiche_graphique_apres_echantillon() override { ::affiche_graphique_apres_echantillon(ctx_); }
+    // The recording's first stored sample replaced the active curve.
+    void affiche_graphique() override { ::affiche_graphique(ctx_); }
     // Within the subsystem, a direct call.
     void stop_enregistrement() override { ::stop_enregistrement(ctx_); }
 

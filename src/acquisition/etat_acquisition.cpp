@@ -2,8 +2,8 @@
 
 bool preparer_enregistrement(EtatApplication& e) {
     const bool modele = e.affichage_modelisation;
-    e.mesure_tension.clear();
-    e.mesure_temps.clear();
+    e.tension_reference = NAN;
+    e.courbe_commencee = false;
     e.date = 0;
     e.mesure_date_init = -1;
     e.mesure_date_precedent = 0;

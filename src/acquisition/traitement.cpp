@@ -1,7 +1,6 @@
 #include "acquisition/traitement.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -21,49 +20,23 @@ QString texte_horloge(double d) {
     return QString::fromLatin1(tampon);
 }
 
-namespace {
-
-// The curve becomes the series. A recording only appends to the live series, and nothing else
-// changes the active curve while it runs, so after the first copy the curve is the series less its
-// newest points: those alone are appended, and a whole recording copies each point once instead
-// of the whole series at every sample. The curve's first and last points, compared with the
-// series' at the same places, tell that case; any other curve takes the whole series. At a
-// recording's first stored sample the series holds two points, so a one-point curve that passes
-// is wholly compared; from there on each sample finds the curve the previous one made.
-void suivre_serie(std::vector<double>& temps_courbe, std::vector<double>& tensions_courbe,
-                  const std::vector<double>& temps, const std::vector<double>& tensions) {
-    const size_t m = temps_courbe.size();
-    const bool debut_de_serie = m > 0 && m == tensions_courbe.size() && m < temps.size() &&
-                                temps.size() == tensions.size() && temps_courbe.front() == temps.front() &&
-                                tensions_courbe.front() == tensions.front() && temps_courbe.back() == temps[m - 1] &&
-                                tensions_courbe.back() == tensions[m - 1];
-    if (debut_de_serie) {
-        temps_courbe.insert(temps_courbe.end(), temps.begin() + static_cast<std::ptrdiff_t>(m), temps.end());
-        tensions_courbe.insert(tensions_courbe.end(), tensions.begin() + static_cast<std::ptrdiff_t>(m),
-                               tensions.end());
-    } else {
-        temps_courbe = temps;
-        tensions_courbe = tensions;
-    }
-}
-
-}  // namespace
-
-void copier_vers_courbe_active(EtatApplication& etat) {
+void ajouter_a_la_courbe_active(EtatApplication& e, double date, double u) {
+    const int numero = e.focus_courbe1 ? 1 : 2;
+    std::vector<double>& temps = numero == 1 ? e.mesure_temps1 : e.mesure_temps2;
+    std::vector<double>& tensions = numero == 1 ? e.mesure_tension1 : e.mesure_tension2;
     // Recorded points are kept nowhere else until they are exported.
-    etat.origine(etat.focus_courbe1 ? 1 : 2) = {QString(), true};
-    if (etat.focus_courbe1)
-        suivre_serie(etat.mesure_temps1, etat.mesure_tension1, etat.mesure_temps, etat.mesure_tension);
-    else
-        suivre_serie(etat.mesure_temps2, etat.mesure_tension2, etat.mesure_temps, etat.mesure_tension);
+    e.origine(numero) = {QString(), true};
+    if (!e.courbe_commencee) {
+        // The recording's first stored sample replaces what the curve held, from the reference.
+        temps.assign(1, 0.0);
+        tensions.assign(1, e.tension_reference);
+        e.courbe_commencee = true;
+    }
+    temps.push_back(date);
+    tensions.push_back(u);
 }
 
 void afficher_date(double d, EffetsMesure& effets) { effets.afficher_horloge(texte_horloge(d)); }
-
-void mise_a_jour_graphique(EtatApplication& etat, EffetsMesure& effets) {
-    copier_vers_courbe_active(etat);
-    effets.affiche_graphique_apres_echantillon();
-}
 
 void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets) {
     if (!std::isfinite(t) || !std::isfinite(u)) return;
@@ -95,13 +68,12 @@ void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets
 
     if (e.enregistrement && !e.detection_var_tension) {
         if (e.mesure_date_init == -1) {
-            e.mesure_temps.assign(1, 0.0);
-            e.mesure_tension.assign(1, u);
+            e.tension_reference = u;
             e.mesure_date_init = t;
             return;
         }
         // The change is measured from the reference voltage, so a slow drift fires it too.
-        if (!e.mesure_tension.empty() && std::abs(e.mesure_tension.front() - u) >= seuil_declenchement) {
+        if (!std::isnan(e.tension_reference) && std::abs(e.tension_reference - u) >= seuil_declenchement) {
             e.detection_var_tension = true;
             e.mesure_date_precedent = t;
             e.mesure_date_init = t;
@@ -112,13 +84,17 @@ void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets
     if (e.enregistrement && e.detection_var_tension) {
         if (t - e.mesure_date_precedent >= e.delta_t) {
             effets.point_rouge(true);
-            e.mesure_tension.push_back(u);
             e.tension_maxi_axe = regle_axe_tension(e.tension_maxi_axe, u);
             e.mesure_date_precedent = t;
             e.date = t - e.mesure_date_init;
-            e.mesure_temps.push_back(e.date);
             afficher_date(e.date, effets);
-            mise_a_jour_graphique(e, effets);
+            // The chart's graph takes the new point from the curve; the first one replaced the curve.
+            const bool commencee = e.courbe_commencee;
+            ajouter_a_la_courbe_active(e, e.date, u);
+            if (commencee)
+                effets.affiche_graphique_apres_echantillon();
+            else
+                effets.affiche_graphique();
         } else {
             e.date = t - e.mesure_date_init;
             afficher_date(e.date, effets);

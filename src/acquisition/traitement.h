@@ -16,6 +16,7 @@ public:
     virtual void afficher_horloge(const QString& texte) = 0;  // the clock text_deco_temps
     virtual void point_rouge(bool visible) = 0;               // the red dot btn_rouge
     virtual void affiche_graphique_apres_echantillon() = 0;   // the main chart takes the stored sample
+    virtual void affiche_graphique() = 0;                     // the main chart is redrawn whole
     virtual void stop_enregistrement() = 0;                   // end of the recording
 };
 
@@ -40,13 +41,11 @@ QString texte_horloge(double d);
 // genuine sample after it would be refused as too early, ending the recording without a word.
 void traiter_mesure(EtatApplication& etat, double t, double u, EffetsMesure& effets);
 
-// Makes the active curve equal to the live series: when the curve is the series less its newest
-// points (as between two stored samples of a recording) only those are appended, else the whole
-// series is copied.
-void copier_vers_courbe_active(EtatApplication& etat);
+// A recorded sample (elapsed time `date`, voltage u) goes to the end of the active curve, which is
+// then unsaved. The recording's first stored sample first replaces what the curve held with the
+// reference point (0, tension_reference): a recording stopped before it changes nothing.
+void ajouter_a_la_courbe_active(EtatApplication& etat, double date, double u);
 
 // The clock shows an elapsed time d (s).
 void afficher_date(double d, EffetsMesure& effets);
 
-// The active curve takes a copy of the live series, then the main chart is redrawn.
-void mise_a_jour_graphique(EtatApplication& etat, EffetsMesure& effets);

@@ -109,23 +109,6 @@ void GraphiquePrincipal::poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2) {
     traces_[1] = Trace{courbe2};
 }
 
-// The graph holds exactly the series' first m points when it holds m points in the order they
-// were given, the last of which is the series' point m - 1, and, after a stored sample, the series
-// has only gained points at its end since the last redraw: a recording only appends to the live
-// series and its active curve, and nothing else changes a curve while it runs. The new points
-// must also come strictly after the held ones, in order, so that appending them gives the graph
-// the very data a whole hand-over would.
-bool GraphiquePrincipal::suite_exacte(const Trace& trace, const std::vector<double>& temps,
-                                      const std::vector<double>& tensions, int n) const {
-    const int m = trace.graphe->dataCount();
-    if (n < m || !trace.en_ordre) return false;
-    if (m == 0) return std::is_sorted(temps.begin(), temps.begin() + n);
-    const QCPGraphData& dernier = *(trace.graphe->data()->constEnd() - 1);
-    if (temps[m - 1] != dernier.key || tensions[m - 1] != dernier.value) return false;
-    if (n == m) return true;
-    return temps[m] > dernier.key && std::is_sorted(temps.begin() + m, temps.begin() + n);
-}
-
 void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::vector<double>& temps,
                                          const std::vector<double>& tensions, bool croix, bool apres_echantillon) {
     Trace& trace = traces_[numero == 1 ? 0 : 1];
@@ -137,15 +120,12 @@ void GraphiquePrincipal::dessiner_courbe(int numero, bool affichee, const std::v
         trace.en_ordre = true;
         return;
     }
-    if (apres_echantillon && suite_exacte(trace, temps, tensions, n)) {
-        const int m = g->dataCount();
-        if (n == m + 1) {
-            g->addData(temps[m], tensions[m]);
-        } else if (n > m) {
-            QVector<double> cles(temps.begin() + m, temps.begin() + n),
-                valeurs(tensions.begin() + m, tensions.begin() + n);
-            g->addData(cles, valeurs, true);
-        }
+    // After a stored sample the graph holds the curve less its newest point, and only that point
+    // is added; the other curve's graph already holds it whole. Any other count hands the whole
+    // curve again.
+    const int m = g->dataCount();
+    if (apres_echantillon && trace.en_ordre && (n == m || n == m + 1)) {
+        if (n == m + 1) g->addData(temps[m], tensions[m]);
     } else {
         QVector<double> cles(temps.begin(), temps.begin() + n), valeurs(tensions.begin(), tensions.begin() + n);
         // Recorded times always increase; a sorted flag lets QCustomPlot skip its own sort.

@@ -26,8 +26,7 @@ public:
     void poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2);
 
     // Hands curve `numero` (1 or 2) to its graph: the whole series, or, when `apres_echantillon`,
-    // only the points the series gained since the last redraw if the graph still holds exactly
-    // what that redraw gave it and the series kept that point where it was (see suite_exacte).
+    // only the points the series gained at its end since the last redraw.
     void dessiner_courbe(int numero, bool affichee, const std::vector<double>& temps,
                          const std::vector<double>& tensions, bool croix, bool apres_echantillon);
 
@@ -48,8 +47,6 @@ private:
         QCPGraph* graphe = nullptr;
         bool en_ordre = true;
     };
-    bool suite_exacte(const Trace& trace, const std::vector<double>& temps, const std::vector<double>& tensions,
-                      int n) const;
 
     QCustomPlot* plot_;
     std::array<Trace, 2> traces_;
@@ -65,9 +62,9 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y);
 // ends with it.
 void affiche_graphique(Contexte& ctx);
 
-// The redraw that follows a stored sample, during which the curves have only gained points at
-// their end: each graph is handed only those points (the whole curve when it no longer holds
-// exactly what the last redraw gave it).
+// The redraw that follows a stored sample, after which the active curve has only gained a point
+// at its end since the last redraw (the recording's first stored sample, which replaces the curve,
+// asks for affiche_graphique): each graph is handed only the points its curve gained.
 void affiche_graphique_apres_echantillon(Contexte& ctx);
 
 // The chart click connection `cid`: a mouse press on legraphique emits detacher_graphique.

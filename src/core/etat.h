@@ -1,6 +1,8 @@
 #pragma once
 // The one record of the application's settings, flags, series and fit results, created once at
 // start-up with the defaults below. It belongs to the UI thread alone: no other thread reads or writes it.
+// Each field has one writer, named on its group below; every other subsystem only reads it and asks
+// the writer by a signal (start-up connects them, app/cablage.cpp).
 
 #include <QString>
 #include <cmath>
@@ -16,7 +18,7 @@ struct OrigineCourbe {
 };
 
 struct EtatApplication {
-    // --- Settings (Options dialog) ---
+    // --- Settings: written by the Options (ui/validation_options, ui/dial_option) ---
     double delta_t = 1;                 // least time between two recorded samples (s)
     long long valeur_duree_saisie = 0;  // set duration (s); 0 = automatic
     long long duree_totale = 30;        // right end of the time axis (s)
@@ -28,10 +30,10 @@ struct EtatApplication {
     // starts (kept between runs, under the QSettings key carte_commande_charge).
     bool carte_commande_charge = false;
 
-    // --- Chart scaling ---
+    // --- Chart scaling: written by the acquisition (raised while recording, refitted after each redraw) ---
     long long tension_maxi_axe = 2;  // top of the voltage axis when no user top (V)
 
-    // --- Recording ---
+    // --- Recording: written by the acquisition, like the series, origins, selection and visibility ---
     bool enregistrement = false;            // a recording is in progress
     bool stop_enregistrement_flag = false;  // the set duration has ended the recording
     bool detection_var_tension = false;     // the start trigger has fired
@@ -40,9 +42,10 @@ struct EtatApplication {
     double mesure_date = NAN;               // instrument time of the sample being processed
     double date_saut_en_attente = NAN;      // time of a sample ignored for jumping ahead; NaN = none
     double date = 0;                        // elapsed time of the recording (s)
+    double tension_reference = NAN;         // voltage of the recording's first sample; NaN = none yet
+    bool courbe_commencee = false;          // the active curve holds this recording's points
 
-    // --- Series: the live one and the two curves (times s, voltages V) ---
-    std::vector<double> mesure_temps, mesure_tension;
+    // --- Series: the two curves (times s, voltages V); a recording stores into the active one ---
     std::vector<double> mesure_temps1, mesure_tension1;
     std::vector<double> mesure_temps2, mesure_tension2;
 
@@ -55,7 +58,7 @@ struct EtatApplication {
     bool affichage_tension1 = true;
     bool affichage_tension2 = false;
 
-    // --- Model ---
+    // --- Model: written by the model ---
     bool affichage_modelisation = false;                 // the model of the active curve is shown
     int var_asymptote = 0;                               // overlay: asymptote and tangent
     int var_cal_tau = 0;                                 // overlay: 0.63 E / 0.37 E construction
@@ -74,7 +77,7 @@ struct EtatApplication {
     double plage_debut = NAN;          // fit only the points with plage_debut <= t <= plage_fin;
     double plage_fin = NAN;            // NaN: the whole curve
 
-    // --- Comparison with the components (typed in the comparison window, kept between runs) ---
+    // --- Comparison with the components: written by the comparison window (kept between runs) ---
     SaisieRC saisie_rc;
 
     // --- Helpers over the fields above ---

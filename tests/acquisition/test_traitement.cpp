@@ -17,11 +17,15 @@ struct FauxEffets : EffetsMesure {
     EtatApplication* etat = nullptr;
     QString mesure, horloge = QStringLiteral("avant");
     std::optional<bool> point;
-    int redessins = 0, arrets = 0;
+    int redessins = 0, redessins_entiers = 0, arrets = 0;
     void afficher_mesure(const QString& t) override { mesure = t; }
     void afficher_horloge(const QString& t) override { horloge = t; }
     void point_rouge(bool v) override { point = v; }
     void affiche_graphique_apres_echantillon() override { ++redessins; }
+    void affiche_graphique() override {
+        ++redessins;
+        ++redessins_entiers;
+    }
     void stop_enregistrement() override {
         ++arrets;
         terminer_enregistrement(*etat);
@@ -70,7 +74,7 @@ TEST(TraiterMesure, ReadoutOnEverySampleButNothingElseWithoutARecording) {
     EXPECT_EQ(fx.horloge, "avant");
     EXPECT_FALSE(fx.point.has_value());
     EXPECT_EQ(fx.redessins + fx.arrets, 0);
-    EXPECT_TRUE(e.mesure_temps.empty());
+    EXPECT_TRUE(e.mesure_temps1.empty());
     EXPECT_EQ(e.mesure_date, 5);
 }
 
@@ -79,8 +83,7 @@ TEST(TraiterMesure, FirstSampleIsTheReferenceAndTheTriggerWaitsForItsChange) {
     b.e.mesure_temps1 = {0, 1};
     b.e.mesure_tension1 = {3, 3};
     b.mesure(100, 1.0);
-    EXPECT_EQ(b.e.mesure_temps, std::vector<double>{0});
-    EXPECT_EQ(b.e.mesure_tension, std::vector<double>{1.0});
+    EXPECT_EQ(b.e.tension_reference, 1.0);
     EXPECT_EQ(b.e.mesure_date_init, 100);
     // Below the threshold: 2.03 - 2.00 is just under 0.03 in double precision, and no tolerance.
     b.mesures({{101, 1.02}, {102, 0.98}, {103, 1.029}});
@@ -105,17 +108,16 @@ TEST(TraiterMesure, ADriftFiresTheTriggerUpOrDownAndTheFiringSampleIsSkipped) {
         ASSERT_TRUE(b.e.detection_var_tension) << signe;
         EXPECT_EQ(b.e.mesure_date_init, 13);
         EXPECT_EQ(b.e.mesure_date_precedent, 13);
-        EXPECT_EQ(b.e.mesure_tension, std::vector<double>{1.8});  // the firing voltage is not recorded
-        EXPECT_EQ(b.e.mesure_temps, std::vector<double>{0});
+        EXPECT_EQ(b.e.tension_reference, 1.8);  // the firing voltage is not recorded
+        EXPECT_TRUE(b.e.mesure_temps1.empty());
         EXPECT_EQ(b.fx.horloge, "00:00:00");
         EXPECT_EQ(b.fx.point, false);
         EXPECT_EQ(b.fx.redessins, 0);
         EXPECT_EQ(b.e.tension_maxi_axe, signe > 0 ? 3 : 2);  // the firing voltage counts for the top
 
         b.mesure(14, 1.7);
-        EXPECT_EQ(b.e.mesure_temps, (std::vector<double>{0, 1}));
-        EXPECT_EQ(b.e.mesure_tension, (std::vector<double>{1.8, 1.7}));
-        EXPECT_EQ(b.e.mesure_temps1, b.e.mesure_temps);
+        EXPECT_EQ(b.e.mesure_temps1, (std::vector<double>{0, 1}));
+        EXPECT_EQ(b.e.mesure_tension1, (std::vector<double>{1.8, 1.7}));
         EXPECT_EQ(b.fx.point, true);
         EXPECT_EQ(b.fx.horloge, "00:00:01");
         EXPECT_EQ(b.fx.redessins, 1);
@@ -126,10 +128,10 @@ TEST(TraiterMesure, RecordedSamplesAreSpacedFromThePreviousRecordedOne) {
     Banc b;
     b.mesures({{50, 0}, {50.3, 0.5}});  // fires at 50.3
     for (int i = 1; i <= 13; ++i) b.mesure(50.3 + 0.3 * i, 1);
-    ASSERT_EQ(b.e.mesure_temps.size(), 4u);
-    EXPECT_NEAR(b.e.mesure_temps[1], 1.2, 1e-9);
-    EXPECT_NEAR(b.e.mesure_temps[2], 2.4, 1e-9);
-    EXPECT_NEAR(b.e.mesure_temps[3], 3.6, 1e-9);
+    ASSERT_EQ(b.e.mesure_temps1.size(), 4u);
+    EXPECT_NEAR(b.e.mesure_temps1[1], 1.2, 1e-9);
+    EXPECT_NEAR(b.e.mesure_temps1[2], 2.4, 1e-9);
+    EXPECT_NEAR(b.e.mesure_temps1[3], 3.6, 1e-9);
     EXPECT_EQ(b.fx.redessins, 3);
     EXPECT_EQ(b.fx.point, false);  // the last sample, at 3.9, was skipped
     EXPECT_EQ(b.fx.horloge, "00:00:03");
@@ -137,10 +139,10 @@ TEST(TraiterMesure, RecordedSamplesAreSpacedFromThePreviousRecordedOne) {
     // 2.3 - 1.3 is slightly less than 1 in double precision.
     Banc c;
     c.mesures({{0, 0}, {0.3, 1}, {1.3, 1}, {2.3, 1}});
-    EXPECT_EQ(c.e.mesure_temps.size(), 2u);
+    EXPECT_EQ(c.e.mesure_temps1.size(), 2u);
     EXPECT_EQ(c.e.mesure_date_precedent, 1.3);
     c.mesure(2.31, 1);
-    EXPECT_EQ(c.e.mesure_temps.size(), 3u);
+    EXPECT_EQ(c.e.mesure_temps1.size(), 3u);
 }
 
 TEST(TraiterMesure, ASetDurationEndsOnTheSampleAfterItWasReached) {
@@ -156,7 +158,7 @@ TEST(TraiterMesure, ASetDurationEndsOnTheSampleAfterItWasReached) {
     EXPECT_FALSE(b.e.stop_enregistrement_flag);
     EXPECT_EQ(b.fx.mesure, "U = 4.20 V");  // the readout only
     EXPECT_EQ(b.fx.horloge, "00:00:03");
-    EXPECT_EQ(b.e.mesure_tension.back(), 3);
+    EXPECT_EQ(b.e.mesure_tension1.back(), 3);
     // Afterwards every sample sets the time end back to the set duration, and never stops again.
     b.e.duree_totale = 8;
     b.mesure(6, 1);
@@ -190,19 +192,19 @@ TEST(TraiterMesure, RecordedVoltagesRaiseTheAxisTop) {
 TEST(TraiterMesure, InstrumentTimeGoingBackRecordsNothingUntilItPassesTheLastRecorded) {
     Banc b;
     b.mesures({{100, 0}, {101, 1}, {102, 1}, {103, 1}});  // fires at 101, records 102 and 103
-    ASSERT_EQ(b.e.mesure_temps.size(), 3u);
+    ASSERT_EQ(b.e.mesure_temps1.size(), 3u);
     b.mesure(0.5, 1);  // the instrument restarted
     EXPECT_EQ(b.e.date, 0.5 - 101);
     EXPECT_EQ(b.fx.horloge, texte_horloge(0.5 - 101));
     EXPECT_EQ(b.fx.point, false);
     b.mesure(103.5, 1);
-    EXPECT_EQ(b.e.mesure_temps.size(), 3u);
+    EXPECT_EQ(b.e.mesure_temps1.size(), 3u);
     b.mesure(104, 1);
-    EXPECT_EQ(b.e.mesure_temps.size(), 4u);
-    EXPECT_EQ(b.e.mesure_temps.back(), 3);
+    EXPECT_EQ(b.e.mesure_temps1.size(), 4u);
+    EXPECT_EQ(b.e.mesure_temps1.back(), 3);
 }
 
-TEST(TraiterMesure, TheLiveSeriesGoesToTheActiveCurveAsACopy) {
+TEST(TraiterMesure, ARecordingStoresIntoTheActiveCurveFromItsFirstStoredSample) {
     Banc b;
     b.e.focus_courbe1 = false;
     b.e.focus_courbe2 = true;
@@ -211,47 +213,16 @@ TEST(TraiterMesure, TheLiveSeriesGoesToTheActiveCurveAsACopy) {
     b.mesures({{0, 0}, {1, 1}, {2, 2}});
     EXPECT_EQ(b.e.mesure_tension2, (std::vector<double>{0, 2}));
     EXPECT_EQ(b.e.mesure_tension1, (std::vector<double>{4, 4}));
+    EXPECT_TRUE(b.e.origine2.non_sauvee);
+    EXPECT_EQ(b.fx.redessins_entiers, 1);  // the first stored sample replaced the curve
     preparer_enregistrement(b.e);  // the next recording leaves the curve until its first record
-    b.mesure(10, 3);
+    b.mesures({{10, 3}, {11, 4}});
     EXPECT_EQ(b.e.mesure_tension2, (std::vector<double>{0, 2}));
-}
-
-// Whatever the active curve held, it equals the live series afterwards: when it is the series'
-// beginning only the newest points are appended, any other curve is replaced whole.
-TEST(CopierVersCourbeActive, TheActiveCurveEqualsTheLiveSeriesWhateverItHeld) {
-    const std::vector<double> temps{0, 1, 2, 3, 4}, tensions{1, 2, 3, 4, 5};
-    const struct {
-        const char* cas;
-        std::vector<double> temps, tensions;
-    } cas[] = {
-        {"empty", {}, {}},
-        {"the series less its newest point", {0, 1, 2, 3}, {1, 2, 3, 4}},
-        {"the series less three points", {0, 1}, {1, 2}},
-        {"already the series", temps, tensions},
-        {"longer than the series", {0, 1, 2, 3, 4, 5}, {1, 2, 3, 4, 5, 6}},
-        {"same length less one, another last voltage", {0, 1, 2, 3}, {1, 2, 3, 9}},
-        {"same length less one, another last time", {0, 1, 2, 3.5}, {1, 2, 3, 4}},
-        {"same length less one, another first point", {0.5, 1, 2, 3}, {1, 2, 3, 4}},
-        {"one point that is not the series' first", {0}, {7}},
-    };
-    for (const auto& c : cas) {
-        SCOPED_TRACE(c.cas);
-        for (const bool courbe1 : {true, false}) {
-            EtatApplication e;
-            e.focus_courbe1 = courbe1;
-            e.focus_courbe2 = !courbe1;
-            e.mesure_temps = temps;
-            e.mesure_tension = tensions;
-            (courbe1 ? e.mesure_temps1 : e.mesure_temps2) = c.temps;
-            (courbe1 ? e.mesure_tension1 : e.mesure_tension2) = c.tensions;
-            const std::vector<double> autre{8, 9};
-            (courbe1 ? e.mesure_tension2 : e.mesure_tension1) = autre;
-            copier_vers_courbe_active(e);
-            EXPECT_EQ(courbe1 ? e.mesure_temps1 : e.mesure_temps2, temps);
-            EXPECT_EQ(courbe1 ? e.mesure_tension1 : e.mesure_tension2, tensions);
-            EXPECT_EQ(courbe1 ? e.mesure_tension2 : e.mesure_tension1, autre);
-        }
-    }
+    b.mesures({{12, 5}, {13, 6}});
+    EXPECT_EQ(b.e.mesure_temps2, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(b.e.mesure_tension2, (std::vector<double>{3, 5, 6}));
+    EXPECT_EQ(b.fx.redessins_entiers, 2);
+    EXPECT_EQ(b.fx.redessins, 3);
 }
 
 TEST(TraiterMesure, ASampleThatIsNotANumberIsDropped) {
@@ -259,8 +230,8 @@ TEST(TraiterMesure, ASampleThatIsNotANumberIsDropped) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     b.mesures({{nan, 1}, {0, inf}, {0, 1}, {1, nan}, {2, 2}, {3, 2}});
-    EXPECT_EQ(b.e.mesure_tension, (std::vector<double>{1, 2}));
-    EXPECT_EQ(b.e.mesure_temps, (std::vector<double>{0, 1}));
+    EXPECT_EQ(b.e.mesure_tension1, (std::vector<double>{1, 2}));
+    EXPECT_EQ(b.e.mesure_temps1, (std::vector<double>{0, 1}));
 }
 
 TEST(EtatAcquisition, CurveChoiceAndErasureTellWhetherTheModelGoesAndAreRefusedDuringARecording) {
@@ -307,7 +278,6 @@ TEST(TraiterMesure, ATimeFarAheadIsIgnoredUnlessTheNextSampleConfirmsIt) {
         b.mesure(119, 0.0);  // reference voltage
         double u = 0.1;
         for (double t : c.temps) b.mesure(t, u += 0.1);
-        EXPECT_EQ(b.e.mesure_temps, c.attendus) << c.nom;
         EXPECT_EQ(b.e.mesure_temps1, c.attendus) << c.nom;
     }
 }

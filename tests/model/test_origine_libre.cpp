@@ -20,6 +20,7 @@ struct SansEffets : EffetsMesure {
     void afficher_horloge(const QString&) override {}
     void point_rouge(bool) override {}
     void affiche_graphique_apres_echantillon() override {}
+    void affiche_graphique() override {}
     void stop_enregistrement() override {}
 };
 

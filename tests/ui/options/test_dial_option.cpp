@@ -389,9 +389,9 @@ TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
     traiter_mesure(ctx, 100.0, 1.0);
     traiter_mesure(ctx, 100.5, 1.5);  // moves by more than the trigger's threshold
     for (double t = 101.0; t <= 103.0; t += 0.5) traiter_mesure(ctx, t, 2.0);
-    const std::size_t avant = ctx.etat.mesure_temps.size();
+    const std::size_t avant = ctx.etat.mesure_temps1.size();
     ASSERT_GE(avant, 2u);
-    const double dernier = ctx.etat.mesure_temps.back();
+    const double dernier = ctx.etat.mesure_temps1.back();
 
     montrer();
     taper(dial->saisie_dt, QStringLiteral("3"));
@@ -400,7 +400,7 @@ TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
     EXPECT_TRUE(ctx.etat.enregistrement);
 
     for (double t = 103.5; t <= 110.0; t += 0.5) traiter_mesure(ctx, t, 2.0);
-    const auto& temps = ctx.etat.mesure_temps;
+    const auto& temps = ctx.etat.mesure_temps1;
     ASSERT_GT(temps.size(), avant);
     EXPECT_GE(temps[avant] - dernier, 3.0);
     for (std::size_t i = avant + 1; i < temps.size(); ++i) EXPECT_GE(temps[i] - temps[i - 1], 3.0);

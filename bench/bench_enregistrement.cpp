@@ -11,8 +11,8 @@
 //    (ms_par_echantillon). One fresh window per iteration, built outside the timing.
 //  - BM_redessin_par_echantillon/N: one more stored sample when the active curve already holds N
 //    points. The curve is built through the same routines outside the timing; after each timed
-//    sample the live series is trimmed back to N points, outside the timing, so every iteration
-//    stores the (N+1)th point (the time keeps advancing by delta_t).
+//    sample the active curve and its graph are trimmed back to N points, outside the timing, so
+//    every iteration stores and appends the (N+1)th point (the time keeps advancing by delta_t).
 //
 // After each sample the event loop runs once, as it does between two instrument samples, so the
 // readout, the clock and the red dot are painted as well. The chart's paint events are counted

@@ -1,5 +1,5 @@
-// Sample processing: a whole 7,200-point recording through traiter_mesure (the copy of the live
-// series into the active curve at each recorded sample included; the redraw is left out), and
+// Sample processing: a whole 7,200-point recording through traiter_mesure (each recorded sample
+// stored into the active curve; the redraw is left out), and
 // the cost of a sample skipped by the interval rule.
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 // chart rendered). Each must stay well under a 60 Hz frame (16.7 ms).
 #include <qcustomplot.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QWheelEvent>
 #include <cmath>
@@ -12,7 +13,6 @@
 #include "chart/curseurs.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
-#include "chart/navigation.h"
 #include "commun/faux_dialogues.h"
 #include "qt_bench_main.h"
 
@@ -39,7 +39,7 @@ struct Banc {
         affiche_graphique(ctx);
         fenetre = detacher_graphique(ctx);
         fenetre->setGeometry(0, 0, 1920, 1080);
-        fenetre->graphique->replot(QCustomPlot::rpImmediateRefresh);
+        fenetre->findChild<QCustomPlot*>("ax_grand")->replot(QCustomPlot::rpImmediateRefresh);
     }
     ~Banc() {
         delete fenetre;
@@ -49,14 +49,14 @@ struct Banc {
 
 void BM_glisser_curseur(benchmark::State& state) {
     Banc banc(static_cast<int>(state.range(0)));
-    QCustomPlot* plot = banc.fenetre->graphique;
-    banc.fenetre->action_curseurs->setChecked(true);
+    QCustomPlot* plot = banc.fenetre->findChild<QCustomPlot*>("ax_grand");
+    banc.fenetre->findChild<QAction*>("action_curseurs")->setChecked(true);
     const QRect zone = plot->axisRect()->rect();
     int pas = 0;
     for (auto _ : state) {
         // Sweeps across the plotting area, a few pixels a step, as a drag does.
         const double x = zone.left() + (pas++ * 7) % zone.width();
-        banc.fenetre->curseurs->placer(0, QPointF(x, zone.center().y()));
+        banc.fenetre->findChild<Curseurs*>("curseurs")->placer(0, QPointF(x, zone.center().y()));
         plot->repaint();
     }
 }
@@ -70,7 +70,7 @@ BENCHMARK(BM_glisser_curseur)
 
 void BM_pas_de_zoom(benchmark::State& state) {
     Banc banc(static_cast<int>(state.range(0)));
-    QCustomPlot* plot = banc.fenetre->graphique;
+    QCustomPlot* plot = banc.fenetre->findChild<QCustomPlot*>("ax_grand");
     const QPointF centre = QRectF(plot->axisRect()->rect()).center();
     int pas = 0;
     for (auto _ : state) {

@@ -54,6 +54,14 @@ public:
     // detacher_graphique placed them, keeping the view (zoom, pan) and the cursors.
     void redessiner_modelisation();
 
+    // The printer of the last print dialog, kept while the dialog is open.
+    QPrinter* imprimante() const { return imprimante_.get(); }
+
+private:
+    friend FenetreDetachee* detacher_graphique(Contexte& ctx);
+
+    // The plot and the tools, each named after its member (tests find them by that name, the
+    // plot by "ax_grand").
     QCustomPlot* graphique = nullptr;  // fig_grand's plotting area ax_grand
     Curseurs* curseurs = nullptr;      // children of graphique
     Navigation* navigation = nullptr;
@@ -67,10 +75,6 @@ public:
     QAction* action_zoom_avant = nullptr;
     QAction* action_zoom_arriere = nullptr;
 
-    // The printer of the last print dialog, kept while the dialog is open.
-    QPrinter* imprimante() const { return imprimante_.get(); }
-
-private:
     Contexte& ctx_;
     std::unique_ptr<QPrinter> imprimante_;
 };

@@ -20,14 +20,6 @@ public:
     void ouvrir();      // shown (or raised) with the fields of the record, then refreshed
     void actualiser();  // reads the fields and the record's model, rewrites the results
 
-    QLineEdit* saisie_R = nullptr;
-    QLineEdit* saisie_tolerance_R = nullptr;
-    QLineEdit* saisie_C = nullptr;
-    QLineEdit* saisie_tolerance_C = nullptr;
-    QLabel* label_resultat_comparaison = nullptr;  // the lines of the comparison, or the refusal
-    QLabel* label_verdict = nullptr;               // "compatibles" / "non compatibles"
-    QPushButton* btn_fermer_comparaison = nullptr;
-
 signals:
     // R or C changed: the windows of the conclusion follow (the series compares its mean with them).
     void actualiser_conclusion();
@@ -37,6 +29,16 @@ protected:
 
 private:
     void saisie_modifiee();
+
+    // The widgets, each named after its member (tests find them by that name).
+    QLineEdit* saisie_R = nullptr;
+    QLineEdit* saisie_tolerance_R = nullptr;
+    QLineEdit* saisie_C = nullptr;
+    QLineEdit* saisie_tolerance_C = nullptr;
+    QLabel* label_resultat_comparaison = nullptr;  // the lines of the comparison, or the refusal
+    QLabel* label_verdict = nullptr;               // "compatibles" / "non compatibles"
+    QPushButton* btn_fermer_comparaison = nullptr;
+
     Contexte& ctx_;
 };
 

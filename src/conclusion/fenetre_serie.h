@@ -35,6 +35,13 @@ public:
     const std::vector<MesureSerie>& serie() const { return serie_; }
     const QString& fichier() const { return fichier_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as in a dialog
+
+private:
+    void sauver();
+
+    // The widgets, each named after its member (tests find them by that name).
     QTableWidget* tableau_serie = nullptr;
     QLabel* label_statistiques = nullptr;      // N, mean, s, u
     QLabel* label_comparaison_serie = nullptr; // the mean against R·C
@@ -46,11 +53,6 @@ public:
     QPushButton* btn_csv_serie = nullptr;
     QPushButton* btn_fermer_serie = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as in a dialog
-
-private:
-    void sauver();
     Contexte& ctx_;
     QString fichier_;
     std::vector<MesureSerie> serie_;

@@ -38,6 +38,26 @@ public:
     void modeliser_plage(double debut, double fin) override;
     void modeliser_toute_la_courbe() override;
 
+signals:
+    // What the dialog asks of the other subsystems; start-up connects them (app/cablage.cpp).
+    void masquer_oeil(int numero);   // the model is shown alone with its curve: the other is hidden
+    void affiche_graphique();        // a construction, the law or the model's removal: redraw
+    void actualiser_conclusion();    // a new fit: the comparison and series windows, when open, follow
+    void comparer_rc();              // "Comparer à R·C"
+    void ajouter_a_la_serie();       // "Ajouter à la série"
+    void serie_de_mesures();         // "Série de mesures"
+
+protected:
+    void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_modelisation
+
+private:
+    void basculer(int& drapeau, QCheckBox* coche);
+    void placer_equation(bool charge);
+    void placer_residu();
+    void placer_t0();
+    bool allumer_modelisation();
+
+    // The widgets, each named after its member (tests find them by that name).
     QWidget* contenu = nullptr;  // everything inside the dialog's flat border
     QLabel* message_dial_modelisation = nullptr;
     QFrame* canvas_equation_modelisation = nullptr;
@@ -59,25 +79,6 @@ public:
     QPushButton* btn_comparer_rc = nullptr;    // "Comparer à R·C": the comparison window
     QPushButton* btn_ajouter_serie = nullptr;  // "Ajouter à la série": this model joins the series
     QPushButton* btn_serie = nullptr;          // "Série de mesures": the series window
-
-signals:
-    // What the dialog asks of the other subsystems; start-up connects them (app/application.cpp).
-    void masquer_oeil(int numero);   // the model is shown alone with its curve: the other is hidden
-    void affiche_graphique();        // a construction, the law or the model's removal: redraw
-    void actualiser_conclusion();    // a new fit: the comparison and series windows, when open, follow
-    void comparer_rc();              // "Comparer à R·C"
-    void ajouter_a_la_serie();       // "Ajouter à la série"
-    void serie_de_mesures();         // "Série de mesures"
-
-protected:
-    void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_modelisation
-
-private:
-    void basculer(int& drapeau, QCheckBox* coche);
-    void placer_equation(bool charge);
-    void placer_residu();
-    void placer_t0();
-    bool allumer_modelisation();
 
     Contexte& ctx_;
 };

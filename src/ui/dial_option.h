@@ -31,6 +31,21 @@ public:
     void fermer_dial_option();                      // hides; the fields and the settings stay as they are
     void focus_entree_suivante(QLineEdit* entree);  // whole text selected, then the keyboard focus
 
+    int var_croix() const;  // 1 when case_croix is ticked, 0 otherwise
+
+signals:
+    // The settings were applied: the chart is to be redrawn whole from the record.
+    void affiche_graphique();
+    // A set duration was applied: the time axis is to end there (the acquisition keeps the axis).
+    void fixer_duree_totale(long long duree);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_option
+
+private:
+    void colorer_champ(QLineEdit* champ, bool refuse);
+
+    // The widgets, each named after its member (tests find them by that name).
     QWidget* contenu = nullptr;  // everything inside the dialog's flat border
     QLabel* popup_canvas_option = nullptr;
     QLabel* message_dial_option = nullptr;
@@ -50,20 +65,6 @@ public:
     QPushButton* btn_valider_option = nullptr;
     QPushButton* btn_annuler_option = nullptr;
     ValidateurChiffres* cmd = nullptr;
-
-    int var_croix() const;  // 1 when case_croix is ticked, 0 otherwise
-
-signals:
-    // The settings were applied: the chart is to be redrawn whole from the record.
-    void affiche_graphique();
-    // A set duration was applied: the time axis is to end there (the acquisition keeps the axis).
-    void fixer_duree_totale(long long duree);
-
-protected:
-    void closeEvent(QCloseEvent* e) override;  // the title bar's close button runs fermer_dial_option
-
-private:
-    void colorer_champ(QLineEdit* champ, bool refuse);
 
     Contexte& ctx_;
     bool deja_montre_ = false;

@@ -53,40 +53,40 @@ struct BancConclusion : BancModelisation {
 
 TEST_F(BancConclusion, TheComparisonFollowsTheTypedValuesAndTheModel) {
     modeliser(4.7);
-    QTest::mouseClick(dial()->btn_comparer_rc, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_comparer_rc"), Qt::LeftButton);
     FenetreComparaison* f = comparaison();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     // The defaults: 5 % and 20 %, nothing typed yet.
-    EXPECT_EQ(f->saisie_tolerance_R->text(), QStringLiteral("5"));
-    EXPECT_EQ(f->saisie_tolerance_C->text(), QStringLiteral("20"));
-    EXPECT_FALSE(f->label_verdict->isVisible());
+    EXPECT_EQ(enfant<QLineEdit>(*f, "saisie_tolerance_R")->text(), QStringLiteral("5"));
+    EXPECT_EQ(enfant<QLineEdit>(*f, "saisie_tolerance_C")->text(), QStringLiteral("20"));
+    EXPECT_FALSE(enfant<QLabel>(*f, "label_verdict")->isVisible());
 
-    taper(f->saisie_R, QStringLiteral("47k"));
-    EXPECT_TRUE(f->label_resultat_comparaison->text().contains(QStringLiteral("C = τ / R = ")));
-    taper(f->saisie_C, QStringLiteral("100 µF"));
-    const QString texte = f->label_resultat_comparaison->text();
+    taper(enfant<QLineEdit>(*f, "saisie_R"), QStringLiteral("47k"));
+    EXPECT_TRUE(enfant<QLabel>(*f, "label_resultat_comparaison")->text().contains(QStringLiteral("C = τ / R = ")));
+    taper(enfant<QLineEdit>(*f, "saisie_C"), QStringLiteral("100 µF"));
+    const QString texte = enfant<QLabel>(*f, "label_resultat_comparaison")->text();
     EXPECT_TRUE(texte.contains(QStringLiteral("τ théorique = R·C = 4.70 s   u(τ théorique) = 0.56 s (type B)"))) << texte.toStdString();
     EXPECT_TRUE(texte.contains(QStringLiteral("τ mesuré = ") + texte_grandeur(ctx.etat.tau, QStringLiteral("s"), 3, false)));
-    EXPECT_EQ(f->label_verdict->text(), QStringLiteral("τ et R·C sont compatibles"));
-    EXPECT_TRUE(f->label_verdict->isVisible());
+    EXPECT_EQ(enfant<QLabel>(*f, "label_verdict")->text(), QStringLiteral("τ et R·C sont compatibles"));
+    EXPECT_TRUE(enfant<QLabel>(*f, "label_verdict")->isVisible());
 
     // A much smaller C: the model's tau is far from R·C. The window follows a refit too.
-    taper(f->saisie_C, QStringLiteral("10"));
-    EXPECT_EQ(f->label_verdict->text(), QStringLiteral("τ et R·C sont non compatibles"));
-    taper(f->saisie_C, QStringLiteral("100"));
+    taper(enfant<QLineEdit>(*f, "saisie_C"), QStringLiteral("10"));
+    EXPECT_EQ(enfant<QLabel>(*f, "label_verdict")->text(), QStringLiteral("τ et R·C sont non compatibles"));
+    taper(enfant<QLineEdit>(*f, "saisie_C"), QStringLiteral("100"));
     courbe(1, charge(4.9, 9.4));
-    EXPECT_EQ(f->label_verdict->text(), QStringLiteral("τ et R·C sont non compatibles"));
+    EXPECT_EQ(enfant<QLabel>(*f, "label_verdict")->text(), QStringLiteral("τ et R·C sont non compatibles"));
 
     // Nonsense is refused in plain words, in red, with no verdict.
-    taper(f->saisie_R, QStringLiteral("47 kg"));
-    EXPECT_TRUE(f->label_resultat_comparaison->text().startsWith(QStringLiteral("R : unité inconnue « kg »")));
-    EXPECT_FALSE(f->label_verdict->isVisible());
+    taper(enfant<QLineEdit>(*f, "saisie_R"), QStringLiteral("47 kg"));
+    EXPECT_TRUE(enfant<QLabel>(*f, "label_resultat_comparaison")->text().startsWith(QStringLiteral("R : unité inconnue « kg »")));
+    EXPECT_FALSE(enfant<QLabel>(*f, "label_verdict")->isVisible());
     EXPECT_TRUE(dialogues.messages.empty());
 
     // What was typed outlives the run.
-    taper(f->saisie_R, QStringLiteral("4,7 kΩ"));
-    taper(f->saisie_tolerance_R, QStringLiteral("1"));
+    taper(enfant<QLineEdit>(*f, "saisie_R"), QStringLiteral("4,7 kΩ"));
+    taper(enfant<QLineEdit>(*f, "saisie_tolerance_R"), QStringLiteral("1"));
     const SaisieRC lue = saisie_rc_enregistree();
     EXPECT_EQ(lue.R, QStringLiteral("4,7 kΩ"));
     EXPECT_EQ(lue.C, QStringLiteral("100"));
@@ -99,25 +99,25 @@ TEST_F(BancConclusion, TheSeriesCollectsModelsWithTheirStatisticsAndIsReadBackBy
     ctx.etat.saisie_rc.C = QStringLiteral("100");
     modeliser(4.6);
     const double tau1 = ctx.etat.tau;
-    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
     FenetreSerie* f = serie();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    EXPECT_EQ(f->tableau_serie->rowCount(), 1);
-    EXPECT_TRUE(f->label_statistiques->text().startsWith(QStringLiteral("N = 1\n")));
+    EXPECT_EQ(enfant<QTableWidget>(*f, "tableau_serie")->rowCount(), 1);
+    EXPECT_TRUE(enfant<QLabel>(*f, "label_statistiques")->text().startsWith(QStringLiteral("N = 1\n")));
     // A second click on the same model adds nothing.
-    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
     EXPECT_EQ(f->serie().size(), 1u);
 
     modeliser(4.8);
     const double tau2 = ctx.etat.tau;
-    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
     ASSERT_EQ(f->serie().size(), 2u);
     EXPECT_EQ(f->serie()[1].tau, tau2);
     EXPECT_EQ(f->serie()[1].R, 47e3);
     EXPECT_DOUBLE_EQ(f->serie()[1].C, 100e-6);
     const double moyenne = (tau1 + tau2) / 2;
     const double s = std::fabs(tau1 - tau2) / std::sqrt(2.0);
-    const QString stats = f->label_statistiques->text();
+    const QString stats = enfant<QLabel>(*f, "label_statistiques")->text();
     // The mean is written to the decimal of its uncertainty's second digit.
     ASSERT_TRUE(stats.startsWith(QStringLiteral("N = 2\nτ moyen = "))) << stats.toStdString();
     const QString texte_moyenne = stats.section(QChar('\n'), 1, 1).section(QStringLiteral(" = "), 1).chopped(2);
@@ -126,10 +126,11 @@ TEST_F(BancConclusion, TheSeriesCollectsModelsWithTheirStatisticsAndIsReadBackBy
     EXPECT_EQ(decimales, 1 - static_cast<int>(std::floor(std::log10(s / std::sqrt(2.0)))));
     EXPECT_TRUE(stats.contains(QStringLiteral("u(τ moyen) = s/√N = ") +
                                texte_incertitude_grandeur(s / std::sqrt(2.0), moyenne, QStringLiteral("s"), false)));
-    EXPECT_TRUE(f->label_comparaison_serie->text().contains(QStringLiteral("τ moyen = ")));
+    EXPECT_TRUE(enfant<QLabel>(*f, "label_comparaison_serie")->text().contains(QStringLiteral("τ moyen = ")));
     // The histogram counts both.
     double total = 0;
-    for (auto it = f->barres->data()->constBegin(); it != f->barres->data()->constEnd(); ++it) total += it->value;
+    const auto barres = enfant<QCPBars>(*f, "barres")->data();
+    for (auto it = barres->constBegin(); it != barres->constEnd(); ++it) total += it->value;
     EXPECT_EQ(total, 2);
 
     // The next run reads the same series from the file.
@@ -157,16 +158,16 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
     autre.dialogues = &dialogues;
     FenetreSerie f(autre, nullptr, fichier);
     f.ouvrir();
-    ASSERT_EQ(f.tableau_serie->rowCount(), 5);
+    ASSERT_EQ(enfant<QTableWidget>(f, "tableau_serie")->rowCount(), 5);
 
     // The second and the fourth lines go: 4.5, 4.7, 4.9 stay, s = 0.2, u = 0.2 / √3.
-    f.tableau_serie->selectRow(1);
-    f.tableau_serie->selectionModel()->select(f.tableau_serie->model()->index(3, 0),
+    enfant<QTableWidget>(f, "tableau_serie")->selectRow(1);
+    enfant<QTableWidget>(f, "tableau_serie")->selectionModel()->select(enfant<QTableWidget>(f, "tableau_serie")->model()->index(3, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(f, "btn_supprimer_ligne"), Qt::LeftButton);
     ASSERT_EQ(f.serie().size(), 3u);
     EXPECT_EQ(f.serie()[1].tau, 4.7);
-    EXPECT_EQ(f.label_statistiques->text(),
+    EXPECT_EQ(enfant<QLabel>(f, "label_statistiques")->text(),
               QStringLiteral("N = 3\nτ moyen = 4.70 s\nécart-type s = 0.20 s\nu(τ moyen) = s/√N = 0.12 s (type A)"));
     QFile lu(fichier);
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
@@ -174,19 +175,19 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
     lu.close();
 
     // Down to one line, then clearing asks first.
-    f.tableau_serie->selectRow(0);
-    QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
-    f.tableau_serie->selectRow(0);
-    QTest::mouseClick(f.btn_supprimer_ligne, Qt::LeftButton);
-    EXPECT_EQ(f.label_statistiques->text(), QStringLiteral("N = 1\nτ moyen = 4.900 s\n(écart-type : deux mesures au moins)"));
+    enfant<QTableWidget>(f, "tableau_serie")->selectRow(0);
+    QTest::mouseClick(enfant<QPushButton>(f, "btn_supprimer_ligne"), Qt::LeftButton);
+    enfant<QTableWidget>(f, "tableau_serie")->selectRow(0);
+    QTest::mouseClick(enfant<QPushButton>(f, "btn_supprimer_ligne"), Qt::LeftButton);
+    EXPECT_EQ(enfant<QLabel>(f, "label_statistiques")->text(), QStringLiteral("N = 1\nτ moyen = 4.900 s\n(écart-type : deux mesures au moins)"));
     dialogues.reponse_question = false;
-    QTest::mouseClick(f.btn_tout_effacer, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(f, "btn_tout_effacer"), Qt::LeftButton);
     EXPECT_EQ(f.serie().size(), 1u);
     dialogues.reponse_question = true;
-    QTest::mouseClick(f.btn_tout_effacer, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(f, "btn_tout_effacer"), Qt::LeftButton);
     EXPECT_TRUE(f.serie().empty());
-    EXPECT_EQ(f.label_statistiques->text(), QStringLiteral("N = 0"));
-    EXPECT_FALSE(f.btn_tout_effacer->isEnabled());
+    EXPECT_EQ(enfant<QLabel>(f, "label_statistiques")->text(), QStringLiteral("N = 0"));
+    EXPECT_FALSE(enfant<QPushButton>(f, "btn_tout_effacer")->isEnabled());
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
     EXPECT_TRUE(lire_contenu_serie(lu.readAll())->empty());
 }
@@ -195,18 +196,18 @@ TEST_F(BancConclusion, CopyAndCsvCarryTheSeries) {
     modeliser(4.6);
     QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
     FenetreSerie* f = serie();
-    QTest::mouseClick(f->btn_copier_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*f, "btn_copier_serie"), Qt::LeftButton);
     EXPECT_EQ(dialogues.texte_presse_papiers, texte_presse_papiers_serie(f->serie()));
     EXPECT_TRUE(dialogues.texte_presse_papiers.contains(QChar(',')));
 
     dialogues.fichier_choisi = donnees.filePath(QStringLiteral("serie.csv"));
-    QTest::mouseClick(f->btn_csv_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*f, "btn_csv_serie"), Qt::LeftButton);
     QFile csv(dialogues.fichier_choisi);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll(), contenu_csv_serie(f->serie()));
     // A file that cannot be written: the usual message, nothing else lost.
     dialogues.fichier_choisi = donnees.filePath(QStringLiteral("absent/serie.csv"));
-    QTest::mouseClick(f->btn_csv_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*f, "btn_csv_serie"), Qt::LeftButton);
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].genre, QStringLiteral("erreur"));
     EXPECT_EQ(f->serie().size(), 1u);

@@ -3,6 +3,7 @@
 // change of active curve, a failed fit, and the fit of a range of times.
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -82,39 +83,39 @@ TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {
     EXPECT_EQ(d->size(), QSize(550, 425));
     EXPECT_EQ(d->parentWidget(), ctx.root);
     EXPECT_TRUE(d->isWindow());
-    EXPECT_EQ(d->message_dial_modelisation->text(),
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_modelisation")->text(),
               QStringLiteral("L'évolution de la tension aux bornes du condensateur a pour \nexpression :"));
-    EXPECT_EQ(d->message_dial_E->text(), QStringLiteral("E =  "));
-    EXPECT_EQ(d->message_dial_tau->text(), QStringLiteral("τ = "));
-    EXPECT_EQ(d->message_dial_E->palette().color(QPalette::WindowText), QColor(0x00, 0xB0, 0xF0));
-    EXPECT_EQ(d->message_dial_tau->palette().color(QPalette::WindowText), QColor(0x92, 0xD0, 0x50));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_E")->text(), QStringLiteral("E =  "));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_tau")->text(), QStringLiteral("τ = "));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_E")->palette().color(QPalette::WindowText), QColor(0x00, 0xB0, 0xF0));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_tau")->palette().color(QPalette::WindowText), QColor(0x92, 0xD0, 0x50));
     // Positions inside the 3-pixel border.
-    EXPECT_EQ(d->contenu->pos(), QPoint(3, 3));
-    EXPECT_EQ(d->message_dial_modelisation->pos(), QPoint(20, 6));
-    EXPECT_EQ(d->canvas_equation_modelisation->geometry(), QRect(0, 50, 400, 130));
-    EXPECT_EQ(d->separateur->geometry(), QRect(378, 10, 4, 106));
-    EXPECT_EQ(d->message_dial_E->pos(), QPoint(404, 70));
-    EXPECT_EQ(d->message_dial_tau->pos(), QPoint(404, 120));
-    EXPECT_EQ(d->case_asymptote->pos(), QPoint(20, 170));
-    EXPECT_EQ(d->case_cal_tau->pos(), QPoint(20, 205));
-    EXPECT_EQ(d->case_var_regime->pos(), QPoint(20, 240));
-    EXPECT_EQ(d->case_origine_fixe->pos(), QPoint(20, 275));
-    EXPECT_EQ(d->btn_supprimer_modelisation->pos(), QPoint(170, 313));
-    EXPECT_EQ(d->btn_fermer_modelisation->pos(), QPoint(430, 313));
-    EXPECT_GT(d->btn_supprimer_modelisation->width(), 2 * d->btn_fermer_modelisation->width());
-    EXPECT_EQ(d->case_asymptote->text(), QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"));
-    EXPECT_EQ(d->case_var_regime->text(), QStringLiteral("Identifier les différents régimes"));
-    EXPECT_EQ(d->case_origine_fixe->text(), QStringLiteral("Modèle passant par l'origine"));
+    EXPECT_EQ(enfant<QWidget>(*d, "contenu")->pos(), QPoint(3, 3));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_modelisation")->pos(), QPoint(20, 6));
+    EXPECT_EQ(enfant<QFrame>(*d, "canvas_equation_modelisation")->geometry(), QRect(0, 50, 400, 130));
+    EXPECT_EQ(enfant<QWidget>(*d, "separateur")->geometry(), QRect(378, 10, 4, 106));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_E")->pos(), QPoint(404, 70));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_tau")->pos(), QPoint(404, 120));
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_asymptote")->pos(), QPoint(20, 170));
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_cal_tau")->pos(), QPoint(20, 205));
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_var_regime")->pos(), QPoint(20, 240));
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_origine_fixe")->pos(), QPoint(20, 275));
+    EXPECT_EQ(enfant<QPushButton>(*d, "btn_supprimer_modelisation")->pos(), QPoint(170, 313));
+    EXPECT_EQ(enfant<QPushButton>(*d, "btn_fermer_modelisation")->pos(), QPoint(430, 313));
+    EXPECT_GT(enfant<QPushButton>(*d, "btn_supprimer_modelisation")->width(), 2 * enfant<QPushButton>(*d, "btn_fermer_modelisation")->width());
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_asymptote")->text(), QStringLiteral("Afficher l'asymptote horizontale et la tangente à l'origine"));
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_var_regime")->text(), QStringLiteral("Identifier les différents régimes"));
+    EXPECT_EQ(enfant<QCheckBox>(*d, "case_origine_fixe")->text(), QStringLiteral("Modèle passant par l'origine"));
     EXPECT_FALSE(ctx.etat.modele_origine_fixe);  // no setting yet: the origin is estimated
-    EXPECT_FALSE(d->message_dial_t0->isVisibleTo(d));
-    EXPECT_FALSE(d->message_dial_u_t0->isVisibleTo(d));
-    for (QCheckBox* c : {d->case_asymptote, d->case_cal_tau, d->case_var_regime, d->case_origine_fixe}) {
+    EXPECT_FALSE(enfant<QLabel>(*d, "message_dial_t0")->isVisibleTo(d));
+    EXPECT_FALSE(enfant<QLabel>(*d, "message_dial_u_t0")->isVisibleTo(d));
+    for (QCheckBox* c : {enfant<QCheckBox>(*d, "case_asymptote"), enfant<QCheckBox>(*d, "case_cal_tau"), enfant<QCheckBox>(*d, "case_var_regime"), enfant<QCheckBox>(*d, "case_origine_fixe")}) {
         EXPECT_FALSE(c->isChecked());
         EXPECT_FALSE(c->testAttribute(Qt::WA_SetCursor));  // the default pointer, unlike the buttons
     }
-    EXPECT_EQ(d->btn_fermer_modelisation->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(enfant<QPushButton>(*d, "btn_fermer_modelisation")->cursor().shape(), Qt::PointingHandCursor);
     // The equation image is centred on (178, 63) of its canvas.
-    const QRect image = d->equation_condo->geometry();
+    const QRect image = enfant<QLabel>(*d, "equation_condo")->geometry();
     EXPECT_EQ(image.topLeft(), QPoint(178 - image.width() / 2, 63 - image.height() / 2));
 }
 
@@ -139,10 +140,10 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     ASSERT_TRUE(dial()->isVisible());
     EXPECT_NEAR(ctx.etat.E, 4.9, 0.1);
     EXPECT_NEAR(ctx.etat.tau, 4.7, 0.25);
-    EXPECT_EQ(dial()->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
-    EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
-    EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
-    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_E")->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(enfant<QCheckBox>(*dial(), "case_cal_tau")->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_charge.cacheKey());
     EXPECT_EQ(dial()->size(), QSize(550, 405));
     EXPECT_EQ(dial()->pos(), place(true));
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
@@ -170,7 +171,7 @@ TEST_F(BancDialModelisation, AHiddenActiveCurveStaysHidden) {
 TEST_F(BancDialModelisation, ClosingKeepsTheModel) {
     courbe(1, charge());
     dial()->modelisation();
-    QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_fermer_modelisation"), Qt::LeftButton);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     affiche_graphique(ctx);
@@ -180,7 +181,7 @@ TEST_F(BancDialModelisation, ClosingKeepsTheModel) {
     ctx.etat.mesure_tension1 = charge(3.3).u;
     affiche_graphique(ctx);
     EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
-    EXPECT_EQ(dial()->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_E")->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
     EXPECT_FALSE(dial()->isVisible());
 
     // The title bar's close button does the same.
@@ -195,24 +196,24 @@ TEST_F(BancDialModelisation, CheckBoxesAndRemovalKeepTheTicks) {
     courbe(1, charge());
     courbe(2, decharge());
     dial()->modelisation();
-    QTest::mouseClick(dial()->case_asymptote, Qt::LeftButton);
+    QTest::mouseClick(enfant<QCheckBox>(*dial(), "case_asymptote"), Qt::LeftButton);
     EXPECT_EQ(ctx.etat.var_asymptote, 1);
-    EXPECT_TRUE(dial()->case_asymptote->isChecked());
+    EXPECT_TRUE(enfant<QCheckBox>(*dial(), "case_asymptote")->isChecked());
     EXPECT_EQ(elements_modele(ctx.legraphique, "asymptote"), 1);
-    QTest::mouseClick(dial()->case_cal_tau, Qt::LeftButton);
+    QTest::mouseClick(enfant<QCheckBox>(*dial(), "case_cal_tau"), Qt::LeftButton);
     auto* valeur = element<QCPItemText>(ctx.legraphique, "valeur_kE");
     ASSERT_NE(valeur, nullptr);
     EXPECT_EQ(valeur->text(), QString::number(0.63 * ctx.etat.E, 'f', 2));
-    QTest::mouseClick(dial()->case_cal_tau, Qt::LeftButton);  // and off again
+    QTest::mouseClick(enfant<QCheckBox>(*dial(), "case_cal_tau"), Qt::LeftButton);  // and off again
     EXPECT_EQ(ctx.etat.var_cal_tau, 0);
-    EXPECT_FALSE(dial()->case_cal_tau->isChecked());
+    EXPECT_FALSE(enfant<QCheckBox>(*dial(), "case_cal_tau")->isChecked());
     EXPECT_EQ(elements_modele(ctx.legraphique, "valeur_kE"), 0);
 
-    QTest::mouseClick(dial()->btn_supprimer_modelisation, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_supprimer_modelisation"), Qt::LeftButton);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
-    EXPECT_TRUE(dial()->case_asymptote->isChecked());
+    EXPECT_TRUE(enfant<QCheckBox>(*dial(), "case_asymptote")->isChecked());
     EXPECT_EQ(ctx.etat.var_asymptote, 1);
     EXPECT_FALSE(ctx.etat.affichage_tension2);  // the hidden curve stays hidden
 
@@ -227,7 +228,7 @@ TEST_F(BancDialModelisation, RegimesArePlacedFromTheTopBeforeTheRefit) {
     ctx.etat.tension_maxi_saisie = QStringLiteral("10");
     courbe(1, decharge(4.9));
     dial()->modelisation();
-    QTest::mouseClick(dial()->case_var_regime, Qt::LeftButton);
+    QTest::mouseClick(enfant<QCheckBox>(*dial(), "case_var_regime"), Qt::LeftButton);
     EXPECT_EQ(ctx.legraphique->yAxis->range().upper, 6);
     auto* label = element<QCPItemText>(ctx.legraphique, "label_transitoire");
     ASSERT_NE(label, nullptr);
@@ -239,17 +240,17 @@ TEST_F(BancDialModelisation, ActivatingTheOtherCurveRedoesTheModel) {
     courbe(1, charge());
     courbe(2, decharge(3.3, 2.5));
     dial()->modelisation();
-    const QString E_charge = dial()->message_dial_E->text();
-    QTest::mouseClick(dial()->btn_fermer_modelisation, Qt::LeftButton);
+    const QString E_charge = enfant<QLabel>(*dial(), "message_dial_E")->text();
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_fermer_modelisation"), Qt::LeftButton);
 
     activer_courbe(ctx, 2);
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     ASSERT_TRUE(dial()->isVisible());  // shown again although it had been closed
     EXPECT_FALSE(ctx.etat.affichage_tension1);
     EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
-    EXPECT_NE(dial()->message_dial_E->text(), E_charge);
-    EXPECT_EQ(dial()->case_cal_tau->text(), QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant"));
-    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_decharge.cacheKey());
+    EXPECT_NE(enfant<QLabel>(*dial(), "message_dial_E")->text(), E_charge);
+    EXPECT_EQ(enfant<QCheckBox>(*dial(), "case_cal_tau")->text(), QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant"));
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_decharge.cacheKey());
     EXPECT_EQ(dial()->pos(), place(false));
     EXPECT_TRUE(dialogues.messages.empty());
 }
@@ -260,7 +261,7 @@ TEST_F(BancDialModelisation, EscapeClosesItAndTheModelStays) {
     ASSERT_TRUE(dial()->isVisible());
     dial()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dial()));
-    QTest::keyClick(dial()->case_asymptote, Qt::Key_Escape);
+    QTest::keyClick(enfant<QCheckBox>(*dial(), "case_asymptote"), Qt::Key_Escape);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
@@ -291,7 +292,7 @@ TEST_F(BancDialModelisation, AFailureOnChangingCurveHidesTheDialog) {
     dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
     const double E = ctx.etat.E;
-    const QString texte_E = dial()->message_dial_E->text();
+    const QString texte_E = enfant<QLabel>(*dial(), "message_dial_E")->text();
 
     activer_courbe(ctx, 2);
     EXPECT_EQ(dialogues.messages.size(), 1u);
@@ -299,7 +300,7 @@ TEST_F(BancDialModelisation, AFailureOnChangingCurveHidesTheDialog) {
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
     EXPECT_EQ(ctx.etat.E, E);  // the last results stay
-    EXPECT_EQ(dial()->message_dial_E->text(), texte_E);
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_E")->text(), texte_E);
 }
 
 TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
@@ -307,28 +308,28 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     dial()->modelisation();
     ASSERT_TRUE(dial()->isVisible());
     DialModelisation* d = dial();
-    EXPECT_EQ(d->message_dial_E->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
-    EXPECT_EQ(d->message_dial_u_E->text(), texte_u_E(ctx.etat.u_E));
-    EXPECT_EQ(d->message_dial_u_tau->text(), texte_u_tau(ctx.etat.tau, ctx.etat.u_tau));
-    EXPECT_EQ(d->message_dial_residu->text(), texte_residu(ctx.etat.residu));
-    EXPECT_TRUE(d->message_dial_u_tau->text().startsWith(QStringLiteral("u(τ) = ")));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_E")->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_E")->text(), texte_u_E(ctx.etat.u_E));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_tau")->text(), texte_u_tau(ctx.etat.tau, ctx.etat.u_tau));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_residu")->text(), texte_residu(ctx.etat.residu));
+    EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_u_tau")->text().startsWith(QStringLiteral("u(τ) = ")));
     EXPECT_GT(ctx.etat.residu, 0.002);
     EXPECT_LT(ctx.etat.residu, 0.02);
 
     // Each figure stands under the value it qualifies, and no text covers another or leaves the window.
-    EXPECT_EQ(d->message_dial_u_E->x(), d->message_dial_u_tau->x());
-    EXPECT_GE(d->message_dial_u_E->geometry().top(), d->message_dial_E->geometry().top() + 20);
-    EXPECT_GE(d->message_dial_u_tau->geometry().top(), d->message_dial_tau->geometry().top() + 20);
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_E")->x(), enfant<QLabel>(*d, "message_dial_u_tau")->x());
+    EXPECT_GE(enfant<QLabel>(*d, "message_dial_u_E")->geometry().top(), enfant<QLabel>(*d, "message_dial_E")->geometry().top() + 20);
+    EXPECT_GE(enfant<QLabel>(*d, "message_dial_u_tau")->geometry().top(), enfant<QLabel>(*d, "message_dial_tau")->geometry().top() + 20);
     const QList<QWidget*> autres{
-        d->message_dial_E,         d->message_dial_tau,  d->case_asymptote,  d->case_cal_tau,
-        d->case_var_regime,        d->case_origine_fixe, d->message_dial_t0, d->btn_supprimer_modelisation,
-        d->btn_fermer_modelisation};
-    for (QLabel* l : {d->message_dial_u_E, d->message_dial_u_tau, d->message_dial_residu, d->message_dial_t0,
-                      d->message_dial_u_t0}) {
+        enfant<QLabel>(*d, "message_dial_E"),         enfant<QLabel>(*d, "message_dial_tau"),  enfant<QCheckBox>(*d, "case_asymptote"),  enfant<QCheckBox>(*d, "case_cal_tau"),
+        enfant<QCheckBox>(*d, "case_var_regime"),        enfant<QCheckBox>(*d, "case_origine_fixe"), enfant<QLabel>(*d, "message_dial_t0"), enfant<QPushButton>(*d, "btn_supprimer_modelisation"),
+        enfant<QPushButton>(*d, "btn_fermer_modelisation")};
+    for (QLabel* l : {enfant<QLabel>(*d, "message_dial_u_E"), enfant<QLabel>(*d, "message_dial_u_tau"), enfant<QLabel>(*d, "message_dial_residu"), enfant<QLabel>(*d, "message_dial_t0"),
+                      enfant<QLabel>(*d, "message_dial_u_t0")}) {
         SCOPED_TRACE(l->objectName().toStdString());
         EXPECT_TRUE(l->isVisible());
         const QRect g = l->geometry();
-        EXPECT_TRUE(d->contenu->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
+        EXPECT_TRUE(enfant<QWidget>(*d, "contenu")->rect().contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height();
         for (QWidget* w : autres) {
             if (w == l) continue;
             // Labels and check boxes are as tall as their line; compare the text's own box.
@@ -338,15 +339,15 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     }
 
     // A fit that fails keeps the last figures, like E and tau.
-    const QString u_E = d->message_dial_u_E->text(), residu = d->message_dial_residu->text();
+    const QString u_E = enfant<QLabel>(*d, "message_dial_u_E")->text(), residu = enfant<QLabel>(*d, "message_dial_residu")->text();
     const double u_tau = ctx.etat.u_tau;
     ctx.etat.mesure_tension1.assign(ctx.etat.mesure_tension1.size(), 2.5);
     affiche_graphique(ctx);
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
-    EXPECT_EQ(d->message_dial_u_E->text(), u_E);
-    EXPECT_EQ(d->message_dial_residu->text(), residu);
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_E")->text(), u_E);
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_residu")->text(), residu);
     EXPECT_EQ(ctx.etat.u_tau, u_tau);
 }
 
@@ -356,20 +357,20 @@ TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
     DialModelisation* d = dial();
     // By default the fit estimates the origin, and the dialog shows it.
     ASSERT_TRUE(std::isfinite(ctx.etat.u_t0));
-    EXPECT_TRUE(d->message_dial_t0->isVisible());
-    EXPECT_TRUE(d->message_dial_u_t0->isVisible());
-    EXPECT_EQ(d->message_dial_t0->text(), texte_t0(ctx.etat.t0));
-    EXPECT_EQ(d->message_dial_u_t0->text(), texte_u_t0(ctx.etat.u_t0));
+    EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_t0")->isVisible());
+    EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_u_t0")->isVisible());
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_t0")->text(), texte_t0(ctx.etat.t0));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_t0")->text(), texte_u_t0(ctx.etat.u_t0));
 
-    QTest::mouseClick(d->case_origine_fixe, Qt::LeftButton);
+    QTest::mouseClick(enfant<QCheckBox>(*d, "case_origine_fixe"), Qt::LeftButton);
     EXPECT_TRUE(ctx.etat.modele_origine_fixe);
-    EXPECT_TRUE(d->case_origine_fixe->isChecked());
+    EXPECT_TRUE(enfant<QCheckBox>(*d, "case_origine_fixe")->isChecked());
     // Fitted again through the origin: no origin to show.
     EXPECT_EQ(ctx.etat.t0, 0);
     EXPECT_TRUE(std::isnan(ctx.etat.u_t0));
-    EXPECT_FALSE(d->message_dial_t0->isVisible());
-    EXPECT_FALSE(d->message_dial_u_t0->isVisible());
-    EXPECT_TRUE(d->message_dial_t0->text().isEmpty());
+    EXPECT_FALSE(enfant<QLabel>(*d, "message_dial_t0")->isVisible());
+    EXPECT_FALSE(enfant<QLabel>(*d, "message_dial_u_t0")->isVisible());
+    EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_t0")->text().isEmpty());
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
     EXPECT_TRUE(dialogues.messages.empty());
 
@@ -381,17 +382,17 @@ TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
     {
         DialModelisation suivant(ctx, ctx.root);
         EXPECT_TRUE(ctx.etat.modele_origine_fixe);
-        EXPECT_TRUE(suivant.case_origine_fixe->isChecked());
+        EXPECT_TRUE(enfant<QCheckBox>(suivant, "case_origine_fixe")->isChecked());
     }
 
-    QTest::mouseClick(d->case_origine_fixe, Qt::LeftButton);
+    QTest::mouseClick(enfant<QCheckBox>(*d, "case_origine_fixe"), Qt::LeftButton);
     EXPECT_FALSE(ctx.etat.modele_origine_fixe);
-    EXPECT_FALSE(d->case_origine_fixe->isChecked());
+    EXPECT_FALSE(enfant<QCheckBox>(*d, "case_origine_fixe")->isChecked());
     EXPECT_FALSE(QSettings().value(QString::fromLatin1(cle_origine_fixe), true).toBool());
     EXPECT_TRUE(std::isfinite(ctx.etat.u_t0));
-    EXPECT_TRUE(d->message_dial_t0->isVisible());
+    EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_t0")->isVisible());
     DialModelisation suivant(ctx, ctx.root);
-    EXPECT_FALSE(suivant.case_origine_fixe->isChecked());
+    EXPECT_FALSE(enfant<QCheckBox>(suivant, "case_origine_fixe")->isChecked());
 }
 
 using ModeliserPlage = BancModelisation;
@@ -406,9 +407,9 @@ TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
     EXPECT_NEAR(ctx.etat.tau, 2, 0.2);  // the discharge's, not the charge's 3 s
     EXPECT_NEAR(ctx.etat.E, 4.9, 0.2);
     EXPECT_FALSE(dial()->isVisible());  // the dialog is left as it was, but follows the model
-    EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
-    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_decharge.cacheKey());
-    EXPECT_EQ(dial()->case_cal_tau->text(), texte_case_cal_tau(false));
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_decharge.cacheKey());
+    EXPECT_EQ(enfant<QCheckBox>(*dial(), "case_cal_tau")->text(), texte_case_cal_tau(false));
     auto* debut = element<QCPItemLine>(ctx.legraphique, "plage_debut");
     auto* fin = element<QCPItemLine>(ctx.legraphique, "plage_fin");
     ASSERT_TRUE(debut && fin);
@@ -425,12 +426,12 @@ TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
     EXPECT_TRUE(dial()->isVisible());
     EXPECT_NEAR(ctx.etat.tau, 3, 0.3);
     EXPECT_NE(ctx.etat.tau, tau);
-    EXPECT_EQ(dial()->equation_condo->pixmap().cacheKey(), res.equation_charge.cacheKey());
-    EXPECT_EQ(dial()->message_dial_tau->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_charge.cacheKey());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
     EXPECT_EQ(element<QCPItemLine>(ctx.legraphique, "plage_debut")->start->coords().x(), 2);
 
     // Removing the model removes the marks with it.
-    QTest::mouseClick(dial()->btn_supprimer_modelisation, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_supprimer_modelisation"), Qt::LeftButton);
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
 }
 

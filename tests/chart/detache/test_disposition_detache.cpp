@@ -11,6 +11,7 @@
 #include <QTest>
 #include <set>
 
+#include "chart/detache/elements_detache.h"
 #include "chart/curseurs.h"
 #include "chart/etiquettes_detache.h"
 #include "chart/navigation.h"
@@ -50,18 +51,18 @@ TEST_F(DispositionDetache, ASetDurationCutsNeitherTheCurveNorTheModelAndTheOverv
     const double fin_principale = ctx.legraphique->xAxis->range().upper;
     ASSERT_GE(fin_principale, 84);
     FenetreDetachee* f = detacher();
-    QCustomPlot* plot = f->graphique;
+    QCustomPlot* plot = graphique(f);
     EXPECT_EQ(plot->xAxis->range(), QCPRange(0, fin_principale));
 
     molette(plot, 0.5, {plot->xAxis->coordToPixel(10), plot->yAxis->coordToPixel(1)});
     glisser(plot, {100, 100}, {400, 100});
-    f->action_vue_ensemble->trigger();
+    action(f, "action_vue_ensemble")->trigger();
     EXPECT_EQ(plot->xAxis->range(), QCPRange(0, fin_principale));
 
     // Without the model the drawn curve alone sets the end.
     dial()->supprimer_modelisation();
     ctx.etat.duree_totale = 20;
-    EXPECT_GE(detacher()->graphique->xAxis->range().upper, 84);
+    EXPECT_GE(graphique(detacher())->xAxis->range().upper, 84);
 }
 
 // Every shown text lies inside the plotting area and crosses no other; the texts `attendus` show.
@@ -114,7 +115,7 @@ TEST_F(DispositionDetache, TextsStayInsideAndApartAtEveryZoomAndSize) {
         f->showNormal();
         f->resize(taille);
         ASSERT_TRUE(QTest::qWaitFor([&] { return f->size() == taille; }, 5000));
-        QCustomPlot* plot = f->graphique;
+        QCustomPlot* plot = graphique(f);
         verifier_textes(plot, tous, ecran + " first view");
 
         // Zoomed in on the reading of tau: its mark and the 0.63 E value stay in view.
@@ -126,20 +127,20 @@ TEST_F(DispositionDetache, TextsStayInsideAndApartAtEveryZoomAndSize) {
         // Moved so that 0 V and 0 s are out of view.
         glisser(plot, QPointF(600, 300), QPointF(500, 400));
         verifier_textes(plot, {"valeurs"}, ecran + " panned");
-        for (int i = 0; i < 8; ++i) f->navigation->zoom_arriere();
+        for (int i = 0; i < 8; ++i) action(f, "action_zoom_arriere")->trigger();
         verifier_textes(plot, {"valeurs"}, ecran + " zoomed out");
 
-        f->action_vue_ensemble->trigger();
-        f->action_curseurs->setChecked(true);
+        action(f, "action_vue_ensemble")->trigger();
+        action(f, "action_curseurs")->setChecked(true);
         // The cursors on the start of the curve, where the read-out would rather stand, and close
         // together: their flags and the read-out keep apart from each other and from the rest.
-        f->curseurs->placer_au_temps(0, 1);
-        f->curseurs->placer_au_temps(1, 1.5);
+        curseurs(f)->placer_au_temps(0, 1);
+        curseurs(f)->placer_au_temps(1, 1.5);
         std::set<QString> avec_curseurs = tous;
         avec_curseurs.insert({"etiquette_A", "etiquette_B", "lecture_curseurs"});
         verifier_textes(plot, avec_curseurs, ecran + " cursors");
-        f->curseurs->placer_au_temps(0, tau);
-        f->curseurs->placer_au_temps(1, 70);
+        curseurs(f)->placer_au_temps(0, tau);
+        curseurs(f)->placer_au_temps(1, 70);
         verifier_textes(plot, avec_curseurs, ecran + " cursors apart");
         f->close();
     }
@@ -152,7 +153,7 @@ TEST_F(DispositionDetache, ADischargeWithItsConstructionsKeepsItsTextsApart) {
     dial()->fonction_cal_tau();
     dial()->fonction_regimes();
     FenetreDetachee* f = detacher();
-    verifier_textes(f->graphique,
+    verifier_textes(graphique(f),
                     {"label_E", "label_tau", "valeur_kE", "label_5tau", "label_transitoire", "label_stationnaire",
                      "valeurs", "texte_qualite"},
                     "discharge");
@@ -168,8 +169,8 @@ TEST_F(DispositionDetache, ThePrintedPageKeepsTheTextsInsideThePlottingArea) {
     f->resize(1366, 740);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->size() == QSize(1366, 740); }, 5000));
     const QColor magenta(0xFF, 0x00, 0xFF);
-    f->graphique->xAxis->grid()->setPen(QPen(magenta, 2));
-    f->graphique->yAxis->grid()->setPen(QPen(magenta, 2));
+    graphique(f)->xAxis->grid()->setPen(QPen(magenta, 2));
+    graphique(f)->yAxis->grid()->setPen(QPen(magenta, 2));
     QTemporaryDir dossier;
     const QString pdf = dossier.filePath("page.pdf");
     QPrinter imprimante(QPrinter::HighResolution);

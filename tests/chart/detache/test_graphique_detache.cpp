@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include "chart/detache/elements_detache.h"
 #include "chart/etiquettes_detache.h"
 #include "model/banc_modelisation.h"
 
@@ -25,8 +26,8 @@ struct GraphiqueDetache : BancModelisation {
         ouvertes.emplace_back(f);
         return f;
     }
-    static QCPRange y(FenetreDetachee* f) { return f->graphique->yAxis->range(); }
-    static QCPRange x(FenetreDetachee* f) { return f->graphique->xAxis->range(); }
+    static QCPRange y(FenetreDetachee* f) { return graphique(f)->yAxis->range(); }
+    static QCPRange x(FenetreDetachee* f) { return graphique(f)->xAxis->range(); }
 };
 
 TEST_F(GraphiqueDetache, TopIsAutomaticOrTheUserMaximum) {
@@ -62,18 +63,18 @@ TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
     ctx.etat.duree_totale = 60;
     FenetreDetachee* f = detacher();
     EXPECT_EQ(x(f), QCPRange(0, 60));
-    ASSERT_EQ(f->graphique->graphCount(), 2);
-    QCPGraph* rouge = f->graphique->graph(0);
+    ASSERT_EQ(graphique(f)->graphCount(), 2);
+    QCPGraph* rouge = graphique(f)->graph(0);
     EXPECT_EQ(rouge->pen().color(), QColor(0xFF, 0x00, 0x00));
-    EXPECT_EQ(f->graphique->graph(1)->pen().color(), QColor(0x04, 0x97, 0xF2));
+    EXPECT_EQ(graphique(f)->graph(1)->pen().color(), QColor(0x04, 0x97, 0xF2));
     EXPECT_EQ(rouge->data()->size(), static_cast<int>(ctx.etat.mesure_temps1.size()));
     EXPECT_EQ(rouge->lineStyle(), QCPGraph::lsNone);
     EXPECT_EQ(rouge->scatterStyle().shape(), QCPScatterStyle::ssPlus);
     EXPECT_DOUBLE_EQ(rouge->scatterStyle().size(), 10 * 144 / 72.0);  // area 100 square points
-    EXPECT_EQ(f->graphique->xAxis->label(), "Temps (s)");
-    EXPECT_EQ(f->graphique->yAxis->label(), "Tension (V)");
-    EXPECT_EQ(f->graphique->yAxis->labelFont().pixelSize(), 32);  // 16 points at 144 dpi
-    auto* titre = qobject_cast<QCPTextElement*>(f->graphique->plotLayout()->element(0, 0));
+    EXPECT_EQ(graphique(f)->xAxis->label(), "Temps (s)");
+    EXPECT_EQ(graphique(f)->yAxis->label(), "Tension (V)");
+    EXPECT_EQ(graphique(f)->yAxis->labelFont().pixelSize(), 32);  // 16 points at 144 dpi
+    auto* titre = qobject_cast<QCPTextElement*>(graphique(f)->plotLayout()->element(0, 0));
     ASSERT_NE(titre, nullptr);
     EXPECT_EQ(titre->text(), "Tension en fonction du temps");
     EXPECT_EQ(titre->font().pixelSize(), 48);
@@ -82,7 +83,7 @@ TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
 
     ctx.etat.graphique_croix = 0;
     FenetreDetachee* lignes = detacher();
-    EXPECT_EQ(lignes->graphique->graph(0)->lineStyle(), QCPGraph::lsLine);
+    EXPECT_EQ(graphique(lignes)->graph(0)->lineStyle(), QCPGraph::lsLine);
 }
 
 TEST_F(GraphiqueDetache, HiddenCurvesAreLeftOutWithOrWithoutTheModel) {
@@ -90,20 +91,20 @@ TEST_F(GraphiqueDetache, HiddenCurvesAreLeftOutWithOrWithoutTheModel) {
     ctx.etat.affichage_tension1 = false;
     affiche_graphique(ctx);
     FenetreDetachee* vide = detacher();
-    EXPECT_EQ(vide->graphique->graphCount(), 0);
+    EXPECT_EQ(graphique(vide)->graphCount(), 0);
     EXPECT_EQ(y(vide), QCPRange(0, 1));  // automatic scaling with nothing drawn
     EXPECT_EQ(x(vide).upper, ctx.etat.duree_totale);
 
     dial()->modelisation();  // the hidden active curve is still modelled
     ASSERT_TRUE(ctx.etat.affichage_modelisation);
     FenetreDetachee* modele = detacher();
-    EXPECT_EQ(modele->graphique->graphCount(), 1);
+    EXPECT_EQ(graphique(modele)->graphCount(), 1);
     // With no option on, only the model curve and the two value boxes (with the fit's quality
     // line under them when the fit gives it).
-    EXPECT_EQ(elements_modele(modele->graphique) - elements_modele(modele->graphique, "texte_qualite"), 3);
-    EXPECT_EQ(elements_modele(modele->graphique, "modele"), 1);
-    EXPECT_EQ(elements_modele(modele->graphique, "texte_E"), 1);
-    EXPECT_EQ(elements_modele(modele->graphique, "texte_tau"), 1);
+    EXPECT_EQ(elements_modele(graphique(modele)) - elements_modele(graphique(modele), "texte_qualite"), 3);
+    EXPECT_EQ(elements_modele(graphique(modele), "modele"), 1);
+    EXPECT_EQ(elements_modele(graphique(modele), "texte_E"), 1);
+    EXPECT_EQ(elements_modele(graphique(modele), "texte_tau"), 1);
 }
 
 TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
@@ -115,13 +116,13 @@ TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
     dial()->fonction_regimes();
     FenetreDetachee* f = detacher();
     EXPECT_EQ(y(f), QCPRange(0, 10));
-    auto* boite = element<QCPItemText>(f->graphique, "texte_E");
+    auto* boite = element<QCPItemText>(graphique(f), "texte_E");
     ASSERT_NE(boite, nullptr);
     // Where the drawing puts them; the chart then moves them only as far as they need to stand
     // clear of each other.
     EXPECT_DOUBLE_EQ(ancre_texte(boite).y(), 3);
     EXPECT_DOUBLE_EQ(ancre_texte(boite).x(), 0.85 * ctx.legraphique->xAxis->range().upper);
-    auto* regime = element<QCPItemText>(f->graphique, "label_transitoire");
+    auto* regime = element<QCPItemText>(graphique(f), "label_transitoire");
     ASSERT_NE(regime, nullptr);
     EXPECT_DOUBLE_EQ(ancre_texte(regime).y(), 0.3 * 6);
 }
@@ -130,8 +131,8 @@ TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
     courbe(1, charge());
     dial()->modelisation();
     FenetreDetachee* f = detacher();
-    const int points = f->graphique->graph(0)->data()->size();
-    const int elements = elements_modele(f->graphique);
+    const int points = graphique(f)->graph(0)->data()->size();
+    const int elements = elements_modele(graphique(f));
     const QCPRange ya = y(f), xa = x(f);
 
     dial()->fonction_asymptote();
@@ -140,9 +141,9 @@ TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
     ctx.etat.affichage_tension2 = true;
     affiche_graphique(ctx);
 
-    EXPECT_EQ(f->graphique->graph(0)->data()->size(), points);
-    EXPECT_EQ(f->graphique->graphCount(), 2);  // the curve and the model, nothing added
-    EXPECT_EQ(elements_modele(f->graphique), elements);
+    EXPECT_EQ(graphique(f)->graph(0)->data()->size(), points);
+    EXPECT_EQ(graphique(f)->graphCount(), 2);  // the curve and the model, nothing added
+    EXPECT_EQ(elements_modele(graphique(f)), elements);
     EXPECT_EQ(y(f), ya);
     EXPECT_EQ(x(f), xa);
 }
@@ -151,7 +152,7 @@ TEST_F(GraphiqueDetache, ClosingReleasesIt) {
     courbe(1, charge());
     dial()->modelisation();
     QPointer<FenetreDetachee> f = detacher();
-    QPointer<QCustomPlot> plot = f->graphique;
+    QPointer<QCustomPlot> plot = graphique(f);
     FenetreDetachee* autre = detacher();  // several may be open at once
     f->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));
@@ -186,7 +187,7 @@ TEST_F(GraphiqueDetache, SavesAsPngSvgAndPdf) {
         SCOPED_TRACE(nom);
         dialogues.fichier_choisi = dossier.filePath(QString::fromLatin1(nom));
         const auto demandes = dialogues.demandes_fichier.size();
-        f->action_enregistrer->trigger();
+        action(f, "action_enregistrer")->trigger();
         // The dialog opens from the event loop, after the action's handler.
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.demandes_fichier.size() > demandes; }));
         QFile fichier(dialogues.fichier_choisi);
@@ -196,7 +197,7 @@ TEST_F(GraphiqueDetache, SavesAsPngSvgAndPdf) {
         if (dialogues.fichier_choisi.endsWith(".png")) {
             QImage image;
             EXPECT_TRUE(image.loadFromData(contenu, "PNG"));
-            EXPECT_EQ(image.size(), f->graphique->size());
+            EXPECT_EQ(image.size(), graphique(f)->size());
         } else if (dialogues.fichier_choisi.endsWith(".svg")) {
             QXmlStreamReader xml(contenu);
             bool racine_svg = false;
@@ -241,9 +242,9 @@ TEST_F(GraphiqueDetache, SaveFailureShowsTheErrorAndCancelShowsNothing) {
 TEST_F(GraphiqueDetache, CopiesTheImage) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();
-    f->action_copier->trigger();
+    action(f, "action_copier")->trigger();
     EXPECT_FALSE(dialogues.image_presse_papiers.isNull());
-    EXPECT_EQ(dialogues.image_presse_papiers.size(), f->graphique->size());
+    EXPECT_EQ(dialogues.image_presse_papiers.size(), graphique(f)->size());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "chart/detache/elements_detache.h"
 #include "chart/navigation.h"
 #include "model/banc_modelisation.h"
 
@@ -39,8 +40,8 @@ struct MemoireDetache : BancModelisation {
     // waits until it is gone.
     void cycle() {
         QPointer<FenetreDetachee> f = detacher_graphique(ctx);
-        f->action_curseurs->setChecked(true);
-        f->navigation->zoom_avant();
+        action(f, "action_curseurs")->setChecked(true);
+        action(f, "action_zoom_avant")->trigger();
         QCoreApplication::processEvents();
         f->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.isNull(); }, 5000));

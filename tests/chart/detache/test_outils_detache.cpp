@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "chart/detache/elements_detache.h"
 #include "chart/curseurs.h"
 #include "chart/info_graphique.h"
 #include "chart/navigation.h"
@@ -42,7 +43,7 @@ struct OutilsDetache : BancModelisation {
         return f;
     }
     static QPointF pixel(FenetreDetachee* f, double t, double u) {
-        return {f->graphique->xAxis->coordToPixel(t), f->graphique->yAxis->coordToPixel(u)};
+        return {graphique(f)->xAxis->coordToPixel(t), graphique(f)->yAxis->coordToPixel(u)};
     }
     static QPoint entier(QPointF p) { return p.toPoint(); }
 };
@@ -50,16 +51,16 @@ struct OutilsDetache : BancModelisation {
 TEST_F(OutilsDetache, CursorsAtOneThirdAndTwoThirdsWithTheirDifferences) {
     deux_courbes();
     FenetreDetachee* f = detacher();
-    ASSERT_EQ(f->graphique->xAxis->range(), QCPRange(0, 6));
-    EXPECT_FALSE(f->curseurs->lecture()->visible());
+    ASSERT_EQ(graphique(f)->xAxis->range(), QCPRange(0, 6));
+    EXPECT_FALSE(curseurs(f)->lecture()->visible());
     QTest::keyClick(f, Qt::Key_C);
-    EXPECT_TRUE(f->action_curseurs->isChecked());
-    EXPECT_TRUE(f->curseurs->visibles());
-    EXPECT_TRUE(f->curseurs->lecture()->visible());
-    EXPECT_EQ(f->curseurs->lecture()->text(),
+    EXPECT_TRUE(action(f, "action_curseurs")->isChecked());
+    EXPECT_TRUE(curseurs(f)->visibles());
+    EXPECT_TRUE(curseurs(f)->lecture()->visible());
+    EXPECT_EQ(curseurs(f)->lecture()->text(),
               "A : t = 2.00 s, U = 3.16 V\nB : t = 4.00 s, U = 4.50 V\nΔt = 2.00 s   ΔU = 1.34 V");
     QTest::keyClick(f, Qt::Key_C);
-    EXPECT_FALSE(f->curseurs->lecture()->visible());
+    EXPECT_FALSE(curseurs(f)->lecture()->visible());
 }
 
 // Cursors move at every drag and key, so they are repainted alone on a layer of their own; that
@@ -117,39 +118,39 @@ TEST_F(OutilsDetache, SnapsToTheNearestPointOfTheActiveCurveOrTheOther) {
         ctx.etat.focus_courbe1 = c.focus1;
         ctx.etat.focus_courbe2 = !c.focus1;
         FenetreDetachee* f = detacher();
-        f->action_curseurs->setChecked(true);
-        EXPECT_EQ(f->curseurs->position(0).courbe, c.initiale);
-        EXPECT_EQ(f->curseurs->position(0).t, 2);
-        f->curseurs->placer(1, pixel(f, c.t, c.u));
-        const auto& p = f->curseurs->position(1);
+        action(f, "action_curseurs")->setChecked(true);
+        EXPECT_EQ(curseurs(f)->position(0).courbe, c.initiale);
+        EXPECT_EQ(curseurs(f)->position(0).t, 2);
+        curseurs(f)->placer(1, pixel(f, c.t, c.u));
+        const auto& p = curseurs(f)->position(1);
         EXPECT_EQ(p.courbe, c.courbe);
         EXPECT_EQ(p.t, c.t_attendu);
         ASSERT_TRUE(p.u.has_value());
         EXPECT_EQ(*p.u, c.u_attendu);
-        EXPECT_EQ(f->curseurs->selectionne(), 1);
+        EXPECT_EQ(curseurs(f)->selectionne(), 1);
     }
 }
 
 TEST_F(OutilsDetache, CursorsOnASinglePointCurveAndOnNoCurve) {
     courbe(1, {{5}, {2.5}});
     FenetreDetachee* f = detacher();
-    f->action_curseurs->setChecked(true);
+    action(f, "action_curseurs")->setChecked(true);
     const QString un_point = "A : t = 5.00 s, U = 2.50 V\nB : t = 5.00 s, U = 2.50 V\nΔt = 0.00 s   ΔU = 0.00 V";
-    EXPECT_EQ(f->curseurs->lecture()->text(), un_point);
+    EXPECT_EQ(curseurs(f)->lecture()->text(), un_point);
     QTest::keyClick(f, Qt::Key_Right);
     QTest::keyClick(f, Qt::Key_Left);
-    EXPECT_EQ(f->curseurs->lecture()->text(), un_point);
+    EXPECT_EQ(curseurs(f)->lecture()->text(), un_point);
 
     // Nothing drawn: the cursors read times only.
     ctx.etat.affichage_tension1 = false;
     affiche_graphique(ctx);
     FenetreDetachee* vide = detacher();
-    vide->action_curseurs->setChecked(true);
-    const QCPRange x = vide->graphique->xAxis->range();
-    EXPECT_EQ(vide->curseurs->lecture()->text(), "A : t = " + texte_decimales(x.size() / 3, 2) +
+    action(vide, "action_curseurs")->setChecked(true);
+    const QCPRange x = graphique(vide)->xAxis->range();
+    EXPECT_EQ(curseurs(vide)->lecture()->text(), "A : t = " + texte_decimales(x.size() / 3, 2) +
                                                      " s\nB : t = " + texte_decimales(x.size() * 2 / 3, 2) +
                                                      " s\nΔt = " + texte_decimales(x.size() / 3, 2) + " s");
-    EXPECT_FALSE(vide->curseurs->position(0).u.has_value());
+    EXPECT_FALSE(curseurs(vide)->position(0).u.has_value());
 }
 
 TEST_F(OutilsDetache, ArrowsMoveTheChosenCursorByOnePoint) {
@@ -158,25 +159,25 @@ TEST_F(OutilsDetache, ArrowsMoveTheChosenCursorByOnePoint) {
     QTest::keyClick(f, Qt::Key_Right);  // cursors off: nothing to move
     QTest::keyClick(f, Qt::Key_C);
     QTest::keyClick(f, Qt::Key_Right);
-    EXPECT_EQ(f->curseurs->position(0).t, 3);
+    EXPECT_EQ(curseurs(f)->position(0).t, 3);
     QTest::keyClick(f, Qt::Key_B);
     QTest::keyClick(f, Qt::Key_Left);
     QTest::keyClick(f, Qt::Key_Left);
-    EXPECT_EQ(f->curseurs->position(1).t, 2);
-    EXPECT_EQ(f->curseurs->lecture()->text(),
+    EXPECT_EQ(curseurs(f)->position(1).t, 2);
+    EXPECT_EQ(curseurs(f)->lecture()->text(),
               "A : t = 3.00 s, U = 4.00 V\nB : t = 2.00 s, U = 3.16 V\nΔt = -1.00 s   ΔU = -0.84 V");
     for (int i = 0; i < 5; ++i) QTest::keyClick(f, Qt::Key_Right);
-    EXPECT_EQ(f->curseurs->position(1).t, 4);  // stops at the last point
+    EXPECT_EQ(curseurs(f)->position(1).t, 4);  // stops at the last point
     QTest::keyClick(f, Qt::Key_A);
     QTest::keyClick(f, Qt::Key_Left);
-    EXPECT_EQ(f->curseurs->position(0).t, 2);
+    EXPECT_EQ(curseurs(f)->position(0).t, 2);
 }
 
 TEST_F(OutilsDetache, DraggingACursorMovesItDraggingElsewhereMovesTheView) {
     deux_courbes();
     FenetreDetachee* f = detacher();
-    f->action_curseurs->setChecked(true);
-    QCustomPlot* plot = f->graphique;
+    action(f, "action_curseurs")->setChecked(true);
+    QCustomPlot* plot = graphique(f);
     const QCPRange x0 = plot->xAxis->range(), y0 = plot->yAxis->range();
 
     // Grabbed a few pixels beside the line of A (at 2 s), dropped near curve 2's point at 3 s.
@@ -184,8 +185,8 @@ TEST_F(OutilsDetache, DraggingACursorMovesItDraggingElsewhereMovesTheView) {
     QTest::mouseMove(plot, entier(pixel(f, 2.5, 2.0)));
     QTest::mouseMove(plot, entier(pixel(f, 3.1, 1.2)));
     QTest::mouseRelease(plot, Qt::LeftButton, {}, entier(pixel(f, 3.1, 1.2)));
-    EXPECT_EQ(f->curseurs->position(0).t, 3);
-    EXPECT_EQ(f->curseurs->position(0).courbe, 2);
+    EXPECT_EQ(curseurs(f)->position(0).t, 3);
+    EXPECT_EQ(curseurs(f)->position(0).courbe, 2);
     EXPECT_EQ(plot->xAxis->range(), x0);
     EXPECT_EQ(plot->yAxis->range(), y0);
 
@@ -205,9 +206,9 @@ TEST_F(OutilsDetache, DraggingACursorMovesItDraggingElsewhereMovesTheView) {
     EXPECT_DOUBLE_EQ(plot->xAxis->range().size(), x0.size());
     EXPECT_GT(plot->yAxis->range().lower, 0);
     EXPECT_EQ(plot->xAxis2->range(), plot->xAxis->range());
-    EXPECT_EQ(f->curseurs->position(0).t, 3);  // cursors stay on their points
+    EXPECT_EQ(curseurs(f)->position(0).t, 3);  // cursors stay on their points
 
-    f->action_vue_ensemble->trigger();
+    action(f, "action_vue_ensemble")->trigger();
     EXPECT_EQ(plot->xAxis->range(), x0);
     EXPECT_EQ(plot->yAxis->range(), y0);
     EXPECT_EQ(plot->yAxis2->range(), y0);
@@ -216,7 +217,7 @@ TEST_F(OutilsDetache, DraggingACursorMovesItDraggingElsewhereMovesTheView) {
 TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     deux_courbes();
     FenetreDetachee* f = detacher();
-    QCustomPlot* plot = f->graphique;
+    QCustomPlot* plot = graphique(f);
     const QCPRange x0 = plot->xAxis->range(), y0 = plot->yAxis->range();
 
     // One notch forward zooms in around the pointer: the data under it stays under it.
@@ -256,10 +257,10 @@ TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     }
 
     // Zooming in without end never reaches a range the axes refuse: both axes stop together.
-    for (int i = 0; i < 2000; ++i) f->navigation->zoom_avant();
+    for (int i = 0; i < 2000; ++i) action(f, "action_zoom_avant")->trigger();
     EXPECT_GT(plot->xAxis->range().size(), 0);
     EXPECT_GT(plot->yAxis->range().size(), 0);
-    f->action_vue_ensemble->trigger();
+    action(f, "action_vue_ensemble")->trigger();
     EXPECT_EQ(plot->xAxis->range(), x0);
     EXPECT_EQ(plot->yAxis->range(), y0);
 }
@@ -269,7 +270,7 @@ TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
     dial()->modelisation();
     dial()->fonction_asymptote();
     FenetreDetachee* f = detacher();
-    QCustomPlot* plot = f->graphique;
+    QCustomPlot* plot = graphique(f);
     auto* boite = element<QCPItemText>(plot, "texte_E");
     ASSERT_NE(boite, nullptr);
     ASSERT_TRUE(boite->visible());
@@ -295,7 +296,7 @@ TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
     EXPECT_FALSE(tau->visible());
     EXPECT_TRUE(boite->visible() && dans_la_vue(boite));
 
-    f->action_vue_ensemble->trigger();
+    action(f, "action_vue_ensemble")->trigger();
     plot->replot(QCustomPlot::rpImmediateRefresh);
     EXPECT_TRUE(boite->visible());
     EXPECT_TRUE(tau->visible());
@@ -304,13 +305,13 @@ TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
 TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
     courbe(1, charge_puis_decharge());
     FenetreDetachee* f = detacher();
-    QCustomPlot* plot = f->graphique;
+    QCustomPlot* plot = graphique(f);
     EXPECT_EQ(elements_modele(plot), 0);
-    EXPECT_FALSE(f->action_modeliser_plage->isEnabled());
+    EXPECT_FALSE(action(f, "action_modeliser_plage")->isEnabled());
     QTest::keyClick(f, Qt::Key_C);
-    ASSERT_TRUE(f->action_modeliser_plage->isEnabled());
-    f->curseurs->placer_au_temps(0, 15);
-    f->curseurs->placer_au_temps(1, 30);
+    ASSERT_TRUE(action(f, "action_modeliser_plage")->isEnabled());
+    curseurs(f)->placer_au_temps(0, 15);
+    curseurs(f)->placer_au_temps(1, 30);
     // In a view zoomed near the origin, which the new model leaves as it is.
     for (int i = 0; i < 3; ++i) molette(plot, 0.6, pixel(f, 0, 0));
     const QCPRange x = plot->xAxis->range(), y = plot->yAxis->range();
@@ -335,15 +336,15 @@ TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
     EXPECT_EQ(plot->yAxis->range(), y);
     // The values show in this view too, and with the overview, which keeps the range.
     EXPECT_TRUE(tau->visible());
-    f->action_vue_ensemble->trigger();
+    action(f, "action_vue_ensemble")->trigger();
     EXPECT_TRUE(tau->visible());
     EXPECT_TRUE(ctx.etat.plage_active());
     EXPECT_EQ(elements_modele(plot, "plage_debut"), 1);
 
     // A second range replaces the first: one model, one pair of marks.
-    f->curseurs->placer_au_temps(0, 2);
-    f->curseurs->placer_au_temps(1, 14);
-    f->action_modeliser_plage->trigger();
+    curseurs(f)->placer_au_temps(0, 2);
+    curseurs(f)->placer_au_temps(1, 14);
+    action(f, "action_modeliser_plage")->trigger();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             auto* debut = element<QCPItemLine>(plot, "plage_debut");
@@ -357,40 +358,40 @@ TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
     EXPECT_EQ(plot->graphCount(), 2);  // the curve and the model
 
     // The whole curve again: no range, no marks.
-    f->action_modeliser_tout->trigger();
+    action(f, "action_modeliser_tout")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(plot, "plage_debut") == 0; }, 5000));
     EXPECT_FALSE(ctx.etat.plage_active());
     EXPECT_EQ(elements_modele(ctx.legraphique, "plage_debut"), 0);
 
     QTest::keyClick(f, Qt::Key_C);
-    EXPECT_FALSE(f->action_modeliser_plage->isEnabled());
+    EXPECT_FALSE(action(f, "action_modeliser_plage")->isEnabled());
 }
 
 TEST_F(OutilsDetache, AFailedRangeFitTakesTheModelOffAndTheWholeCurveBringsItBack) {
     courbe(1, charge());
     dial()->modelisation();
     FenetreDetachee* f = detacher();
-    ASSERT_EQ(elements_modele(f->graphique, "modele"), 1);
-    f->action_curseurs->setChecked(true);
-    f->curseurs->placer_au_temps(0, 5);
-    f->curseurs->placer_au_temps(1, 5);  // one point
-    f->action_modeliser_plage->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(f->graphique) == 0; }, 5000));
+    ASSERT_EQ(elements_modele(graphique(f), "modele"), 1);
+    action(f, "action_curseurs")->setChecked(true);
+    curseurs(f)->placer_au_temps(0, 5);
+    curseurs(f)->placer_au_temps(1, 5);  // one point
+    action(f, "action_modeliser_plage")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(graphique(f)) == 0; }, 5000));
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(ctx.etat.plage_active());
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
 
-    f->action_modeliser_tout->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(f->graphique, "modele") == 1; }, 5000));
+    action(f, "action_modeliser_tout")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(graphique(f), "modele") == 1; }, 5000));
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
     EXPECT_EQ(dialogues.messages.size(), 1u);
 
     // Closed while the warning is up: the window goes, and nothing touches it afterwards.
     QPointer<FenetreDetachee> fenetre = f;
-    f->action_modeliser_plage->trigger();
+    action(f, "action_modeliser_plage")->trigger();
     QTimer::singleShot(0, f, [f] { f->close(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fenetre.isNull(); }, 5000));
     EXPECT_EQ(dialogues.messages.size(), 2u);
@@ -422,8 +423,8 @@ TEST_F(OutilsDetache, PrintsOneLandscapePageToPdf) {
     dial()->modelisation();
     dial()->fonction_regimes();
     FenetreDetachee* f = detacher();
-    f->action_curseurs->setChecked(true);
-    f->navigation->zoom_avant();
+    action(f, "action_curseurs")->setChecked(true);
+    action(f, "action_zoom_avant")->trigger();
     QTemporaryDir dossier;
     const QString fichier = dossier.filePath("graphique.pdf");
     QPrinter imprimante(QPrinter::HighResolution);
@@ -457,7 +458,7 @@ TEST_F(OutilsDetache, ThePrintButtonOpensTheDialogWithoutBlocking) {
     EXPECT_TRUE(dialogues.messages.empty());
 
     // Closing the window while the dialog is up takes the dialog with it.
-    f->action_imprimer->trigger();
+    action(f, "action_imprimer")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogue() && dialogue()->isVisible(); }, 5000));
     QPointer<QPrintDialog> ouvert = dialogue();
     QPointer<FenetreDetachee> fenetre = f;
@@ -476,16 +477,16 @@ TEST_F(OutilsDetache, TooltipsGiveTheShortcuts) {
     courbe(1, charge());
     FenetreDetachee* f = detacher();
     const std::pair<QAction*, const char*> cas[] = {
-        {f->action_imprimer, "Ctrl+P"},        {f->action_vue_ensemble, "Ctrl+0"},
-        {f->action_vue_ensemble, "Ctrl+plus"}, {f->action_vue_ensemble, "Ctrl+moins"},
-        {f->action_curseurs, "(C)"},           {f->action_curseurs, "←"},
-        {f->action_modeliser_plage, "(M)"},    {f->action_modeliser_tout, "(Maj+M)"}};
+        {action(f, "action_imprimer"), "Ctrl+P"},        {action(f, "action_vue_ensemble"), "Ctrl+0"},
+        {action(f, "action_vue_ensemble"), "Ctrl+plus"}, {action(f, "action_vue_ensemble"), "Ctrl+moins"},
+        {action(f, "action_curseurs"), "(C)"},           {action(f, "action_curseurs"), "←"},
+        {action(f, "action_modeliser_plage"), "(M)"},    {action(f, "action_modeliser_tout"), "(Maj+M)"}};
     for (const auto& [action, texte] : cas) EXPECT_TRUE(action->toolTip().contains(QString::fromUtf8(texte))) << texte;
-    EXPECT_EQ(f->action_curseurs->text(), "Curseurs");
-    EXPECT_EQ(f->action_vue_ensemble->text(), "Vue d'ensemble");
-    EXPECT_EQ(f->action_imprimer->text(), "Imprimer");
-    EXPECT_EQ(f->action_modeliser_plage->text(), "Modéliser entre A et B");
-    EXPECT_EQ(f->action_modeliser_tout->text(), "Modéliser toute la courbe");
+    EXPECT_EQ(action(f, "action_curseurs")->text(), "Curseurs");
+    EXPECT_EQ(action(f, "action_vue_ensemble")->text(), "Vue d'ensemble");
+    EXPECT_EQ(action(f, "action_imprimer")->text(), "Imprimer");
+    EXPECT_EQ(action(f, "action_modeliser_plage")->text(), "Modéliser entre A et B");
+    EXPECT_EQ(action(f, "action_modeliser_tout")->text(), "Modéliser toute la courbe");
 }
 
 }  // namespace

@@ -65,6 +65,24 @@ struct BancDialOption : testing::Test {
         root->show();
     }
 
+    // The dialog's widgets, found by their names as a user's tools would.
+    QWidget* contenu() const { return enfant<QWidget>(*dial, "contenu"); }
+    QLabel* popup_canvas_option() const { return enfant<QLabel>(*dial, "popup_canvas_option"); }
+    QLabel* message_dial_option() const { return enfant<QLabel>(*dial, "message_dial_option"); }
+    QLabel* message_dial_titre_graphique() const { return enfant<QLabel>(*dial, "message_dial_titre_graphique"); }
+    QLineEdit* saisie_titre() const { return enfant<QLineEdit>(*dial, "saisie_titre"); }
+    QLabel* message_dial_dt() const { return enfant<QLabel>(*dial, "message_dial_dt"); }
+    QLineEdit* saisie_dt() const { return enfant<QLineEdit>(*dial, "saisie_dt"); }
+    QLabel* message_dial_duree() const { return enfant<QLabel>(*dial, "message_dial_duree"); }
+    QLineEdit* saisie_duree() const { return enfant<QLineEdit>(*dial, "saisie_duree"); }
+    QLabel* label_unite() const { return enfant<QLabel>(*dial, "label_unite"); }
+    QLabel* message_dial_tension_maxi() const { return enfant<QLabel>(*dial, "message_dial_tension_maxi"); }
+    QLineEdit* entry_tension_maxi() const { return enfant<QLineEdit>(*dial, "entry_tension_maxi"); }
+    QCheckBox* case_croix() const { return enfant<QCheckBox>(*dial, "case_croix"); }
+    QCheckBox* case_carte() const { return enfant<QCheckBox>(*dial, "case_carte"); }
+    QPushButton* btn_valider_option() const { return enfant<QPushButton>(*dial, "btn_valider_option"); }
+    QPushButton* btn_annuler_option() const { return enfant<QPushButton>(*dial, "btn_annuler_option"); }
+
     void montrer() {
         dial->option();
         QApplication::setActiveWindow(dial);
@@ -80,7 +98,7 @@ struct BancDialOption : testing::Test {
         else
             QTest::keyClicks(champ, texte);
     }
-    void valider() { QTest::mouseClick(dial->btn_valider_option, Qt::LeftButton); }
+    void valider() { QTest::mouseClick(btn_valider_option(), Qt::LeftButton); }
 };
 
 TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
@@ -91,47 +109,47 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
     EXPECT_TRUE(dial->isWindow());
     EXPECT_EQ(dial->windowModality(), Qt::NonModal);
     EXPECT_FALSE(dial->windowIcon().isNull());
-    EXPECT_EQ(dial->contenu->geometry(), QRect(3, 3, 694, 404));
+    EXPECT_EQ(contenu()->geometry(), QRect(3, 3, 694, 404));
 
     const struct {
         QWidget* w;
         QPoint position;
     } places[] = {
-        {dial->popup_canvas_option, {10, 12}},
-        {dial->message_dial_option, {100, 30}},
-        {dial->message_dial_titre_graphique, {30, 120}},
-        {dial->saisie_titre, {210, 120}},
-        {dial->message_dial_dt, {30, 170}},
-        {dial->saisie_dt, {360, 170}},
-        {dial->message_dial_duree, {30, 220}},
-        {dial->saisie_duree, {290, 220}},
-        {dial->label_unite, {360, 220}},
-        {dial->message_dial_tension_maxi, {30, 270}},
-        {dial->entry_tension_maxi, {205, 270}},
-        {dial->case_croix, {30, 320}},
-        {dial->case_carte, {30, 360}},
-        {dial->btn_valider_option, {400, 350}},
-        {dial->btn_annuler_option, {530, 350}},
+        {popup_canvas_option(), {10, 12}},
+        {message_dial_option(), {100, 30}},
+        {message_dial_titre_graphique(), {30, 120}},
+        {saisie_titre(), {210, 120}},
+        {message_dial_dt(), {30, 170}},
+        {saisie_dt(), {360, 170}},
+        {message_dial_duree(), {30, 220}},
+        {saisie_duree(), {290, 220}},
+        {label_unite(), {360, 220}},
+        {message_dial_tension_maxi(), {30, 270}},
+        {entry_tension_maxi(), {205, 270}},
+        {case_croix(), {30, 320}},
+        {case_carte(), {30, 360}},
+        {btn_valider_option(), {400, 350}},
+        {btn_annuler_option(), {530, 350}},
     };
     for (const auto& p : places) {
-        EXPECT_EQ(p.w->parentWidget(), dial->contenu) << p.w->objectName().toStdString();
+        EXPECT_EQ(p.w->parentWidget(), contenu()) << p.w->objectName().toStdString();
         EXPECT_EQ(p.w->pos(), p.position) << p.w->objectName().toStdString();
     }
-    EXPECT_EQ(dial->popup_canvas_option->size(), QSize(80, 80));
+    EXPECT_EQ(popup_canvas_option()->size(), QSize(80, 80));
 
-    EXPECT_EQ(dial->saisie_titre->text(), QStringLiteral("Tension en fonction du temps"));
-    EXPECT_EQ(dial->saisie_dt->text(), QStringLiteral("1"));
-    EXPECT_EQ(dial->saisie_duree->text(), QString());
-    EXPECT_EQ(dial->entry_tension_maxi->text(), QString());
-    EXPECT_TRUE(dial->case_croix->isChecked());
+    EXPECT_EQ(saisie_titre()->text(), QStringLiteral("Tension en fonction du temps"));
+    EXPECT_EQ(saisie_dt()->text(), QStringLiteral("1"));
+    EXPECT_EQ(saisie_duree()->text(), QString());
+    EXPECT_EQ(entry_tension_maxi()->text(), QString());
+    EXPECT_TRUE(case_croix()->isChecked());
     EXPECT_EQ(dial->var_croix(), 1);
-    EXPECT_EQ(dial->case_croix->text(), QStringLiteral("Graphique avec des croix"));
-    EXPECT_EQ(dial->btn_valider_option->text(), QStringLiteral("Valider"));
-    EXPECT_EQ(dial->btn_annuler_option->text(), QStringLiteral("Annuler"));
-    EXPECT_EQ(dial->btn_valider_option->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(dial->saisie_titre->font(), res.font_Roboto_14_Bold);
-    EXPECT_EQ(dial->message_dial_option->font(), res.font_Roboto_22_Bold);
-    EXPECT_EQ(dial->message_dial_dt->font(), res.font_Roboto_14_Normal);
+    EXPECT_EQ(case_croix()->text(), QStringLiteral("Graphique avec des croix"));
+    EXPECT_EQ(btn_valider_option()->text(), QStringLiteral("Valider"));
+    EXPECT_EQ(btn_annuler_option()->text(), QStringLiteral("Annuler"));
+    EXPECT_EQ(btn_valider_option()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(saisie_titre()->font(), res.font_Roboto_14_Bold);
+    EXPECT_EQ(message_dial_option()->font(), res.font_Roboto_22_Bold);
+    EXPECT_EQ(message_dial_dt()->font(), res.font_Roboto_14_Normal);
 
     // The interval and voltage fields cover the blanks of their labels: the words before the
     // blanks end left of the field and the unit starts right of it.
@@ -141,9 +159,9 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
         QString avant, unite;
         int blancs;
     } recouvrements[] = {
-        {dial->message_dial_dt, dial->saisie_dt, QStringLiteral("Délai entre deux mesures de tension :"),
+        {message_dial_dt(), saisie_dt(), QStringLiteral("Délai entre deux mesures de tension :"),
          QStringLiteral("seconde(s)"), 18},
-        {dial->message_dial_tension_maxi, dial->entry_tension_maxi, QStringLiteral("Tension maximale :"),
+        {message_dial_tension_maxi(), entry_tension_maxi(), QStringLiteral("Tension maximale :"),
          QStringLiteral("V"), 17},
     };
     for (const auto& r : recouvrements) {
@@ -157,9 +175,9 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
     }
     // Widths in characters of the field's font.
     const int zero = QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0'));
-    EXPECT_GE(dial->saisie_titre->width(), 40 * zero);
-    EXPECT_LT(dial->saisie_titre->width(), 41 * zero);
-    for (QLineEdit* c : {dial->saisie_dt, dial->saisie_duree, dial->entry_tension_maxi}) {
+    EXPECT_GE(saisie_titre()->width(), 40 * zero);
+    EXPECT_LT(saisie_titre()->width(), 41 * zero);
+    for (QLineEdit* c : {saisie_dt(), saisie_duree(), entry_tension_maxi()}) {
         EXPECT_GE(c->width(), 5 * zero);
         EXPECT_LT(c->width(), 6 * zero);
         EXPECT_EQ(fond(c), blanc);
@@ -167,26 +185,26 @@ TEST_F(BancDialOption, BuiltHiddenWithItsWidgetsInPlace) {
 }
 
 TEST_F(BancDialOption, BoardCommandBoxIsOffFitsItsCornerAndIsRememberedByValider) {
-    QCheckBox* carte = dial->case_carte;
+    QCheckBox* carte = case_carte();
     EXPECT_EQ(carte->text(), QStringLiteral("La carte commande la charge"));
     EXPECT_FALSE(carte->isChecked());
     EXPECT_FALSE(ctx.etat.carte_commande_charge);
     // Inside the dialog, clear of every other widget.
-    EXPECT_TRUE(dial->contenu->rect().contains(carte->geometry()));
-    for (QWidget* autre : dial->contenu->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(contenu()->rect().contains(carte->geometry()));
+    for (QWidget* autre : contenu()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (autre != carte) EXPECT_FALSE(autre->geometry().intersects(carte->geometry())) << autre->objectName().toStdString();
 
     montrer();
     QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(10, carte->height() / 2));
     ASSERT_TRUE(carte->isChecked());
-    QTest::mouseClick(dial->btn_annuler_option, Qt::LeftButton);
+    QTest::mouseClick(btn_annuler_option(), Qt::LeftButton);
     EXPECT_FALSE(ctx.etat.carte_commande_charge) << "Annuler applies nothing";
 
     montrer();
-    taper(dial->saisie_dt, QStringLiteral("-1"));
+    taper(saisie_dt(), QStringLiteral("-1"));
     valider();  // refused: nothing after the interval is applied
     EXPECT_FALSE(ctx.etat.carte_commande_charge);
-    taper(dial->saisie_dt, QStringLiteral("1"));
+    taper(saisie_dt(), QStringLiteral("1"));
     valider();
     EXPECT_TRUE(dial->isHidden());
     EXPECT_TRUE(ctx.etat.carte_commande_charge);
@@ -198,7 +216,7 @@ TEST_F(BancDialOption, BoardCommandBoxIsOffFitsItsCornerAndIsRememberedByValider
     suivant.root = &fenetre;
     installer_dial_option(suivant);
     EXPECT_TRUE(suivant.etat.carte_commande_charge);
-    EXPECT_TRUE(qobject_cast<DialOption*>(suivant.dial_option)->case_carte->isChecked());
+    EXPECT_TRUE(enfant<QCheckBox>(*suivant.dial_option, "case_carte")->isChecked());
 
     // Unticked and validated: forgotten for the next run too.
     QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(10, carte->height() / 2));
@@ -218,7 +236,7 @@ TEST_F(BancDialOption, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {
 
 TEST_F(BancDialOption, DurationFieldTakesDigitsOnly) {
     montrer();
-    QLineEdit* duree = dial->saisie_duree;
+    QLineEdit* duree = saisie_duree();
     duree->setFocus();
     QTest::keyClicks(duree, "1x2a");
     EXPECT_EQ(duree->text(), QStringLiteral("12"));
@@ -240,12 +258,12 @@ TEST_F(BancDialOption, DurationFieldTakesDigitsOnly) {
 
 TEST_F(BancDialOption, EnterMovesRoundTheFieldsAndNeverValidates) {
     montrer();
-    EXPECT_EQ(QApplication::focusWidget(), dial->saisie_titre);  // the first showing
-    dial->saisie_dt->setText(QStringLiteral("5"));
-    const QLineEdit* anneau[] = {dial->saisie_titre, dial->saisie_dt, dial->saisie_duree, dial->entry_tension_maxi,
-                                 dial->saisie_titre};
-    dial->saisie_duree->setText(QStringLiteral("30"));
-    dial->entry_tension_maxi->setText(QStringLiteral("6"));
+    EXPECT_EQ(QApplication::focusWidget(), saisie_titre());  // the first showing
+    saisie_dt()->setText(QStringLiteral("5"));
+    const QLineEdit* anneau[] = {saisie_titre(), saisie_dt(), saisie_duree(), entry_tension_maxi(),
+                                 saisie_titre()};
+    saisie_duree()->setText(QStringLiteral("30"));
+    entry_tension_maxi()->setText(QStringLiteral("6"));
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         const QLineEdit* vers = anneau[i + 1];
@@ -253,7 +271,7 @@ TEST_F(BancDialOption, EnterMovesRoundTheFieldsAndNeverValidates) {
         EXPECT_EQ(vers->selectedText(), vers->text()) << i;
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-    EXPECT_EQ(QApplication::focusWidget(), dial->saisie_dt);
+    EXPECT_EQ(QApplication::focusWidget(), saisie_dt());
     EXPECT_TRUE(dial->isVisible());
     EXPECT_EQ(ctx.etat.delta_t, 1);
     EXPECT_EQ(redessins, 0);
@@ -280,20 +298,20 @@ TEST_F(BancDialOption, ValidationThroughTheDialog) {
         montrer();
         dialogues.messages.clear();
         redessins = 0;
-        QLineEdit* refuse = c.dt_rouge ? dial->saisie_dt : c.tension_rouge ? dial->entry_tension_maxi : nullptr;
+        QLineEdit* refuse = c.dt_rouge ? saisie_dt() : c.tension_rouge ? entry_tension_maxi() : nullptr;
         bool rouge_avant = false;
         QWidget* focus_avant = nullptr;
         dialogues.pendant_avertissement = [&] {
             rouge_avant = refuse && fond(refuse) == rouge;
             focus_avant = QApplication::focusWidget();
         };
-        taper(dial->saisie_dt, QString::fromUtf8(c.dt));
-        taper(dial->entry_tension_maxi, QString::fromUtf8(c.tension));
+        taper(saisie_dt(), QString::fromUtf8(c.dt));
+        taper(entry_tension_maxi(), QString::fromUtf8(c.tension));
         valider();
 
-        EXPECT_EQ(dial->saisie_dt->text(), QString::fromUtf8(c.texte_dt));
-        EXPECT_EQ(fond(dial->saisie_dt), c.dt_rouge ? rouge : blanc);
-        EXPECT_EQ(fond(dial->entry_tension_maxi), c.tension_rouge ? rouge : blanc);
+        EXPECT_EQ(saisie_dt()->text(), QString::fromUtf8(c.texte_dt));
+        EXPECT_EQ(fond(saisie_dt()), c.dt_rouge ? rouge : blanc);
+        EXPECT_EQ(fond(entry_tension_maxi()), c.tension_rouge ? rouge : blanc);
         if (c.avertissement) {
             ASSERT_EQ(dialogues.messages.size(), 1u);
             EXPECT_EQ(dialogues.messages[0].genre, QStringLiteral("avertissement"));
@@ -317,16 +335,16 @@ TEST_F(BancDialOption, ValidationThroughTheDialog) {
 
 TEST_F(BancDialOption, RefusedFieldStaysRedUntilAccepted) {
     montrer();
-    taper(dial->entry_tension_maxi, QStringLiteral("-3"));
+    taper(entry_tension_maxi(), QStringLiteral("-3"));
     valider();
-    EXPECT_EQ(fond(dial->entry_tension_maxi), rouge);
-    QTest::mouseClick(dial->btn_annuler_option, Qt::LeftButton);
+    EXPECT_EQ(fond(entry_tension_maxi()), rouge);
+    QTest::mouseClick(btn_annuler_option(), Qt::LeftButton);
     EXPECT_TRUE(dial->isHidden());
     montrer();
-    EXPECT_EQ(fond(dial->entry_tension_maxi), rouge);  // also across a hiding
-    taper(dial->entry_tension_maxi, QString());
+    EXPECT_EQ(fond(entry_tension_maxi()), rouge);  // also across a hiding
+    taper(entry_tension_maxi(), QString());
     valider();
-    EXPECT_EQ(fond(dial->entry_tension_maxi), blanc);
+    EXPECT_EQ(fond(entry_tension_maxi()), blanc);
     EXPECT_TRUE(dial->isHidden());
 }
 
@@ -334,13 +352,13 @@ TEST_F(BancDialOption, CancelKeepsTheTypedTextsForTheNextValidation) {
     montrer();
     dial->move(dial->pos() + QPoint(40, 25));
     const QPoint position = dial->pos();
-    taper(dial->saisie_titre, QStringLiteral("Charge de C"));
-    taper(dial->saisie_dt, QStringLiteral("3.5"));
-    taper(dial->saisie_duree, QStringLiteral("007"));
-    taper(dial->entry_tension_maxi, QStringLiteral("6"));
-    QTest::mouseClick(dial->case_croix, Qt::LeftButton, {}, QPoint(5, dial->case_croix->height() / 2));
+    taper(saisie_titre(), QStringLiteral("Charge de C"));
+    taper(saisie_dt(), QStringLiteral("3.5"));
+    taper(saisie_duree(), QStringLiteral("007"));
+    taper(entry_tension_maxi(), QStringLiteral("6"));
+    QTest::mouseClick(case_croix(), Qt::LeftButton, {}, QPoint(5, case_croix()->height() / 2));
     ASSERT_EQ(dial->var_croix(), 0);
-    QTest::mouseClick(dial->btn_annuler_option, Qt::LeftButton);
+    QTest::mouseClick(btn_annuler_option(), Qt::LeftButton);
     EXPECT_TRUE(dial->isHidden());
 
     const EtatApplication defaut;
@@ -353,8 +371,8 @@ TEST_F(BancDialOption, CancelKeepsTheTypedTextsForTheNextValidation) {
 
     montrer();
     EXPECT_EQ(dial->pos(), position);
-    EXPECT_EQ(dial->saisie_titre->text(), QStringLiteral("Charge de C"));
-    EXPECT_EQ(dial->saisie_dt->text(), QStringLiteral("3.5"));
+    EXPECT_EQ(saisie_titre()->text(), QStringLiteral("Charge de C"));
+    EXPECT_EQ(saisie_dt()->text(), QStringLiteral("3.5"));
     dial->close();  // the title bar's close button
     EXPECT_TRUE(dial->isHidden());
     EXPECT_EQ(ctx.etat.delta_t, defaut.delta_t);
@@ -367,20 +385,20 @@ TEST_F(BancDialOption, CancelKeepsTheTypedTextsForTheNextValidation) {
     EXPECT_EQ(ctx.etat.duree_totale, 7);
     EXPECT_EQ(ctx.etat.tension_maxi_saisie, QStringLiteral("6"));
     EXPECT_EQ(ctx.etat.graphique_croix, 0);
-    EXPECT_EQ(dial->saisie_duree->text(), QStringLiteral("007"));  // not rewritten
+    EXPECT_EQ(saisie_duree()->text(), QStringLiteral("007"));  // not rewritten
 }
 
 TEST_F(BancDialOption, ZeroDurationKeepsTheLastTotal) {
     montrer();
-    taper(dial->saisie_duree, QStringLiteral("20"));
+    taper(saisie_duree(), QStringLiteral("20"));
     valider();
     ASSERT_EQ(ctx.etat.duree_totale, 20);
     montrer();
-    taper(dial->saisie_duree, QStringLiteral("0"));
+    taper(saisie_duree(), QStringLiteral("0"));
     valider();
     EXPECT_EQ(ctx.etat.valeur_duree_saisie, 0);
     EXPECT_EQ(ctx.etat.duree_totale, 20);
-    EXPECT_EQ(dial->saisie_duree->text(), QStringLiteral("0"));
+    EXPECT_EQ(saisie_duree()->text(), QStringLiteral("0"));
 }
 
 TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
@@ -394,7 +412,7 @@ TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
     const double dernier = ctx.etat.mesure_temps1.back();
 
     montrer();
-    taper(dial->saisie_dt, QStringLiteral("3"));
+    taper(saisie_dt(), QStringLiteral("3"));
     valider();
     EXPECT_EQ(ctx.etat.delta_t, 3);
     EXPECT_TRUE(ctx.etat.enregistrement);

@@ -1,0 +1,15 @@
+#pragma once
+// A detached chart's plot, measuring cursors and tool-bar actions, found by their object names:
+// the window keeps them private.
+
+#include <qcustomplot.h>
+
+#include <QAction>
+
+#include "chart/curseurs.h"
+#include "chart/graphique_detache.h"
+#include "commun/enfant.h"
+
+inline QCustomPlot* graphique(const FenetreDetachee* f) { return enfant<QCustomPlot>(*f, "ax_grand"); }
+inline Curseurs* curseurs(const FenetreDetachee* f) { return enfant<Curseurs>(*f, "curseurs"); }
+inline QAction* action(const FenetreDetachee* f, const char* nom) { return enfant<QAction>(*f, nom); }

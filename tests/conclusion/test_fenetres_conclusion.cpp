@@ -194,7 +194,7 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
 
 TEST_F(BancConclusion, CopyAndCsvCarryTheSeries) {
     modeliser(4.6);
-    QTest::mouseClick(dial()->btn_ajouter_serie, Qt::LeftButton);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
     FenetreSerie* f = serie();
     QTest::mouseClick(enfant<QPushButton>(*f, "btn_copier_serie"), Qt::LeftButton);
     EXPECT_EQ(dialogues.texte_presse_papiers, texte_presse_papiers_serie(f->serie()));

@@ -68,10 +68,10 @@ TEST_F(OutilsDetache, CursorsAtOneThirdAndTwoThirdsWithTheirDifferences) {
 TEST_F(OutilsDetache, TheCursorsOwnLayerIsMadeWhenTheyFirstShowAndDrawnAtOnce) {
     deux_courbes();
     FenetreDetachee* f = detacher();
-    QCustomPlot* plot = f->graphique;
+    QCustomPlot* plot = graphique(f);
     for (int i = 0; i < plot->layerCount(); ++i)
         EXPECT_EQ(plot->layer(i)->mode(), QCPLayer::lmLogical) << plot->layer(i)->name().toStdString();
-    EXPECT_EQ(f->curseurs->calque(), nullptr);
+    EXPECT_EQ(curseurs(f)->calque(), nullptr);
     // Pixels of cursor A's purple (0x7030A0) on screen.
     auto violets = [plot] {
         const QImage image = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -83,8 +83,8 @@ TEST_F(OutilsDetache, TheCursorsOwnLayerIsMadeWhenTheyFirstShowAndDrawnAtOnce) {
     EXPECT_EQ(violets(), 0);
 
     QTest::keyClick(f, Qt::Key_C);
-    ASSERT_NE(f->curseurs->calque(), nullptr);
-    EXPECT_EQ(f->curseurs->calque()->mode(), QCPLayer::lmBuffered);
+    ASSERT_NE(curseurs(f)->calque(), nullptr);
+    EXPECT_EQ(curseurs(f)->calque()->mode(), QCPLayer::lmBuffered);
     EXPECT_GT(violets(), 100);  // line A over the plotting area's height
     QTest::keyClick(f, Qt::Key_C);
     EXPECT_EQ(violets(), 0);

@@ -191,8 +191,10 @@ TEST_F(BancDialOption, BoardCommandBoxIsOffFitsItsCornerAndIsRememberedByValider
     EXPECT_FALSE(ctx.etat.carte_commande_charge);
     // Inside the dialog, clear of every other widget.
     EXPECT_TRUE(contenu()->rect().contains(carte->geometry()));
-    for (QWidget* autre : contenu()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (autre != carte) EXPECT_FALSE(autre->geometry().intersects(carte->geometry())) << autre->objectName().toStdString();
+    for (QWidget* autre : contenu()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (autre == carte) continue;
+        EXPECT_FALSE(autre->geometry().intersects(carte->geometry())) << autre->objectName().toStdString();
+    }
 
     montrer();
     QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(10, carte->height() / 2));

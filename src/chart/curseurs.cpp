@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "chart/etiquettes_detache.h"
 #include "chart/info_graphique.h"
 #include "core/texte_nombre.h"
 
@@ -28,8 +27,12 @@ bool fini(const QCPGraphData& d) { return std::isfinite(d.key) && std::isfinite(
 
 }  // namespace
 
-Curseurs::Curseurs(QCustomPlot* graphique, int courbe_active, double ppp)
-    : QObject(graphique), graphique_(graphique), courbe_active_(courbe_active), ppp_(ppp) {
+Curseurs::Curseurs(QCustomPlot* graphique, Courbes courbes, int courbe_active, double ppp)
+    : QObject(graphique),
+      graphique_(graphique),
+      courbes_{courbes[0], courbes[1]},
+      courbe_active_(courbe_active),
+      ppp_(ppp) {
     setObjectName(QStringLiteral("curseurs"));
     auto px = [this](double points) { return points * ppp_ / 72.0; };
 
@@ -86,11 +89,9 @@ Curseurs::Curseurs(QCustomPlot* graphique, int courbe_active, double ppp)
 }
 
 QCPGraph* Curseurs::courbe(int numero) const {
-    for (int i = 0; i < graphique_->graphCount(); ++i) {
-        QCPGraph* g = graphique_->graph(i);
-        if (g->property("courbe").toInt() == numero && g->visible() && !g->data()->isEmpty()) return g;
-    }
-    return nullptr;
+    if (numero != 1 && numero != 2) return nullptr;
+    QCPGraph* g = courbes_[static_cast<std::size_t>(numero - 1)];
+    return g && g->visible() && !g->data()->isEmpty() ? g : nullptr;
 }
 
 Curseurs::Position Curseurs::accrocher(double t, QCPGraph* g, int numero) const {
@@ -245,7 +246,7 @@ void Curseurs::mettre_a_jour() {
     lecture_->position->setCoords(decharge ? 0.98 : 0.02, 0.03);
     lecture_->setVisible(visibles_);
     // The flags and the read-out keep clear of each other and of the chart's other texts.
-    if (auto* etiquettes = graphique_->findChild<EtiquettesDetache*>()) etiquettes->disposer_curseurs();
+    emit deplaces();
     // Cursors never shown have nothing drawn to clear.
     if (visibles_ && !calque_) calque_propre();
     if (calque_) calque_->replot();

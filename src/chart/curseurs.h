@@ -6,11 +6,12 @@
 // buffered layer of its own, so moving a cursor repaints that layer alone, never the curves.
 // Owned by the plot (a child QObject); UI thread only.
 //
-// The curves are the plot's graphs whose Qt property "courbe" holds their number (1 or 2); the
-// model and other decorations are never snapped to.
+// The curves are the graphs the chart hands over, by number (1 and 2); the model and other
+// decorations are never snapped to.
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <optional>
@@ -25,9 +26,12 @@ class QCustomPlot;
 class Curseurs : public QObject {
     Q_OBJECT
 public:
+    // The graphs of curves 1 and 2 (nullptr for a curve not drawn).
+    using Courbes = std::array<QCPGraph*, 2>;
+
     // `courbe_active`: the number of the active curve (1 or 2). `ppp`: the chart's pixels per inch,
     // for the sizes of the texts and lines.
-    Curseurs(QCustomPlot* graphique, int courbe_active, double ppp);
+    Curseurs(QCustomPlot* graphique, Courbes courbes, int courbe_active, double ppp);
 
     // Where a cursor stands: its time, and the recorded point it snapped to (none when no drawn
     // curve holds a point).
@@ -69,6 +73,11 @@ public:
     // The cursors' own layer; nullptr until they are first shown.
     QCPLayer* calque() const { return calque_; }
 
+signals:
+    // The flags and the read-out were just placed anew (a cursor moved, or they were shown): the
+    // chart's other texts may have to make room for them.
+    void deplaces();
+
 private:
     struct Element {
         QCPItemStraightLine* ligne = nullptr;
@@ -81,6 +90,7 @@ private:
     void calque_propre();
 
     QCustomPlot* graphique_;
+    std::array<QPointer<QCPGraph>, 2> courbes_;
     int courbe_active_;
     double ppp_;
     bool visibles_ = false;

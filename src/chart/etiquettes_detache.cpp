@@ -66,7 +66,8 @@ void poser(QCPItemText* t, QPointF coin) {
 
 // The drawn points and lines that labels had better leave uncovered, in pixels: the curves and
 // the model in view, a point every few pixels along the model's lines and arrows.
-std::vector<QPointF> points_dessines(QCustomPlot* plot, const QRectF& cadre, bool lignes_curseurs) {
+std::vector<QPointF> points_dessines(QCustomPlot* plot, const std::vector<QPointer<QCPItemLine>>& lignes_modele,
+                                     const QRectF& cadre, bool lignes_curseurs) {
     std::vector<QPointF> points;
     for (int i = 0; i < plot->graphCount(); ++i) {
         QCPGraph* g = plot->graph(i);
@@ -93,7 +94,8 @@ std::vector<QPointF> points_dessines(QCustomPlot* plot, const QRectF& cadre, boo
     for (int i = 0; i < plot->itemCount(); ++i) {
         QCPAbstractItem* item = plot->item(i);
         if (!item->visible()) continue;
-        if (auto* l = qobject_cast<QCPItemLine*>(item); l && l->property("modelisation").toBool())
+        if (auto* l = qobject_cast<QCPItemLine*>(item);
+            l && std::find(lignes_modele.begin(), lignes_modele.end(), l) != lignes_modele.end())
             le_long(l->start->pixelPosition(), l->end->pixelPosition());
         else if (auto* s = qobject_cast<QCPItemStraightLine*>(item); s && lignes_curseurs) {
             const double x = s->point1->pixelPosition().x();
@@ -139,6 +141,12 @@ EtiquettesDetache::EtiquettesDetache(QCustomPlot* graphique, double ppp)
     setObjectName(QStringLiteral("etiquettes"));
     // After the layout, before the drawing: the plotting area and the axes are those drawn.
     connect(graphique, &QCustomPlot::afterLayout, this, &EtiquettesDetache::disposer);
+}
+
+void EtiquettesDetache::suivre_curseurs(Curseurs* curseurs) { curseurs_ = curseurs; }
+
+void EtiquettesDetache::suivre_modele(const std::vector<QCPItemLine*>& lignes) {
+    lignes_modele_.assign(lignes.begin(), lignes.end());
 }
 
 void EtiquettesDetache::disposer() {
@@ -313,7 +321,7 @@ void EtiquettesDetache::disposer_modele() {
 
     std::vector<DemandePlacement> demandes;
     for (const Etiquette& e : etiquettes) demandes.push_back(e.demande);
-    const std::vector<QPointF> points = points_dessines(plot, cadre, false);
+    const std::vector<QPointF> points = points_dessines(plot, lignes_modele_, cadre, false);
     const auto places = placer_textes(cadre, {}, points, demandes);
     for (std::size_t i = 0; i < etiquettes.size(); ++i) {
         const Etiquette& e = etiquettes[i];
@@ -329,7 +337,7 @@ void EtiquettesDetache::disposer_modele() {
 
 void EtiquettesDetache::disposer_curseurs() {
     QCustomPlot* plot = graphique_;
-    auto* curseurs = plot->findChild<Curseurs*>();
+    Curseurs* curseurs = curseurs_;
     if (!curseurs || !curseurs->visibles()) return;
     const double ecart = 3 * ppp_ / 72;
     const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(2, 2, -2, -2);
@@ -372,7 +380,7 @@ void EtiquettesDetache::disposer_curseurs() {
     demandes.push_back(d);
     items.push_back(lecture);
 
-    const std::vector<QPointF> points = points_dessines(plot, cadre, true);
+    const std::vector<QPointF> points = points_dessines(plot, lignes_modele_, cadre, true);
     const auto places = placer_textes(cadre, places_modele_, points, demandes);
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (places[i])

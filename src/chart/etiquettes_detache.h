@@ -11,12 +11,15 @@
 // UI thread only.
 
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <utility>
 #include <vector>
 
+class Curseurs;
 class QCustomPlot;
+class QCPItemLine;
 class QCPItemText;
 
 class EtiquettesDetache : public QObject {
@@ -29,10 +32,18 @@ public:
     // Places the cursors' flags and read-out alone, around the texts already placed.
     void disposer_curseurs();
 
+    // The chart's measuring cursors, whose flags and read-out are placed too (none until given).
+    void suivre_curseurs(Curseurs* curseurs);
+    // The lines the model drew, which its texts and the cursors' keep clear of, as of the
+    // curves. Given again each time the model is drawn anew.
+    void suivre_modele(const std::vector<QCPItemLine*>& lignes);
+
 private:
     void disposer_modele();
     QCustomPlot* graphique_;
     double ppp_;
+    QPointer<Curseurs> curseurs_;
+    std::vector<QPointer<QCPItemLine>> lignes_modele_;
     std::vector<QRectF> places_modele_;  // where the model's texts stand, for the cursors
 };
 

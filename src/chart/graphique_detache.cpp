@@ -47,12 +47,11 @@ int px_entier(double points) { return std::max(1, static_cast<int>(std::lround(p
 
 QFont police(double points, bool gras) { return police_graphique(ppp, points, gras); }
 
-void dessiner_courbe(QCustomPlot* plot, int numero, const std::vector<double>& temps,
-                     const std::vector<double>& tensions, const QColor& couleur, bool croix) {
+QCPGraph* dessiner_courbe(QCustomPlot* plot, const std::vector<double>& temps, const std::vector<double>& tensions,
+                          const QColor& couleur, bool croix) {
     QCPGraph* g = plot->addGraph();
     g->setPen(QPen(couleur, px(1.5)));
     g->setSelectable(QCP::stNone);
-    g->setProperty("courbe", numero);  // what the measuring cursors snap to
     const auto n = static_cast<qsizetype>(std::min(temps.size(), tensions.size()));
     QVector<double> cles(temps.begin(), temps.begin() + n), valeurs(tensions.begin(), tensions.begin() + n);
     g->setData(cles, valeurs, std::is_sorted(cles.cbegin(), cles.cend()));
@@ -63,6 +62,7 @@ void dessiner_courbe(QCustomPlot* plot, int numero, const std::vector<double>& t
     } else {
         g->setLineStyle(QCPGraph::lsLine);
     }
+    return g;
 }
 
 const QString titre_enregistrer = QStringLiteral("Enregistrer l'image");
@@ -248,9 +248,34 @@ FenetreDetachee::~FenetreDetachee() {
 }
 
 void FenetreDetachee::installer_outils(int courbe_active) {
-    new EtiquettesDetache(graphique, ppp);
-    curseurs = new Curseurs(graphique, courbe_active, ppp);
+    etiquettes = new EtiquettesDetache(graphique, ppp);
+    curseurs = new Curseurs(graphique, courbes_, courbe_active, ppp);
+    etiquettes->suivre_curseurs(curseurs);
+    connect(curseurs, &Curseurs::deplaces, etiquettes, &EtiquettesDetache::disposer_curseurs);
+    etiquettes->suivre_modele(lignes_modele());
     navigation = new Navigation(graphique, curseurs);
+}
+
+void FenetreDetachee::tracer_modele() {
+    for (const auto& c : modele_courbes_)
+        if (c) graphique->removePlottable(c);
+    for (const auto& e : modele_elements_)
+        if (e) graphique->removeItem(e);
+    modele_courbes_.clear();
+    modele_elements_.clear();
+    // The plot appends what is added to it: the model is what follows the counts taken before.
+    const int courbes_avant = graphique->plottableCount(), elements_avant = graphique->itemCount();
+    tracer_modelisation(ctx_, graphique);
+    for (int i = courbes_avant; i < graphique->plottableCount(); ++i) modele_courbes_.emplace_back(graphique->plottable(i));
+    for (int i = elements_avant; i < graphique->itemCount(); ++i) modele_elements_.emplace_back(graphique->item(i));
+    if (etiquettes) etiquettes->suivre_modele(lignes_modele());
+}
+
+std::vector<QCPItemLine*> FenetreDetachee::lignes_modele() const {
+    std::vector<QCPItemLine*> lignes;
+    for (const auto& e : modele_elements_)
+        if (auto* l = qobject_cast<QCPItemLine*>(e.data())) lignes.push_back(l);
+    return lignes;
 }
 
 void FenetreDetachee::modeliser_entre_curseurs() {
@@ -268,22 +293,18 @@ void FenetreDetachee::modeliser_toute_la_courbe() {
 }
 
 void FenetreDetachee::redessiner_modelisation() {
-    QCustomPlot* plot = graphique;
-    for (int i = plot->plottableCount() - 1; i >= 0; --i)
-        if (plot->plottable(i)->property("modelisation").toBool()) plot->removePlottable(i);
-    for (int i = plot->itemCount() - 1; i >= 0; --i)
-        if (plot->item(i)->property("modelisation").toBool()) plot->removeItem(i);
-    tracer_modelisation(ctx_, plot);
-    plot->replot(QCustomPlot::rpImmediateRefresh);
+    tracer_modele();
+    graphique->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void FenetreDetachee::imprimer() {
-    if (findChild<QPrintDialog*>()) return;  // one dialog at a time
+    if (dialogue_impression_) return;  // one dialog at a time
     imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     imprimante_->setPageOrientation(QPageLayout::Landscape);
     imprimante_->setDocName(QStringLiteral("Condensateur"));
     auto* dialogue = new QPrintDialog(imprimante_.get(), this);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
+    dialogue_impression_ = dialogue;
     // Queued: the printing, and any error box, run once the dialog's own handler has returned.
     connect(
         dialogue, &QDialog::accepted, this,
@@ -366,12 +387,12 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
     const bool croix = e.graphique_croix != 0;
     std::vector<std::span<const double>> tensions_tracees, temps_traces;
     if (e.affichage_tension1) {
-        dessiner_courbe(plot, 1, e.mesure_temps1, e.mesure_tension1, QColor(0xFF, 0x00, 0x00), croix);
+        fenetre->courbes_[0] = dessiner_courbe(plot, e.mesure_temps1, e.mesure_tension1, QColor(0xFF, 0x00, 0x00), croix);
         tensions_tracees.emplace_back(e.mesure_tension1);
         temps_traces.emplace_back(e.mesure_temps1);
     }
     if (e.affichage_tension2) {
-        dessiner_courbe(plot, 2, e.mesure_temps2, e.mesure_tension2, QColor(0x04, 0x97, 0xF2), croix);
+        fenetre->courbes_[1] = dessiner_courbe(plot, e.mesure_temps2, e.mesure_tension2, QColor(0x04, 0x97, 0xF2), croix);
         tensions_tracees.emplace_back(e.mesure_tension2);
         temps_traces.emplace_back(e.mesure_temps2);
     }
@@ -415,7 +436,7 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
 
     fenetre->showMaximized();
 
-    tracer_modelisation(ctx, plot);
+    fenetre->tracer_modele();
 
     attacher_info_graphique(plot);
     fenetre->installer_outils(e.focus_courbe1 ? 1 : 2);

@@ -5,19 +5,28 @@
 // everything in it when the user closes it. Its tool bar saves the chart as PNG, SVG or PDF,
 // copies it to the clipboard, prints it, shows two measuring cursors, returns to the first view
 // after a zoom or a pan (chart/curseurs.h, chart/navigation.h), and models the active curve
-// between the cursors or over its whole length again (through the model routines of the hub):
+// between the cursors or over its whole length again (through the model's interface, core/modele.h):
 // the window then draws its model and the range afresh; nothing else changes it once drawn.
 // UI thread only.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "core/contexte.h"
 
 class Curseurs;
+class EtiquettesDetache;
 class Navigation;
 class QAction;
+class QCPAbstractItem;
+class QCPAbstractPlottable;
+class QCPGraph;
+class QCPItemLine;
 class QCustomPlot;
+class QPrintDialog;
 class QPrinter;
 
 class FenetreDetachee : public QMainWindow {
@@ -42,9 +51,6 @@ public:
     // hover read-out apart). False when the printer cannot be opened.
     bool imprimer_sur(QPrinter& imprimante);
 
-    // Makes the cursors and the zoom and pan once the chart is drawn (by detacher_graphique).
-    void installer_outils(int courbe_active);
-
     // The record's model of the active curve fitted between the cursors A and B, or over the
     // whole curve, then this window's model drawn again. The fit's failure warning may open, so
     // the actions post them to the event loop.
@@ -60,11 +66,19 @@ public:
 private:
     friend FenetreDetachee* detacher_graphique(Contexte& ctx);
 
+    // Makes the texts' placement, the cursors and the zoom and pan once the chart is drawn.
+    void installer_outils(int courbe_active);
+    // Draws the record's model into the plot and keeps what it drew, so that it can be replaced
+    // alone and its lines kept clear of by the texts.
+    void tracer_modele();
+    std::vector<QCPItemLine*> lignes_modele() const;  // the model's lines among what it drew
+
     // The plot and the tools, each named after its member (tests find them by that name, the
     // plot by "ax_grand").
     QCustomPlot* graphique = nullptr;  // fig_grand's plotting area ax_grand
     Curseurs* curseurs = nullptr;      // children of graphique
     Navigation* navigation = nullptr;
+    EtiquettesDetache* etiquettes = nullptr;
     QAction* action_enregistrer = nullptr;
     QAction* action_copier = nullptr;
     QAction* action_imprimer = nullptr;
@@ -75,8 +89,14 @@ private:
     QAction* action_zoom_avant = nullptr;
     QAction* action_zoom_arriere = nullptr;
 
+    std::array<QCPGraph*, 2> courbes_{};  // the graphs of curves 1 and 2, when drawn
+    // What the model's drawing added to the plot.
+    std::vector<QPointer<QCPAbstractPlottable>> modele_courbes_;
+    std::vector<QPointer<QCPAbstractItem>> modele_elements_;
+
     Contexte& ctx_;
     std::unique_ptr<QPrinter> imprimante_;
+    QPointer<QPrintDialog> dialogue_impression_;  // the print dialog while it is open
 };
 
 // Opens a new detached window drawn from the record and the main chart's current axes, shows it

@@ -129,7 +129,7 @@ bool Survol::survoler(QPointF pixel) {
     PointProche meilleur;
     for (int i = 0; i < graphique_->plottableCount(); ++i) {
         QCPAbstractPlottable* p = graphique_->plottable(i);
-        if (!p->realVisibility() || p->property("sans_info_graphique").toBool()) continue;
+        if (!p->realVisibility()) continue;
         chercher(p, pixel, meilleur);
     }
     if (!std::isfinite(meilleur.distance2)) {

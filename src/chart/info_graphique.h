@@ -5,8 +5,7 @@
 // The read-out looks for the drawn data point nearest the pointer, over every visible plottable of
 // the plot, and shows its time and voltage in a yellow box beside it. It lives on an overlay layer
 // of its own, made on the first hover, that is replotted alone, so hovering never re-renders the
-// curves. A plottable whose Qt property "sans_info_graphique" is true is left out (for decorations
-// that are not data).
+// curves.
 
 #include <QPointF>
 #include <QString>

@@ -20,10 +20,8 @@ QCPLayer* couche(QCustomPlot* plot, const QString& nom, const char* voisine, QCu
     return plot->layer(nom);
 }
 
-void marquer(QObject* o, const QString& role) {
-    o->setObjectName(role);
-    o->setProperty("modelisation", true);
-}
+// Each element is named after its role, so that it can be told apart when debugging or testing.
+void marquer(QObject* o, const QString& role) { o->setObjectName(role); }
 
 }  // namespace
 

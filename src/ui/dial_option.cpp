@@ -162,7 +162,6 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
 int DialOption::var_croix() const { return case_croix->isChecked() ? 1 : 0; }
 
 void DialOption::colorer_champ(QLineEdit* c, bool refuse) {
-    c->setProperty("refuse", refuse);
     c->setStyleSheet(QStringLiteral("QLineEdit { color: #00B0F0; background: %1; border: %2px inset #A0A0A0;"
                                     " padding: 0px 1px; }")
                          .arg(refuse ? QStringLiteral("red") : QStringLiteral("white"))

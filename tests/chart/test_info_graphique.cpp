@@ -69,11 +69,8 @@ TEST(InfoGraphique, PicksTheNearestVisiblePointAndHidesAwayFromPoints) {
     EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
     EXPECT_FALSE(etiquette->visible());
 
-    // A hidden curve cannot be picked; nor a decoration marked as such.
+    // A hidden curve cannot be picked.
     f.g1->setVisible(false);
-    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 2.0, u)));
-    f.g1->setVisible(true);
-    f.g1->setProperty("sans_info_graphique", true);
     EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 2.0, u)));
 }
 

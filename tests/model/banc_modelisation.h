@@ -72,17 +72,22 @@ struct BancModelisation : testing::Test {
         return c;
     }
 
-    // Graphs and items of the model in a chart.
+    // Graphs and items of the model in a chart (`nom`: of that role alone). The model names each
+    // element after its role; the curves and the hover label have no name, and the measuring
+    // cursors' names are theirs.
+    static bool du_modele(const QObject* o, const QString& nom) {
+        const QString n = o->objectName();
+        if (n.isEmpty() || n.startsWith(QLatin1String("curseur_")) || n.startsWith(QLatin1String("etiquette_")) ||
+            n == QLatin1String("lecture_curseurs"))
+            return false;
+        return nom.isEmpty() || n == nom;
+    }
     static int elements_modele(QCustomPlot* plot, const QString& nom = {}) {
         int n = 0;
         for (int i = 0; i < plot->graphCount(); ++i)
-            if (plot->graph(i)->property("modelisation").toBool() &&
-                (nom.isEmpty() || plot->graph(i)->objectName() == nom))
-                ++n;
+            if (du_modele(plot->graph(i), nom)) ++n;
         for (int i = 0; i < plot->itemCount(); ++i)
-            if (plot->item(i)->property("modelisation").toBool() &&
-                (nom.isEmpty() || plot->item(i)->objectName() == nom))
-                ++n;
+            if (du_modele(plot->item(i), nom)) ++n;
         return n;
     }
     template <typename T>

@@ -118,7 +118,8 @@ TEST_F(TraceModelisation, WidthsAndSizesInPointsFollowTheView) {
         EXPECT_DOUBLE_EQ(fleche->pen().widthF(), 2 * dpi / 72);
         EXPECT_EQ(fleche->end->coords(), QPointF(20, 0.5));
 
-        for (int i = 0; i < plot.itemCount(); ++i) EXPECT_TRUE(plot.item(i)->property("modelisation").toBool());
+        // Every element is named after its role.
+        for (int i = 0; i < plot.itemCount(); ++i) EXPECT_FALSE(plot.item(i)->objectName().isEmpty());
     }
 }
 

@@ -460,6 +460,8 @@ TEST_F(OutilsDetache, ThePrintButtonOpensTheDialogWithoutBlocking) {
     // Closing the window while the dialog is up takes the dialog with it.
     action(f, "action_imprimer")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogue() && dialogue()->isVisible(); }, 5000));
+    f->imprimer();  // a second request while it is up opens no second dialog
+    EXPECT_EQ(f->findChildren<QPrintDialog*>().size(), 1);
     QPointer<QPrintDialog> ouvert = dialogue();
     QPointer<FenetreDetachee> fenetre = f;
     f->close();

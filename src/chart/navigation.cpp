@@ -1,5 +1,6 @@
 #include "chart/navigation.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
@@ -25,6 +26,10 @@ Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
     // Each frame of a drag over thousands of points stays short; the plot draws once more in full
     // quality when the button is released.
     graphique->setNoAntialiasingOnDrag(true);
+    // The plot offers that for drags only: zoom bursts get the same here.
+    repos_.setSingleShot(true);
+    repos_.setInterval(repos_ms);
+    connect(&repos_, &QTimer::timeout, this, &Navigation::au_repos);
     // The hover read-out names a point of the view it was shown in.
     for (QCPAxis* axe : {graphique->xAxis, graphique->yAxis})
         connect(axe, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
@@ -32,7 +37,27 @@ Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
     graphique->installEventFilter(this);
 }
 
+void Navigation::en_mouvement() {
+    // A drag already draws rough and restores the plot's settings itself when released.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
+    if (!lissage_) {
+        lissage_.emplace(graphique_->antialiasedElements(), graphique_->notAntialiasedElements());
+        graphique_->setNotAntialiasedElements(QCP::aeAll);
+    }
+    repos_.start();
+}
+
+void Navigation::au_repos() {
+    repos_.stop();
+    if (!lissage_) return;
+    graphique_->setAntialiasedElements(lissage_->first);
+    graphique_->setNotAntialiasedElements(lissage_->second);
+    lissage_.reset();
+    graphique_->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void Navigation::zoomer(double facteur) {
+    en_mouvement();
     QCPAxis* x = graphique_->xAxis;
     QCPAxis* y = graphique_->yAxis;
     const QCPRange xa = x->range(), ya = y->range();
@@ -53,6 +78,7 @@ void Navigation::zoom_avant() { zoomer(facteur_touche); }
 void Navigation::zoom_arriere() { zoomer(1 / facteur_touche); }
 
 void Navigation::vue_d_ensemble() {
+    au_repos();
     graphique_->xAxis->setRange(x_initial_);
     graphique_->yAxis->setRange(y_initial_);
     graphique_->replot(QCustomPlot::rpQueuedReplot);
@@ -67,6 +93,8 @@ bool Navigation::eventFilter(QObject* objet, QEvent* evenement) {
             auto* souris = static_cast<QMouseEvent*>(evenement);
             if (dehors(souris->position())) return true;
             if (souris->button() != Qt::LeftButton) return false;
+            // The plot keeps its settings aside as the drag starts: they must be its own.
+            au_repos();
             cacher_info_graphique(graphique_);
             curseur_glisse_ = curseurs_ ? curseurs_->sous_pointeur(souris->position()) : std::nullopt;
             if (curseur_glisse_) {
@@ -96,7 +124,9 @@ bool Navigation::eventFilter(QObject* objet, QEvent* evenement) {
             return std::exchange(curseur_glisse_, std::nullopt).has_value();
         }
         case QEvent::Wheel:
-            return dehors(static_cast<QWheelEvent*>(evenement)->position());
+            if (dehors(static_cast<QWheelEvent*>(evenement)->position())) return true;
+            en_mouvement();
+            return false;  // the plot zooms
         default:
             return false;
     }

@@ -2,7 +2,9 @@
 // Zoom and pan of a chart with the mouse and the keyboard, and the way back to the chart as it
 // was first drawn. The plot's own interactions do the work: the wheel zooms around the pointer,
 // a left-button drag in the plotting area pans the view, drawn without antialiasing while the
-// button is down. A drag that starts on a measuring cursor moves the cursor instead. Items placed
+// button is down. A burst of wheel notches or zoom keys is drawn without antialiasing too, in full
+// quality again once the view has rested for `repos_ms` (or at once when a drag starts or the
+// first view comes back), with the plot's own settings restored exactly. A drag that starts on a measuring cursor moves the cursor instead. Items placed
 // in data units (model, overlays, cursors) follow the axes by themselves; the texts are placed
 // anew for each view by the chart's EtiquettesDetache. The first view is restored exactly. Owned
 // by the plot (a child QObject); UI thread only.
@@ -12,6 +14,9 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QTimer>
+#include <optional>
+#include <utility>
 
 class Curseurs;
 
@@ -30,15 +35,22 @@ public:
 
     // One wheel notch zooms by this factor.
     static constexpr double facteur_cran = 0.85;
+    // How long the view must rest after a wheel notch or a zoom key before it is drawn smoothly.
+    static constexpr int repos_ms = 200;
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void zoomer(double facteur);
+    void en_mouvement();  // drawn rough from now until the view rests
+    void au_repos();      // the plot's own antialiasing back, drawn once more if it was rough
 
     QCustomPlot* graphique_;
     QPointer<Curseurs> curseurs_;
     QCPRange x_initial_, y_initial_;
     std::optional<int> curseur_glisse_;  // the cursor a left-button drag moves
+    QTimer repos_;
+    // The plot's antialiasing settings before a zoom burst; set while the burst lasts.
+    std::optional<std::pair<QCP::AntialiasedElements, QCP::AntialiasedElements>> lissage_;
 };

@@ -265,6 +265,34 @@ TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     EXPECT_EQ(plot->yAxis->range(), y0);
 }
 
+TEST_F(OutilsDetache, AZoomBurstIsDrawnRoughUntilTheViewRests) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    QCustomPlot* plot = graphique(f);
+    const QCP::AntialiasedElements avec = plot->antialiasedElements(), sans = plot->notAntialiasedElements();
+    const auto lisse = [&] { return plot->antialiasedElements() == avec && plot->notAntialiasedElements() == sans; };
+    const QImage premiere = plot->toPixmap().toImage();
+    const QPointF centre = QRectF(plot->axisRect()->rect()).center();
+
+    // Wheel notches and zoom keys draw without antialiasing, until the view has rested.
+    molette(plot, Navigation::facteur_cran, centre);
+    molette(plot, Navigation::facteur_cran, centre);
+    EXPECT_EQ(plot->notAntialiasedElements(), QCP::aeAll);
+    EXPECT_TRUE(QTest::qWaitFor(lisse, 5000));
+    QTest::keyClick(f, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(plot->notAntialiasedElements(), QCP::aeAll);
+
+    // The first view comes back at once in full quality, to the pixel.
+    QTest::keyClick(f, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(lisse());
+    EXPECT_EQ(plot->toPixmap().toImage(), premiere);
+
+    // A drag started within a burst ends it: the plot's own settings come back on release.
+    molette(plot, Navigation::facteur_cran, centre);
+    glisser(plot, centre, centre + QPointF(-60, 30));
+    EXPECT_TRUE(lisse());
+}
+
 TEST_F(OutilsDetache, ModelTextsFollowTheViewWhileWhatTheyNameShows) {
     courbe(1, charge());
     dial()->modelisation();

@@ -147,9 +147,22 @@ class _XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
 
 
+class _XcbCookie(ctypes.Structure):
+    _fields_ = [("sequence", ctypes.c_uint)]
+
+
+class _XcbGrabReply(ctypes.Structure):
+    _fields_ = [("response_type", ctypes.c_uint8), ("status", ctypes.c_uint8), ("sequence", ctypes.c_uint16),
+                ("length", ctypes.c_uint32)]
+
+
+class _XcbScreenIterator(ctypes.Structure):
+    _fields_ = [("data", ctypes.POINTER(ctypes.c_uint32)), ("rem", ctypes.c_int), ("index", ctypes.c_int)]
+
+
 class Xlib:
-    """The two requests xdotool does not make: a window manager's close request, and a fast read
-    of screen pixels."""
+    """The requests xdotool does not make: a window manager's close request, a fast read of screen
+    pixels, and whether a program holds the keyboard."""
 
     def __init__(self, display):
         x11 = self.x11 = ctypes.CDLL("libX11.so.6")
@@ -171,8 +184,47 @@ class Xlib:
         if not self.d:
             raise RuntimeError("cannot open " + display)
 
+        # The keyboard question goes through xcb, which sends a request without waiting for its
+        # reply (below).
+        xcb = self.xcb = ctypes.CDLL("libxcb.so.1")
+        xcb.xcb_connect.restype = ctypes.c_void_p
+        xcb.xcb_connect.argtypes = [ctypes.c_char_p, ctypes.c_void_p]
+        xcb.xcb_get_setup.restype = ctypes.c_void_p
+        xcb.xcb_get_setup.argtypes = [ctypes.c_void_p]
+        xcb.xcb_setup_roots_iterator.restype = _XcbScreenIterator
+        xcb.xcb_setup_roots_iterator.argtypes = [ctypes.c_void_p]
+        xcb.xcb_grab_keyboard.restype = _XcbCookie
+        xcb.xcb_grab_keyboard.argtypes = [ctypes.c_void_p, ctypes.c_uint8, ctypes.c_uint32, ctypes.c_uint32,
+                                          ctypes.c_uint8, ctypes.c_uint8]
+        xcb.xcb_ungrab_keyboard.restype = _XcbCookie
+        xcb.xcb_ungrab_keyboard.argtypes = [ctypes.c_void_p, ctypes.c_uint32]
+        xcb.xcb_flush.argtypes = [ctypes.c_void_p]
+        xcb.xcb_grab_keyboard_reply.restype = ctypes.POINTER(_XcbGrabReply)
+        xcb.xcb_grab_keyboard_reply.argtypes = [ctypes.c_void_p, _XcbCookie, ctypes.c_void_p]
+        xcb.xcb_disconnect.argtypes = [ctypes.c_void_p]
+        self.libc = ctypes.CDLL(None)
+        self.libc.free.argtypes = [ctypes.c_void_p]
+        self.c = xcb.xcb_connect(display.encode(), None)
+        self.racine = xcb.xcb_setup_roots_iterator(xcb.xcb_get_setup(self.c)).data[0]  # xcb_screen_t opens with root
+
     def fermer(self):
+        self.xcb.xcb_disconnect(self.c)
         self.x11.XCloseDisplay(self.d)
+
+    def clavier_pris(self):
+        """Whether a program holds the keyboard, as Qt's pop-up menus do once they are ready for
+        keys. Asked by trying to take it: the grab and its release leave in one write, which the
+        server carries out back to back, so no other program's request falls between them."""
+        demande = self.xcb.xcb_grab_keyboard(self.c, 0, self.racine, 0, 1, 1)  # CurrentTime, async, async
+        self.xcb.xcb_ungrab_keyboard(self.c, 0)
+        self.xcb.xcb_flush(self.c)
+        reponse = self.xcb.xcb_grab_keyboard_reply(self.c, demande, None)
+        if not reponse:
+            return False
+        try:
+            return reponse.contents.status == 1  # AlreadyGrabbed
+        finally:
+            self.libc.free(reponse)
 
     def demander_fermeture(self, fenetre):
         """Sends the window the close request a window manager sends for the close box or Alt+F4."""
@@ -353,6 +405,23 @@ class ProgrammeX11(unittest.TestCase):
     def cliquer(self, fenetre, position):
         # One xdotool call: the server handles the XTEST motion before the press.
         self.xdotool("mousemove", fenetre.x + position[0], fenetre.y + position[1], "click", "1")
+
+    def ouvrir_menu(self, ouvrir, filtre, quoi):
+        """Does `ouvrir` (a click or a shortcut) and returns the pop-up menu it opens, once the menu
+        holds the keyboard: keys typed before Qt's grab would go to the window under it."""
+        avant = {f.id for f in self.fenetres(".*")}
+        ouvrir()
+        menu = self.attendre_fenetre(".*", lambda f: f.id not in avant and filtre(f), quoi=quoi)
+        self.assertTrue(attendre(self.xlib.clavier_pris), f"{quoi}: the menu never took the keyboard")
+        return menu
+
+    def menu_exporter(self, clavier=False):
+        """The Exporter menu, posted by a left press on the button or by Ctrl+E: a small pop-up."""
+        if clavier:
+            ouvrir = lambda: self.touches(self.principale, "ctrl+e")  # noqa: E731
+        else:
+            ouvrir = lambda: self.cliquer(self.principale, self.bouton_exporter)  # noqa: E731
+        return self.ouvrir_menu(ouvrir, lambda f: 50 < f.hauteur < 200, "no Exporter menu")
 
     def touches(self, fenetre, *touches):
         """Gives `fenetre` the keyboard focus, as a window manager does for a new window, and types."""

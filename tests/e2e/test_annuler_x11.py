@@ -43,9 +43,9 @@ class Annuler(x.ProgrammeX11):
         self.demarrer_pret()
         self.enregistrer_courbe()
         # Right press on the digit, "Effacer la courbe 1".
-        self.xdotool("mousemove", self.principale.x + NUMERO_COURBE1[0], self.principale.y + NUMERO_COURBE1[1],
-                     "click", "3")
-        self.attendre_fenetre(".*", lambda f: 30 < f.hauteur < 120 and f.largeur < 400, quoi="no curve menu")
+        self.ouvrir_menu(lambda: self.xdotool("mousemove", self.principale.x + NUMERO_COURBE1[0],
+                                              self.principale.y + NUMERO_COURBE1[1], "click", "3"),
+                         lambda f: 30 < f.hauteur < 120 and f.largeur < 400, "no curve menu")
         self.touches(None, "Down", "Return")
         self.assertEqual(self.tensions(), [])
         self.verifier("ctrl+z", ENREGISTREES)

@@ -14,9 +14,7 @@ class DossierFichiers(x.ProgrammeX11):
     def exporter(self, entree, chemin=None):
         """Ctrl+E, entry 1 (Excel) or 2 (CSV), the real save dialog: `chemin` typed, or the proposed
         name accepted with Return alone."""
-        avant = {f.id for f in self.fenetres(".*")}
-        self.touches(self.principale, "ctrl+e")
-        self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200, quoi="no Exporter menu")
+        self.menu_exporter(clavier=True)
         self.touches(None, *["Down"] * (entree + 1), "Return")
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
         if chemin:

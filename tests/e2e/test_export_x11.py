@@ -13,13 +13,6 @@ TENSIONS = [0.10, 1.20, 1.80, 2.30]
 
 
 class Export(x.ProgrammeX11):
-    def menu_exporter(self):
-        """A left press on Exporter posts the menu: a small pop-up window of the program."""
-        avant = {f.id for f in self.fenetres(".*")}
-        self.cliquer(self.principale, self.bouton_exporter)
-        return self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200,
-                                     quoi="no Exporter menu")
-
     def choisir(self, entree, clavier):
         """Picks entry 0 (clipboard), 1 (Excel) or 2 (CSV) of the Exporter menu."""
         menu = self.menu_exporter()

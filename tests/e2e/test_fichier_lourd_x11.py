@@ -27,9 +27,7 @@ class ChargementLourd(x.ProgrammeX11):
         return chemin
 
     def exporter_csv(self, chemin):
-        avant = {f.id for f in self.fenetres(".*")}
-        self.cliquer(self.principale, self.bouton_exporter)
-        self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200, quoi="no Exporter menu")
+        self.menu_exporter()
         self.touches(None, "Down", "Down", "Down", "Return")
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
         self.taper(dialogue, chemin)

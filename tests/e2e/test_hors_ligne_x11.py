@@ -45,9 +45,7 @@ class SansCarte(x.ProgrammeX11):
 
     def exporter_csv(self, chemin):
         """Ctrl+E, the third entry, the real save dialog; waits for the file."""
-        avant = {f.id for f in self.fenetres(".*")}
-        self.touches(self.principale, "ctrl+e")
-        self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200, quoi="no Exporter menu")
+        self.menu_exporter(clavier=True)
         self.touches(None, "Down", "Down", "Down", "Return")
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
         self.taper(dialogue, chemin)

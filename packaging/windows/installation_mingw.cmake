@@ -18,15 +18,16 @@ foreach(cible Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Svg QCustom
 endforeach()
 install(FILES ${_dll} DESTINATION .)
 
-foreach(greffon "QWindowsIntegrationPlugin|platforms" "QWindowsVistaStylePlugin|styles"
+# The ICO reader is a plugin: without it the program cannot read its icon (images/logo.ico).
+foreach(greffon "QWindowsIntegrationPlugin|platforms" "QWindowsVistaStylePlugin|styles" "QICOPlugin|imageformats"
                 "QSvgPlugin|imageformats" "QSvgIconPlugin|iconengines")
   string(REPLACE "|" ";" greffon "${greffon}")
   list(GET greffon 0 cible)
   list(GET greffon 1 dossier)
   if(TARGET Qt6::${cible})
     install(FILES $<TARGET_FILE:Qt6::${cible}> DESTINATION ${dossier})
-  elseif(cible STREQUAL "QWindowsIntegrationPlugin")
-    message(FATAL_ERROR "Qt's Windows platform plugin (qwindows.dll) is missing from this Qt")
+  elseif(cible STREQUAL "QWindowsIntegrationPlugin" OR cible STREQUAL "QICOPlugin")
+    message(FATAL_ERROR "Qt's ${cible} (${dossier}) is missing from this Qt")
   endif()
 endforeach()
 

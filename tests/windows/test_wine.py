@@ -324,7 +324,7 @@ class Wine(x.ProgrammeX11):
         self.assertEqual(r.returncode, 0, r.stderr)
         for f in ("tauvolt.exe", "tauvolt-fit.exe", "Qt6Core.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
                   "translations/qtbase_fr.qm", "polices/Roboto-Regular.ttf", "polices/Carlito-Bold.ttf",
-                  "images/logo_cadre.png", "libstdc++-6.dll", "Désinstaller Tauvolt.exe"):
+                  "images/logo_cadre.png", "imageformats/qico.dll", "libstdc++-6.dll", "Désinstaller Tauvolt.exe"):
             self.assertTrue(os.path.isfile(os.path.join(self.dossier_installe, f)), f)
         self.assertTrue(os.path.isfile(self.raccourci), "no Start-menu shortcut")
         self.assertEqual(self.fichiers_hors_profil(), avant, "the installer wrote outside the user's profile")

@@ -31,7 +31,6 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import tauvolt_x11 as x  # noqa: E402
-from test_quitter_x11 import refuser_tension  # noqa: E402
 
 INSTALLEUR = os.environ.get("TAUVOLT_INSTALLEUR", "")
 CAPTURES = os.environ.get("TAUVOLT_CAPTURES", "")
@@ -40,6 +39,17 @@ WINESERVER = "/usr/lib/wine/wineserver"
 # Wine starts a program several times slower than Linux does, and its first start in a prefix
 # slower still.
 DELAI_WINE = 6 * x.DELAI
+
+# A Windows program of a few lines that posts WM_CLOSE to a window found by its title.
+POSTER_WM_CLOSE = r"""
+#include <windows.h>
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) return 2;
+    HWND fenetre = FindWindowW(nullptr, argv[1]);
+    if (!fenetre) return 3;
+    return PostMessageW(fenetre, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+"""
 # The characters typed into the dialogs beyond the US keyboard's.
 ACCENTS = "éèàç"
 TENSIONS = [0.10, 1.20, 1.80, 2.30]  # what enregistrer_courbe records
@@ -224,6 +234,13 @@ class Wine(x.ProgrammeX11):
         self.principale = self.attendre_fenetre("^Tauvolt( — .*)?$", lambda f: f.largeur == self.largeur_principale,
                                                 delai=DELAI_WINE)
 
+    def demarrer_demonstration(self):
+        """Starts the Démonstration and waits for the initialisation notice to go: until then the
+        notice keeps input from the main window (under Wine the voltage shows a few seconds before)."""
+        self.demarrer("--simulate")
+        self.assertTrue(x.attendre(lambda: not self.fenetres("^Initialisation"), DELAI_WINE),
+                        "the initialisation notice stayed")
+
     def zone_etat(self):
         """The status bar's left text ("Acquisition arrêtée", "Acquisition en cours...")."""
         return (10, self.principale.hauteur - 26, 420, 22)
@@ -285,6 +302,9 @@ class Wine(x.ProgrammeX11):
     def exporter(self, entree, chemin):
         """Ctrl+E, entry 1 (workbook) or 2 (CSV) of the menu, and `chemin` typed into the real save
         dialog in place of the proposed name; waits for the file."""
+        # A click on the window's margin makes it the active window, as a user's would: Wine does not
+        # take X's input focus alone as an activation when another of its windows (a dialog) is active.
+        self.cliquer(self.principale, (self.largeur_principale // 2, 8))
         avant = {f.id for f in self.fenetres(".*")}
         self.touches(self.principale, "ctrl+e")
         self.attendre_fenetre(".*", lambda f: f.id not in avant and 50 < f.hauteur < 200, quoi="no Exporter menu")
@@ -304,6 +324,20 @@ class Wine(x.ProgrammeX11):
         self.repondre(self.question(), True)
         code = self.attendre_fin(x.DELAI)
         self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
+
+    def poster_wm_close(self, titre):
+        """Posts WM_CLOSE to the top-level window titled `titre`, as another program or the taskbar
+        does. A close request through the X server would not do here: Wine, like Windows for a
+        window's close button, ignores it while a modal box has disabled the window."""
+        programme = os.path.join(self.racine, "poster_wm_close.exe")
+        if not os.path.isfile(programme):
+            source = os.path.join(self.racine, "poster_wm_close.cpp")
+            with open(source, "w") as f:
+                f.write(POSTER_WM_CLOSE)
+            subprocess.run(["x86_64-w64-mingw32-g++-posix", "-municode", "-O2", "-static", "-o", programme, source],
+                           check=True)
+        r = subprocess.run([WINE, programme, titre], env=self.env, capture_output=True, timeout=DELAI_WINE)
+        self.assertEqual(r.returncode, 0, f"WM_CLOSE not posted to {titre!r} ({r.returncode})")
 
     def fichiers_hors_profil(self):
         """Every file under C:\\ outside the users' folders and Windows' own: what an installer
@@ -344,7 +378,7 @@ class Wine(x.ProgrammeX11):
         self.assertAlmostEqual(modele["tau"], 4.7, delta=0.05)
 
     def test_demonstration_recording_is_modelled_and_exported_through_the_save_dialog(self):
-        self.demarrer("--simulate")
+        self.demarrer_demonstration()
         self.capture("wine-fenetre-principale.png", self.principale)
         # The virtual bench charges once the recording has thrown its switch: ten seconds of it.
         self.enregistrer_secondes(10)
@@ -406,18 +440,17 @@ class Wine(x.ProgrammeX11):
         self.verifier_vivant("after answering Non")
         self.quitter()
 
-    def test_close_request_under_a_message_box_asks_to_quit(self):
-        # Windows sends WM_CLOSE to a window that a modal box blocks, and the toolkit would drop it.
-        self.demarrer("--simulate")
-        self.attendre_changement(self.lecture, self.image(self.principale, self.lecture), "no voltage shown",
-                                 DELAI_WINE)
-        self.cliquer(self.principale, self.bouton_options)
-        refuser_tension(self, self.attendre_fenetre("^Options$"))
-        self.attendre_fenetre("^Erreur de saisie$")
-        self.xlib.demander_fermeture(self.principale.id)
+    def test_close_request_under_a_modal_dialog_asks_to_quit(self):
+        # Windows sends WM_CLOSE to a window that a modal dialog blocks, and the toolkit would drop it.
+        self.demarrer_demonstration()
+        self.touches(self.principale, "ctrl+o")
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$", delai=DELAI_WINE)
+        self.poster_wm_close("Tauvolt")
         self.repondre(self.question(), False)
         self.assertTrue(x.attendre(self.pas_de_question), "the question stayed up")
-        self.assertTrue(self.fenetres("^Erreur de saisie$"), "answering Non closed the box")
+        self.assertTrue(self.fenetres("^Sélectionner un fichier$"), "answering Non closed the dialog")
+        self.touches(dialogue, "Escape")
+        self.attendre_disparition("^Sélectionner un fichier$")
         self.quitter()
 
     def test_file_named_on_the_command_line_with_accents_opens(self):
@@ -446,7 +479,7 @@ ORDRE = ["test_installer_installs_silently_for_the_user_alone",
          "test_fit_reads_a_file_whose_path_has_accents",
          "test_demonstration_recording_is_modelled_and_exported_through_the_save_dialog",
          "test_board_on_com5_is_recorded_and_the_quit_question_asked_during_a_recording",
-         "test_close_request_under_a_message_box_asks_to_quit",
+         "test_close_request_under_a_modal_dialog_asks_to_quit",
          "test_file_named_on_the_command_line_with_accents_opens",
          "test_uninstaller_leaves_nothing_behind"]
 

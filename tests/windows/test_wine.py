@@ -28,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "e2e"))
 import tauvolt_x11 as x  # noqa: E402
@@ -222,22 +223,24 @@ class Wine(x.ProgrammeX11):
 
     # The installed program ----------------------------------------------------------------------
 
-    def demarrer(self, *arguments):
-        """Starts the installed tauvolt.exe in its own folder, as its Start-menu shortcut does."""
+    def demarrer(self, *arguments, dossier=None):
+        """Starts tauvolt.exe in its own folder, as its Start-menu shortcut does: the installed one,
+        or the one in `dossier`."""
         self.tearDown()
-        programme = os.path.join(self.dossier_installe, "tauvolt.exe")
+        dossier = dossier or self.dossier_installe
+        programme = os.path.join(dossier, "tauvolt.exe")
         if not os.path.isfile(programme):
-            self.fail("tauvolt.exe is not installed")
+            self.fail(f"no tauvolt.exe in {dossier}")
         with open(self.sortie, "wb") as journal:
             self.processus = subprocess.Popen([WINE, programme, *arguments], env=self.env, stdout=journal,
-                                              stderr=subprocess.STDOUT, cwd=self.dossier_installe)
+                                              stderr=subprocess.STDOUT, cwd=dossier)
         self.principale = self.attendre_fenetre("^Tauvolt( — .*)?$", lambda f: f.largeur == self.largeur_principale,
                                                 delai=DELAI_WINE)
 
-    def demarrer_demonstration(self):
+    def demarrer_demonstration(self, dossier=None):
         """Starts the Démonstration and waits for the initialisation notice to go: until then the
         notice keeps input from the main window (under Wine the voltage shows a few seconds before)."""
-        self.demarrer("--simulate")
+        self.demarrer("--simulate", dossier=dossier)
         self.assertTrue(x.attendre(lambda: not self.fenetres("^Initialisation"), DELAI_WINE),
                         "the initialisation notice stayed")
 
@@ -475,13 +478,44 @@ class Wine(x.ProgrammeX11):
         self.assertEqual(cles, [])
 
 
+    def test_portable_zip_runs_from_any_folder_and_keeps_its_settings_in_the_user_profile(self):
+        # A pupil's USB stick: the zip unpacked into a folder with accents, nothing installed (the
+        # installation was removed by the scenario before).
+        cle_usb = os.path.join(self.profil, "Clé USB é")
+        with zipfile.ZipFile(os.path.splitext(INSTALLEUR)[0] + ".zip") as z:
+            z.extractall(cle_usb)
+        racines = os.listdir(cle_usb)
+        dossier = cle_usb if "tauvolt.exe" in racines else os.path.join(cle_usb, racines[0])
+        avant = sorted(os.path.relpath(os.path.join(b, f), dossier) for b, _, fs in os.walk(dossier) for f in fs)
+
+        self.demarrer_demonstration(dossier=dossier)
+        self.enregistrer_secondes(10)
+        self.touches(self.principale, "ctrl+m")
+        modelisation = self.attendre_fenetre("^Modélisation$")
+        # "Modèle passant par l'origine", a setting kept between runs.
+        self.cliquer(modelisation, CASE_ORIGINE_FIXE)
+        self.quitter()
+        subprocess.run([WINESERVER, "-w"], env=self.env, check=False)
+
+        apres = sorted(os.path.relpath(os.path.join(b, f), dossier) for b, _, fs in os.walk(dossier) for f in fs)
+        self.assertEqual(apres, avant, "the portable program wrote into its own folder")
+        with open(os.path.join(self.env["WINEPREFIX"], "user.reg"), encoding="latin-1") as f:
+            registre = f.read()
+        section = registre.partition("[Software\\\\Tauvolt\\\\Tauvolt\\\\modelisation]")[2].partition("\n[")[0]
+        self.assertIn('"origine_fixe"="true"', section, "the setting is not in the user's registry key")
+
+
+# The "Modèle passant par l'origine" check box in the Modelling dialog, relative to the dialog.
+CASE_ORIGINE_FIXE = (30, 293)
+
 ORDRE = ["test_installer_installs_silently_for_the_user_alone",
          "test_fit_reads_a_file_whose_path_has_accents",
          "test_demonstration_recording_is_modelled_and_exported_through_the_save_dialog",
          "test_board_on_com5_is_recorded_and_the_quit_question_asked_during_a_recording",
          "test_close_request_under_a_modal_dialog_asks_to_quit",
          "test_file_named_on_the_command_line_with_accents_opens",
-         "test_uninstaller_leaves_nothing_behind"]
+         "test_uninstaller_leaves_nothing_behind",
+         "test_portable_zip_runs_from_any_folder_and_keeps_its_settings_in_the_user_profile"]
 
 
 def load_tests(loader, tests, pattern):

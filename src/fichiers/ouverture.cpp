@@ -76,7 +76,7 @@ ResultatLecture lire(Contexte& ctx, const QString& chemin) {
     std::unique_ptr<QProgressDialog> progression;
     QTimer rafraichir;
     QObject::connect(&rafraichir, &QTimer::timeout, &boucle, [&] {
-        if (progression) progression->setValue(lecture.avancement());
+        if (progression && !progression->wasCanceled()) progression->setValue(lecture.avancement());
     });
     QTimer delai;
     delai.setSingleShot(true);
@@ -91,7 +91,12 @@ ResultatLecture lire(Contexte& ctx, const QString& chemin) {
         progression->setAutoReset(false);
         progression->setMinimumDuration(0);
         progression->setValue(lecture.avancement());
-        QObject::connect(progression.get(), &QProgressDialog::canceled, &boucle, [&lecture] { lecture.annuler(); });
+        // Once cancelled, the box stays hidden while the reader's thread winds down: a value set on
+        // a reset QProgressDialog would show it again.
+        QObject::connect(progression.get(), &QProgressDialog::canceled, &boucle, [&lecture, &rafraichir] {
+            rafraichir.stop();
+            lecture.annuler();
+        });
         progression->show();
         rafraichir.start(50);
     });

@@ -20,6 +20,15 @@ extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.s
 
 namespace {
 
+// Counts the times a watched widget is shown.
+struct Apparitions : QObject {
+    int nombre = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) ++nombre;
+        return false;
+    }
+};
+
 struct ChargementFond : BancFenetre {
     QTemporaryDir dossier;
 
@@ -65,6 +74,8 @@ TEST_F(ChargementFond, AnnulerStopsTheReadingAndLeavesTheCurve) {
     gros.close();
     const QString chemin = gros.fileName();
     regler_delai_progression(std::chrono::milliseconds(0));
+    // The box must not come back while the reader's thread winds down after Annuler.
+    Apparitions apparitions;
     bool vue = false;
     QTimer::singleShot(0, root.get(), [&] {
         QProgressDialog* boite = nullptr;
@@ -77,6 +88,7 @@ TEST_F(ChargementFond, AnnulerStopsTheReadingAndLeavesTheCurve) {
         QPushButton* annuler = boite->findChild<QPushButton*>();
         ASSERT_NE(annuler, nullptr);
         EXPECT_EQ(annuler->text(), QStringLiteral("Annuler"));
+        boite->installEventFilter(&apparitions);
         QTest::mouseClick(annuler, Qt::LeftButton);
     });
     EXPECT_FALSE(charger_fichier(ctx, chemin, 1));
@@ -84,6 +96,7 @@ TEST_F(ChargementFond, AnnulerStopsTheReadingAndLeavesTheCurve) {
     EXPECT_EQ(ctx.etat.mesure_temps1, temps);
     EXPECT_EQ(ctx.etat.mesure_tension1, tensions);
     EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_EQ(apparitions.nombre, 0);
     EXPECT_EQ(root->findChild<QProgressDialog*>(QStringLiteral("progression_lecture")), nullptr);
     // The next load runs as usual.
     dialogues.reponse_question = true;

@@ -435,44 +435,67 @@ Classeur::Issue Classeur::balayer_partie(const QString& partie, bool obligatoire
     return issue;
 }
 
+// The text an element holds itself, what it nests left out: opened at the element's depth,
+// then fed the tokens within it; it closes itself at the element's end. False when the text
+// grows past a cell's.
+class TexteDirect {
+public:
+    using Jeton = fichiers::BalayeurXml::Jeton;
+    void ouvrir(int niveau) {
+        niveau_ = niveau;
+        saut_ = 0;
+    }
+    bool ouvert() const { return niveau_ != 0; }
+    bool jeton(const fichiers::BalayeurXml& x, Jeton j, std::string& s) {
+        const int d = x.profondeur();
+        if (saut_) {
+            if (j == Jeton::Fin && d < saut_) saut_ = 0;
+        } else if (j == Jeton::Fin && d < niveau_) {
+            niveau_ = 0;
+        } else if (j == Jeton::Texte && d == niveau_) {
+            // Bytes are counted, never fewer than the characters, so that nothing Qt's reader
+            // refuses is taken.
+            x.ajouter_texte(s);
+            return qsizetype(s.size()) <= texte_maxi;
+        } else if (j == Jeton::Debut) {
+            saut_ = d;
+        }
+        return true;
+    }
+
+private:
+    int niveau_ = 0, saut_ = 0;
+};
+
 // Gathers the text of a shared string (<si>) or an inline string (<is>) as Xml::texte_riche()
-// does: its <t> runs joined (what they nest left out), phonetic guides (<rPh>) left out. Fed
-// the tokens within the element; false when the text grows past a cell's.
+// does: its <t> runs joined, phonetic guides (<rPh>) left out. Fed the tokens within the
+// element; false when the text grows past a cell's.
 class TexteRiche {
 public:
     using Jeton = fichiers::BalayeurXml::Jeton;
     void commencer(std::string& s) {
         s.clear();
-        niveau_t_ = saut_ = 0;
+        t_.ouvrir(0);
+        saut_ = 0;
     }
     bool jeton(const fichiers::BalayeurXml& x, Jeton j, std::string& s) {
         const int d = x.profondeur();
         if (saut_) {
             if (j == Jeton::Fin && d < saut_) saut_ = 0;
-        } else if (niveau_t_) {
-            if (j == Jeton::Fin && d < niveau_t_)
-                niveau_t_ = 0;
-            else if (j == Jeton::Texte && d == niveau_t_)
-                return ajouter_texte(x, s);
-            else if (j == Jeton::Debut)
-                saut_ = d;
+        } else if (t_.ouvert()) {
+            return t_.jeton(x, j, s);
         } else if (j == Jeton::Debut) {
             if (x.nom() == "rPh")
                 saut_ = d;
             else if (x.nom() == "t")
-                niveau_t_ = d;
+                t_.ouvrir(d);
         }
         return true;
     }
-    // Appends a text token to `s`, within a cell's length: bytes are counted, never fewer than
-    // its characters, so that nothing Qt's reader refuses is taken.
-    static bool ajouter_texte(const fichiers::BalayeurXml& x, std::string& s) {
-        x.ajouter_texte(s);
-        return qsizetype(s.size()) <= texte_maxi;
-    }
 
 private:
-    int niveau_t_ = 0, saut_ = 0;
+    TexteDirect t_;
+    int saut_ = 0;
 };
 
 bool Classeur::balayer_chaines() {
@@ -635,7 +658,8 @@ bool Classeur::balayer_cellules(const Feuille& feuille, F&& cellule) {
     int colonne = 0;
     // The cell being read: its depth (0 outside a cell), its type, which child is being read
     // (<v>, <is>, or one skipped from depth `saut`).
-    int niveau_c = 0, niveau_v = 0, saut = 0;
+    int niveau_c = 0, saut = 0;
+    TexteDirect v;
     bool riche_en_cours = false;
     char type = 0;
     TexteRiche riche;
@@ -691,7 +715,8 @@ bool Classeur::balayer_cellules(const Feuille& feuille, F&& cellule) {
                 type = t == "s" ? 's' : t == "e" ? 'e' : t == "b" ? 'b' : 0;
                 valeur.clear();
                 niveau_c = d;
-                niveau_v = saut = 0;
+                v.ouvrir(0);
+                saut = 0;
                 riche_en_cours = false;
             }
             return true;
@@ -702,14 +727,9 @@ bool Classeur::balayer_cellules(const Feuille& feuille, F&& cellule) {
         }
         if (saut) {
             if (j == Jeton::Fin && d < saut) saut = 0;
-        } else if (niveau_v) {
+        } else if (v.ouvert()) {
             // <v>: its own text, what it nests left out.
-            if (j == Jeton::Fin && d < niveau_v)
-                niveau_v = 0;
-            else if (j == Jeton::Texte && d == niveau_v)
-                return TexteRiche::ajouter_texte(x, valeur);
-            else if (j == Jeton::Debut)
-                saut = d;
+            return v.jeton(x, j, valeur);
         } else if (riche_en_cours) {
             if (j == Jeton::Fin && d <= niveau_c)
                 riche_en_cours = false;
@@ -718,7 +738,7 @@ bool Classeur::balayer_cellules(const Feuille& feuille, F&& cellule) {
         } else if (j == Jeton::Debut) {
             if (x.nom() == "v") {
                 valeur.clear();
-                niveau_v = d;
+                v.ouvrir(d);
             } else if (x.nom() == "is") {
                 riche.commencer(valeur);
                 riche_en_cours = true;

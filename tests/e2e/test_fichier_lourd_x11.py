@@ -87,6 +87,7 @@ class ChargementLourd(x.ProgrammeX11):
         # one would have kept the Exporter menu from opening).
         self.assertEqual(self.exporter_csv(os.path.join(self.dossier, "apres.csv")), TENSIONS)
         self.assertTrue(self.pas_de_question(), "a box came after Annuler")
+        self.assertFalse(self.fenetres(PROGRESSION), "the progress box came back after Annuler")
         self.assertFalse(self.fenetres("^Ouverture impossible$"), "a refusal came after Annuler")
         self.quitter_oui()
 

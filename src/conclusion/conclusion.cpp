@@ -8,20 +8,36 @@
 #include "ui/fenetre_principale.h"
 
 Conclusion::Conclusion(Contexte& ctx, const QString& fichier_serie)
-    : QObject(ctx.root),
-      ctx_(ctx),
-      comparaison_(new FenetreComparaison(ctx, ctx.root)),
-      serie_(new FenetreSerie(ctx, ctx.root, fichier_serie)) {
-    connect(comparaison_, &FenetreComparaison::actualiser_conclusion, this, &Conclusion::actualiser_conclusion);
+    : QObject(ctx.root), ctx_(ctx), fichier_serie_(fichier_serie) {
+    // The typed R and C are in the record from the start: the series compares with them even
+    // before the comparison window is first opened.
+    ctx.etat.saisie_rc = saisie_rc_enregistree();
 }
 
-void Conclusion::comparer_rc() { comparaison_->ouvrir(); }
+FenetreComparaison* Conclusion::comparaison() {
+    // Built at the first request, not at start-up: most runs never open it, and the first frame
+    // does not wait for it.
+    if (!comparaison_) {
+        comparaison_ = new FenetreComparaison(ctx_, ctx_.root);
+        connect(comparaison_, &FenetreComparaison::actualiser_conclusion, this, &Conclusion::actualiser_conclusion);
+    }
+    return comparaison_;
+}
 
-void Conclusion::serie_de_mesures() { serie_->ouvrir(); }
+FenetreSerie* Conclusion::serie() {
+    // Built, and its file read, at the first request (see comparaison()).
+    if (!serie_) serie_ = new FenetreSerie(ctx_, ctx_.root, fichier_serie_);
+    return serie_;
+}
+
+void Conclusion::comparer_rc() { comparaison()->ouvrir(); }
+
+void Conclusion::serie_de_mesures() { serie()->ouvrir(); }
 
 void Conclusion::actualiser_conclusion() {
-    if (comparaison_->isVisible()) comparaison_->actualiser();
-    if (serie_->isVisible()) serie_->actualiser();
+    // A window never built is not shown: nothing to follow.
+    if (comparaison_ && comparaison_->isVisible()) comparaison_->actualiser();
+    if (serie_ && serie_->isVisible()) serie_->actualiser();
 }
 
 void Conclusion::ajouter_a_la_serie() {
@@ -39,7 +55,7 @@ void Conclusion::ajouter_a_la_serie() {
         m.R = c.R;
         m.C = c.C;
         m.date = QDateTime::currentDateTime();
-        serie_->ajouter(m);
+        serie()->ajouter(m);
         return;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The end of the practical: the comparison of tau with R·C and the series of measurements. Both
-// windows are built once at start-up, hidden, and opened from the Modelling dialog. UI thread.
+// windows are built at their first request from the Modelling dialog, then shown and hidden. UI thread.
 
 #include <QObject>
 #include <QString>
@@ -13,8 +13,9 @@ class FenetreSerie;
 class Conclusion : public QObject {
     Q_OBJECT
 public:
-    // Builds the two windows (the series read from `fichier_serie`, see fenetre_serie.h); reads the
-    // typed R and C from the user's settings into the record. Needs ctx.root for fonts and images.
+    // Reads the typed R and C from the user's settings into the record. The two windows (the series
+    // read from `fichier_serie`, see fenetre_serie.h) are built when first asked for; they need
+    // ctx.root for fonts and images.
     Conclusion(Contexte& ctx, const QString& fichier_serie);
 
     void comparer_rc();            // the window comparing tau with R·C
@@ -23,9 +24,13 @@ public:
     void actualiser_conclusion();  // a new fit or new R, C: the open windows follow
 
 private:
+    FenetreComparaison* comparaison();  // the window, built at the first call
+    FenetreSerie* serie();
+
     Contexte& ctx_;
-    FenetreComparaison* comparaison_;
-    FenetreSerie* serie_;
+    QString fichier_serie_;
+    FenetreComparaison* comparaison_ = nullptr;
+    FenetreSerie* serie_ = nullptr;
 };
 
 // A Conclusion owned by the main window.

@@ -102,7 +102,6 @@ FenetreComparaison::FenetreComparaison(Contexte& ctx, QWidget* parent)
     colonne->addWidget(label_verdict);
     colonne->addWidget(btn_fermer_comparaison, 0, Qt::AlignRight);
 
-    ctx.etat.saisie_rc = saisie_rc_enregistree();
     for (QLineEdit* c : {saisie_R, saisie_tolerance_R, saisie_C, saisie_tolerance_C})
         connect(c, &QLineEdit::textEdited, this, [this] { saisie_modifiee(); });
     connect(btn_fermer_comparaison, &QPushButton::clicked, this, &QWidget::hide);

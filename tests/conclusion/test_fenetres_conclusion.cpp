@@ -258,3 +258,29 @@ TEST_F(BancConclusion, TheWorkbookCarriesTheModelOfEachCurveAsTheChartsShowIt) {
     EXPECT_EQ(taus[2].toString(), QStringLiteral("s"));
     EXPECT_EQ(l[QStringLiteral("Loi")].toArray(), (QJsonArray{"charge", "décharge", QJsonValue()}));
 }
+
+TEST_F(BancConclusion, EachWindowIsBuiltAtItsFirstRequestWithTheTypedValuesReadAtStartUp) {
+    EXPECT_EQ(comparaison(), nullptr);
+    EXPECT_EQ(serie(), nullptr);
+    // The typed R and C of an earlier run are in the record at start-up: the series compares
+    // with them before the comparison window was ever opened.
+    QSettings().setValue(QString::fromLatin1(cle_saisie_R), QStringLiteral("47k"));
+    QSettings().setValue(QString::fromLatin1(cle_saisie_C), QStringLiteral("100"));
+    ctx.etat.saisie_rc = SaisieRC{};
+    Conclusion suivante(ctx, fichier);
+    EXPECT_EQ(ctx.etat.saisie_rc.R, QStringLiteral("47k"));
+    EXPECT_EQ(serie(), nullptr);
+
+    modeliser(4.7);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
+    FenetreSerie* f = serie();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->serie().size(), 1u);
+    EXPECT_EQ(f->serie()[0].R, 47e3);
+    EXPECT_EQ(comparaison(), nullptr);
+    // A refit with only the series open: it follows, and no comparison window is made for it.
+    courbe(1, charge(4.9, 4.2));
+    EXPECT_EQ(comparaison(), nullptr);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_serie"), Qt::LeftButton);
+    EXPECT_EQ(root->findChildren<FenetreSerie*>().size(), 1);
+}

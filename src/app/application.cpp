@@ -165,8 +165,8 @@ Application::Application(const OptionsLigneCommande& options, Dialogues* dialogu
     installer_graphique(ctx_, dim_grap_X, dim_grap_Y);
     SousSystemes sous_systemes;
     sous_systemes.courbes = installer_acquisition(ctx_);
-    sous_systemes.options = installer_dial_option(ctx_);
-    sous_systemes.modelisation = installer_modelisation(ctx_);
+    sous_systemes.options = installer_options(ctx_);
+    sous_systemes.modelisation = installer_modelisation_differee(ctx_);
     sous_systemes.conclusion = installer_conclusion(ctx_, fichier_serie_utilisateur());
     sous_systemes.ouverture = installer_ouverture(ctx_);
     sous_systemes.exportation = installer_export(ctx_);

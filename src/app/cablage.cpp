@@ -54,8 +54,9 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
         QObject::connect(f, &FenetrePrincipale::ouvrir_fichier, f, [c](int numero) { ouvrir_fichier(*c, numero); });
         QObject::connect(f, &FenetrePrincipale::charger_fichier, f,
                 [c](const QString& chemin, int numero) { charger_fichier(*c, chemin, numero); });
-        if (s.options) QObject::connect(f, &FenetrePrincipale::option, s.options, &DialOption::option);
-        if (s.modelisation) QObject::connect(f, &FenetrePrincipale::modelisation, s.modelisation, &DialModelisation::modelisation);
+        if (s.options) QObject::connect(f, &FenetrePrincipale::option, s.options, &ReglagesOptions::option);
+        if (s.modelisation)
+            QObject::connect(f, &FenetrePrincipale::modelisation, s.modelisation, &ModelisationDifferee::modelisation);
         if (Application* app = s.application)
             QObject::connect(f, &FenetrePrincipale::fermer_fenetre, f, [app] { app->fermer_fenetre(); });
     }
@@ -63,9 +64,9 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
     // The Options dialog: a set duration moves the time axis's end, kept by the acquisition;
     // applied settings redraw the chart.
     if (s.options) {
-        QObject::connect(s.options, &DialOption::fixer_duree_totale, s.options,
+        QObject::connect(s.options, &ReglagesOptions::fixer_duree_totale, s.options,
                 [c](long long duree) { fixer_duree_totale(*c, duree); });
-        QObject::connect(s.options, &DialOption::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
+        QObject::connect(s.options, &ReglagesOptions::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
     }
 
     // The curve slots ask the model to turn off or forget its range, and its dialog to go or to
@@ -76,21 +77,23 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
         QObject::connect(s.courbes, &EmplacementsCourbes::oublier_plage, s.courbes, [c] { oublier_plage(c->etat); });
     }
     if (s.courbes && s.modelisation) {
-        QObject::connect(s.courbes, &EmplacementsCourbes::cacher_dial_modelisation, s.modelisation, &QWidget::hide);
-        QObject::connect(s.courbes, &EmplacementsCourbes::modelisation, s.modelisation, &DialModelisation::modelisation);
+        QObject::connect(s.courbes, &EmplacementsCourbes::cacher_dial_modelisation, s.modelisation,
+                &ModelisationDifferee::cacher);
+        QObject::connect(s.courbes, &EmplacementsCourbes::modelisation, s.modelisation,
+                &ModelisationDifferee::modelisation);
     }
 
     // The model: the charts, exports, printout and series ask it; its dialog hides the other
     // curve, redraws, and opens the conclusion's windows.
-    if (DialModelisation* m = s.modelisation) {
+    if (ModelisationDifferee* m = s.modelisation) {
         ctx.modele = m;
-        QObject::connect(m, &DialModelisation::masquer_oeil, m, [c](int numero) { masquer_oeil(*c, numero); });
-        QObject::connect(m, &DialModelisation::affiche_graphique, m, [c] { affiche_graphique(*c); });
+        QObject::connect(m, &ModelisationDifferee::masquer_oeil, m, [c](int numero) { masquer_oeil(*c, numero); });
+        QObject::connect(m, &ModelisationDifferee::affiche_graphique, m, [c] { affiche_graphique(*c); });
         if (Conclusion* fin = s.conclusion) {
-            QObject::connect(m, &DialModelisation::actualiser_conclusion, fin, &Conclusion::actualiser_conclusion);
-            QObject::connect(m, &DialModelisation::comparer_rc, fin, &Conclusion::comparer_rc);
-            QObject::connect(m, &DialModelisation::ajouter_a_la_serie, fin, &Conclusion::ajouter_a_la_serie);
-            QObject::connect(m, &DialModelisation::serie_de_mesures, fin, &Conclusion::serie_de_mesures);
+            QObject::connect(m, &ModelisationDifferee::actualiser_conclusion, fin, &Conclusion::actualiser_conclusion);
+            QObject::connect(m, &ModelisationDifferee::comparer_rc, fin, &Conclusion::comparer_rc);
+            QObject::connect(m, &ModelisationDifferee::ajouter_a_la_serie, fin, &Conclusion::ajouter_a_la_serie);
+            QObject::connect(m, &ModelisationDifferee::serie_de_mesures, fin, &Conclusion::serie_de_mesures);
         }
     }
 

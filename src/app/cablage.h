@@ -8,8 +8,8 @@
 struct Contexte;
 class Application;
 class Conclusion;
-class DialModelisation;
-class DialOption;
+class ModelisationDifferee;
+class ReglagesOptions;
 class EmplacementsCourbes;
 class ExportationCourbes;
 class LiaisonInstrument;
@@ -17,9 +17,9 @@ class OuvertureFichiers;
 
 // The subsystems' objects that raise or take requests; any may be null (a test builds a part).
 struct SousSystemes {
-    DialOption* options = nullptr;
+    ReglagesOptions* options = nullptr;
     EmplacementsCourbes* courbes = nullptr;
-    DialModelisation* modelisation = nullptr;
+    ModelisationDifferee* modelisation = nullptr;
     Conclusion* conclusion = nullptr;
     OuvertureFichiers* ouverture = nullptr;
     ExportationCourbes* exportation = nullptr;

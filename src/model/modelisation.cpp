@@ -39,6 +39,8 @@ QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte,
     return c;
 }
 
+bool lire_origine_fixe() { return QSettings().value(QString::fromLatin1(cle_origine_fixe), false).toBool(); }
+
 }  // namespace
 
 DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
@@ -108,7 +110,7 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     case_var_regime = case_a_cocher(contenu, "case_var_regime", QStringLiteral("Identifier les différents régimes"),
                                     res.font_Roboto_14_Normal, {20, 240});
     // The law itself, under the constructions drawn from it; the choice outlives the run.
-    ctx.etat.modele_origine_fixe = QSettings().value(QString::fromLatin1(cle_origine_fixe), false).toBool();
+    ctx.etat.modele_origine_fixe = lire_origine_fixe();
     case_origine_fixe = case_a_cocher(contenu, "case_origine_fixe", QStringLiteral("Modèle passant par l'origine"),
                                       res.font_Roboto_14_Normal, {20, 275});
     case_origine_fixe->setChecked(ctx.etat.modele_origine_fixe);
@@ -307,3 +309,49 @@ DialModelisation* installer_modelisation(Contexte& ctx) {
     ctx.dial_modelisation = dial;
     return dial;
 }
+
+ModelisationDifferee::ModelisationDifferee(Contexte& ctx) : QObject(ctx.root), ctx_(ctx) {
+    // The curves' results read the law from the record before any model is drawn.
+    ctx.etat.modele_origine_fixe = lire_origine_fixe();
+}
+
+DialModelisation* ModelisationDifferee::dialogue() {
+    if (!dial_) {
+        // Only the dialog writes the construction flags and the origin setting, so the dialog
+        // built now starts from what it would have held had it been built at start-up.
+        dial_ = installer_modelisation(ctx_);
+        connect(dial_, &DialModelisation::masquer_oeil, this, &ModelisationDifferee::masquer_oeil);
+        connect(dial_, &DialModelisation::affiche_graphique, this, &ModelisationDifferee::affiche_graphique);
+        connect(dial_, &DialModelisation::actualiser_conclusion, this, &ModelisationDifferee::actualiser_conclusion);
+        connect(dial_, &DialModelisation::comparer_rc, this, &ModelisationDifferee::comparer_rc);
+        connect(dial_, &DialModelisation::ajouter_a_la_serie, this, &ModelisationDifferee::ajouter_a_la_serie);
+        connect(dial_, &DialModelisation::serie_de_mesures, this, &ModelisationDifferee::serie_de_mesures);
+    }
+    return dial_;
+}
+
+void ModelisationDifferee::modelisation() {
+    // An empty active curve opens nothing: no dialog is built for it either.
+    if (ctx_.etat.tensions_actives().empty()) return;
+    dialogue()->modelisation();
+}
+
+void ModelisationDifferee::cacher() {
+    if (dial_) dial_->hide();
+}
+
+bool ModelisationDifferee::calcul_modelisation() { return dialogue()->calcul_modelisation(); }
+
+void ModelisationDifferee::trace_modelisation(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) {
+    ::trace_modelisation(graphique, ctx_.etat, vue, ymax_axe, xmax_axe);
+}
+
+std::vector<ResultatsModele> ModelisationDifferee::resultats_modelisation() const {
+    return ::resultats_modelisation(ctx_.etat);
+}
+
+void ModelisationDifferee::modeliser_plage(double debut, double fin) { dialogue()->modeliser_plage(debut, fin); }
+
+void ModelisationDifferee::modeliser_toute_la_courbe() { dialogue()->modeliser_toute_la_courbe(); }
+
+ModelisationDifferee* installer_modelisation_differee(Contexte& ctx) { return new ModelisationDifferee(ctx); }

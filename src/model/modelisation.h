@@ -3,8 +3,9 @@
 // curve (`modelisation`), the fit step of each redraw (`calcul_modelisation`), the drawing of the
 // model (`trace_modelisation`), the three construction toggles, the choice of the law through the
 // origin (kept between runs in the user's settings), the fit of a range of times or of the whole
-// curve again, closing the dialog and removing the model. The dialog is built once at start-up,
-// hidden, and from then on only shown and hidden. UI thread only.
+// curve again, closing the dialog and removing the model. The dialog is built once, the first time
+// the model is turned on (see ModelisationDifferee), hidden, and from then on only shown and
+// hidden. UI thread only.
 
 #include <QWidget>
 
@@ -86,6 +87,42 @@ private:
 // Builds the dialog (hidden, 550 × 425, centred, transient for ctx.root), reads the origin setting
 // into the record and sets ctx.dial_modelisation. Needs ctx.root for fonts and images.
 DialModelisation* installer_modelisation(Contexte& ctx);
+
+// The model as the program installs it: the answers the charts, exports and series ask for come
+// from the record without any window, and the Modelling dialog is built the first time the model
+// is turned on (Modéliser, a range picked on the detached chart), not at start-up: the first frame
+// does not wait for it. The dialog's requests come out of this object, so that the map of
+// connections makes them once, whether the dialog exists yet or not.
+class ModelisationDifferee : public QObject, public Modele {
+    Q_OBJECT
+public:
+    // Reads the origin setting into the record; builds no window. Owned by ctx.root.
+    explicit ModelisationDifferee(Contexte& ctx);
+    void modelisation();  // DialModelisation::modelisation, the dialog built first
+    void cacher();        // hides the dialog when there is one
+    bool calcul_modelisation() override;  // the dialog's (its labels show the fit)
+    void trace_modelisation(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) override;
+    std::vector<ResultatsModele> resultats_modelisation() const override;
+    void modeliser_plage(double debut, double fin) override;
+    void modeliser_toute_la_courbe() override;
+    DialModelisation* dialogue();  // the dialog, built at the first call
+    bool dialogue_construit() const { return dial_ != nullptr; }
+signals:
+    // DialModelisation's, passed on.
+    void masquer_oeil(int numero);
+    void affiche_graphique();
+    void actualiser_conclusion();
+    void comparer_rc();
+    void ajouter_a_la_serie();
+    void serie_de_mesures();
+
+private:
+    Contexte& ctx_;
+    DialModelisation* dial_ = nullptr;
+};
+
+// A ModelisationDifferee owned by ctx.root.
+ModelisationDifferee* installer_modelisation_differee(Contexte& ctx);
 
 // The key of the origin setting in the application's QSettings (a bool; false when absent).
 inline constexpr const char* cle_origine_fixe = "modelisation/origine_fixe";

@@ -224,9 +224,34 @@ void DialOption::closeEvent(QCloseEvent* e) {
     fermer_dial_option();
 }
 
+namespace {
+void lire_carte_commande_charge(EtatApplication& e) {
+    e.carte_commande_charge = QSettings().value(QString::fromLatin1(cle_carte_commande_charge), false).toBool();
+}
+}  // namespace
+
 DialOption* installer_dial_option(Contexte& ctx) {
-    ctx.etat.carte_commande_charge = QSettings().value(QString::fromLatin1(cle_carte_commande_charge), false).toBool();
+    lire_carte_commande_charge(ctx.etat);
     auto* dial = new DialOption(ctx, ctx.root);
     ctx.dial_option = dial;
     return dial;
 }
+
+ReglagesOptions::ReglagesOptions(Contexte& ctx) : QObject(ctx.root), ctx_(ctx) {
+    // The acquisition reads this setting at every recording, dialog opened or not.
+    lire_carte_commande_charge(ctx.etat);
+}
+
+void ReglagesOptions::option() {
+    if (!dial_) {
+        // Only the Options write the record's settings, so fields filled from it now show what
+        // they would have shown had the dialog been built at start-up.
+        dial_ = new DialOption(ctx_, ctx_.root);
+        ctx_.dial_option = dial_;
+        connect(dial_, &DialOption::affiche_graphique, this, &ReglagesOptions::affiche_graphique);
+        connect(dial_, &DialOption::fixer_duree_totale, this, &ReglagesOptions::fixer_duree_totale);
+    }
+    dial_->option();
+}
+
+ReglagesOptions* installer_options(Contexte& ctx) { return new ReglagesOptions(ctx); }

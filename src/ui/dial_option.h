@@ -1,7 +1,7 @@
 #pragma once
 // The Options dialog `dial_option`: chart title, least interval between recorded samples, set
-// duration, top of the voltage axis and point style. Built once at start-up, then only shown
-// and hidden; the fields keep what the user typed across showings. The checks themselves live
+// duration, top of the voltage axis and point style. Built once, at its first request (see
+// ReglagesOptions), then only shown and hidden; the fields keep what the user typed across showings. The checks themselves live
 // in ui/validation_options.h; this window shows their outcome. UI thread only.
 
 #include <QValidator>
@@ -78,3 +78,25 @@ inline constexpr char cle_carte_commande_charge[] = "carte_commande_charge";
 // ctx.dial_option; first reads carte_commande_charge from the settings kept between runs. Needs
 // ctx.root for the fonts and images.
 DialOption* installer_dial_option(Contexte& ctx);
+
+// The Options as the program installs them: the setting kept between runs is read at start-up,
+// and the dialog is built at the first request only (the first frame does not wait for it). Its
+// requests come out of this object, so that the map of connections makes them once, whether the
+// dialog exists yet or not.
+class ReglagesOptions : public QObject {
+    Q_OBJECT
+public:
+    explicit ReglagesOptions(Contexte& ctx);  // reads carte_commande_charge; builds no window
+    void option();                            // builds the dialog the first time, then DialOption::option
+    DialOption* dialogue() const { return dial_; }  // null until the first request
+signals:
+    void affiche_graphique();                   // DialOption's, passed on
+    void fixer_duree_totale(long long duree);
+
+private:
+    Contexte& ctx_;
+    DialOption* dial_ = nullptr;
+};
+
+// A ReglagesOptions owned by ctx.root.
+ReglagesOptions* installer_options(Contexte& ctx);

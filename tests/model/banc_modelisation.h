@@ -38,7 +38,11 @@ struct BancModelisation : testing::Test {
         installer_graphique(ctx, 9.3, 5.4);
         SousSystemes s;
         s.courbes = installer_acquisition(ctx);
-        s.modelisation = installer_modelisation(ctx);
+        modele = installer_modelisation_differee(ctx);
+        // The program builds the dialog when the model is first turned on; the dialog's own
+        // tests read it from the start.
+        if (dialogue_d_avance()) modele->dialogue();
+        s.modelisation = modele;
         completer(s);
         // Connected as start-up connects them.
         Cablage{ctx, s};
@@ -46,6 +50,10 @@ struct BancModelisation : testing::Test {
     }
     // A fixture that adds subsystems installs them here, before the connections are made.
     virtual void completer(SousSystemes&) {}
+    // False: the dialog is left to be built on demand, as in the program.
+    virtual bool dialogue_d_avance() const { return true; }
+
+    ModelisationDifferee* modele = nullptr;
 
     DialModelisation* dial() const { return static_cast<DialModelisation*>(ctx.dial_modelisation); }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "acquisition/courbes.h"
 #include "commun/enfant.h"
 #include "model/ajustement.h"
 #include "model/banc_modelisation.h"
@@ -483,3 +484,55 @@ TEST_F(ModeliserPlage, NothingDuringARecordingOrOnAnEmptyCurve) {
 }
 
 }  // namespace
+
+// As the program installs it: no dialog until the model is first turned on.
+struct BancModelisationDifferee : BancModelisation {
+    bool dialogue_d_avance() const override { return false; }
+};
+
+TEST_F(BancModelisationDifferee, AnswersWithoutADialogAndBuildsItWhenTheModelIsFirstTurnedOn) {
+    courbe(1, charge(4.9, 4.7));
+    EXPECT_FALSE(modele->dialogue_construit());
+    EXPECT_EQ(ctx.dial_modelisation, nullptr);
+    // What the charts, exports and series ask of the model needs no window, nor does a hiding
+    // request, nor Modéliser over an empty active curve.
+    EXPECT_EQ(ctx.modele, modele);
+    EXPECT_FALSE(ctx.modele->resultats_modelisation().empty());
+    EXPECT_FALSE(ctx.etat.affichage_modelisation);
+    emit ctx.courbes->cacher_dial_modelisation();
+    activer_courbe(ctx, 2);
+    modele->modelisation();
+    EXPECT_FALSE(modele->dialogue_construit());
+    activer_courbe(ctx, 1);
+
+    // A range picked on the detached chart turns the model on: the dialog is built hidden, and
+    // shows that fit when opened.
+    modele->modeliser_plage(0, 20);
+    ASSERT_TRUE(modele->dialogue_construit());
+    DialModelisation* d = dial();
+    ASSERT_EQ(d, modele->dialogue());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
+    EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
+
+    // Its requests reach the program through the map: a tick redraws, the button opens the same dialog.
+    QTest::mouseClick(enfant<QPushButton>(*root, "btn_modelisation_actif"), Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(modele->dialogue(), d);
+    const int elements = elements_modele(ctx.legraphique);
+    QTest::mouseClick(enfant<QCheckBox>(*d, "case_asymptote"), Qt::LeftButton);
+    EXPECT_EQ(ctx.etat.var_asymptote, 1);
+    EXPECT_GT(elements_modele(ctx.legraphique), elements);
+    emit ctx.courbes->cacher_dial_modelisation();
+    EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(BancModelisationDifferee, TheOriginSettingIsInTheRecordBeforeAnyDialog) {
+    QSettings().setValue(QString::fromLatin1(cle_origine_fixe), true);
+    ctx.etat.modele_origine_fixe = false;
+    ModelisationDifferee suivant(ctx);
+    EXPECT_TRUE(ctx.etat.modele_origine_fixe);
+    EXPECT_FALSE(suivant.dialogue_construit());
+    EXPECT_TRUE(enfant<QCheckBox>(*suivant.dialogue(), "case_origine_fixe")->isChecked());
+}

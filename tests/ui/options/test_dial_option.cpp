@@ -427,3 +427,43 @@ TEST_F(BancDialOption, NewIntervalAppliesFromTheNextSampleOfARecording) {
 }
 
 }  // namespace
+
+// As the program installs the Options: the setting read at start-up, the dialog built at the
+// first request, its requests passed on by the object the map connects.
+TEST_F(BancDialOption, InstalledByTheProgramTheDialogWaitsForItsFirstRequest) {
+    QSettings().setValue(QString::fromLatin1(cle_carte_commande_charge), true);
+    Contexte programme;
+    programme.dialogues = &dialogues;
+    FenetrePrincipale fenetre(programme, res, 550, 20, 50);
+    programme.root = &fenetre;
+    installer_acquisition(programme);
+    ReglagesOptions* options = installer_options(programme);
+    EXPECT_TRUE(programme.etat.carte_commande_charge);  // read by every recording, dialog or not
+    EXPECT_EQ(options->dialogue(), nullptr);
+    EXPECT_EQ(programme.dial_option, nullptr);
+    int redessins_programme = 0;
+    long long duree = -1;
+    QObject::connect(options, &ReglagesOptions::affiche_graphique, options, [&] { ++redessins_programme; });
+    QObject::connect(options, &ReglagesOptions::fixer_duree_totale, options, [&](long long d) { duree = d; });
+
+    // The fields show the record as it is at the first request.
+    programme.etat.delta_t = 4;
+    fenetre.show();
+    options->option();
+    DialOption* d = options->dialogue();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(programme.dial_option, d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(enfant<QLineEdit>(*d, "saisie_dt")->text(), QStringLiteral("4"));
+    EXPECT_TRUE(enfant<QCheckBox>(*d, "case_carte")->isChecked());
+
+    enfant<QLineEdit>(*d, "saisie_duree")->setText(QStringLiteral("30"));
+    QTest::mouseClick(enfant<QPushButton>(*d, "btn_valider_option"), Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(redessins_programme, 1);
+    EXPECT_EQ(duree, 30);
+    EXPECT_EQ(programme.etat.valeur_duree_saisie, 30);
+    options->option();
+    EXPECT_EQ(options->dialogue(), d);  // one dialog, shown again
+    EXPECT_TRUE(d->isVisible());
+}

@@ -1,7 +1,8 @@
 // Start-up time of the whole program on the offscreen platform.
 // - BM_DemarrageComplet: the full start-up sequence in-process (screen tier, images and fonts,
-//   main window, chart, dialogs, first discovery pass on the virtual instrument), then showing the
-//   main window and rendering its first frame; the shutdown is outside the timing.
+//   main window, chart, the subsystems and their connections, first discovery pass on the virtual
+//   instrument; the dialogs wait for their first request), then showing the main window and
+//   rendering its first frame; the shutdown is outside the timing.
 // - BM_BonjourQt: the same for a Qt Widgets hello world (one label), the yardstick.
 // - BM_LancementProcessus: starting the executable itself (loading Qt and the libraries) up to
 //   its exit with --help, the part of a start that comes before the sequence above.

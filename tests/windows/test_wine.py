@@ -18,7 +18,6 @@ named by TAUVOLT_INSTALLEUR (CMake passes it).
 
 import csv
 import ctypes
-import glob
 import io
 import json
 import math
@@ -238,11 +237,22 @@ class Wine(x.ProgrammeX11):
                                                 delai=DELAI_WINE)
 
     def demarrer_demonstration(self, dossier=None):
-        """Starts the Démonstration and waits for the initialisation notice to go: until then the
-        notice keeps input from the main window (under Wine the voltage shows a few seconds before)."""
+        """Starts the Démonstration and waits until the virtual voltmeter is ready: the Acquisition
+        button's label drawn in black, which the program does once the initialisation notice has gone
+        and the reader runs. Until then a Space is not a recording (the notice holds the input, the
+        button is off). The main window shows first, and the notice may come seconds later (a program's
+        first start from a new folder is slow under Wine): waiting only for no notice would pass at once."""
         self.demarrer("--simulate", dossier=dossier)
-        self.assertTrue(x.attendre(lambda: not self.fenetres("^Initialisation"), DELAI_WINE),
-                        "the initialisation notice stayed")
+        self.assertTrue(x.attendre(self.acquisition_offerte, DELAI_WINE),
+                        "the Acquisition button was never offered (the voltmeter is not ready)")
+        self.assertFalse(self.fenetres("^Initialisation"), "the initialisation notice stayed")
+
+    def acquisition_offerte(self):
+        """Whether the Acquisition button's label is drawn, in black (grey while it is off): some pixels
+        pure black, most of them the window's background (an undrawn window is black throughout)."""
+        pixels = self.image(self.principale, LIBELLE_ACQUISITION)
+        noirs = sum(1 for i in range(0, len(pixels), 4) if pixels[i:i + 3] == b"\0\0\0")
+        return 20 <= noirs < len(pixels) // 8
 
     def zone_etat(self):
         """The status bar's left text ("Acquisition arrêtée", "Acquisition en cours...")."""
@@ -478,8 +488,6 @@ class Wine(x.ProgrammeX11):
         self.assertEqual(cles, [])
 
 
-    @unittest.skip("after the other scenarios, the portable Démonstration's recording started but its clock "
-                   "never moved (alone after install and uninstall it passes); not understood yet")
     def test_portable_zip_runs_from_any_folder_and_keeps_its_settings_in_the_user_profile(self):
         # A pupil's USB stick: the zip unpacked into a folder with accents, nothing installed (the
         # installation was removed by the scenario before).
@@ -507,6 +515,8 @@ class Wine(x.ProgrammeX11):
         self.assertIn('"origine_fixe"="true"', section, "the setting is not in the user's registry key")
 
 
+# The Acquisition button's label ("Acquisition" under its icon), relative to the main window.
+LIBELLE_ACQUISITION = (60, 824, 105, 22)
 # The "Modèle passant par l'origine" check box in the Modelling dialog, relative to the dialog.
 CASE_ORIGINE_FIXE = (30, 293)
 

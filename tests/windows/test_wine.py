@@ -50,6 +50,19 @@ int wmain(int argc, wchar_t** argv) {
     return PostMessageW(fenetre, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 """
+# One that prints the DPI awareness of a window found by its title, as Windows keeps it for the
+# window (0 unaware, 1 system, 2 per monitor), asked from outside the program that made it.
+CONSCIENCE_DPI = r"""
+#include <windows.h>
+#include <cstdio>
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) return 2;
+    HWND fenetre = FindWindowW(nullptr, argv[1]);
+    if (!fenetre) return 3;
+    std::printf("%d\n", static_cast<int>(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(fenetre))));
+    return 0;
+}
+"""
 # The characters typed into the dialogs beyond the US keyboard's.
 ACCENTS = "éèàç"
 TENSIONS = [0.10, 1.20, 1.80, 2.30]  # what enregistrer_courbe records
@@ -222,16 +235,17 @@ class Wine(x.ProgrammeX11):
 
     # The installed program ----------------------------------------------------------------------
 
-    def demarrer(self, *arguments, dossier=None):
+    def demarrer(self, *arguments, dossier=None, environnement=None):
         """Starts tauvolt.exe in its own folder, as its Start-menu shortcut does: the installed one,
-        or the one in `dossier`."""
+        or the one in `dossier`; `environnement` adds variables."""
         self.tearDown()
         dossier = dossier or self.dossier_installe
         programme = os.path.join(dossier, "tauvolt.exe")
         if not os.path.isfile(programme):
             self.fail(f"no tauvolt.exe in {dossier}")
         with open(self.sortie, "wb") as journal:
-            self.processus = subprocess.Popen([WINE, programme, *arguments], env=self.env, stdout=journal,
+            self.processus = subprocess.Popen([WINE, programme, *arguments], env={**self.env, **(environnement or {})},
+                                              stdout=journal,
                                               stderr=subprocess.STDOUT, cwd=dossier)
         self.principale = self.attendre_fenetre("^Tauvolt( — .*)?$", lambda f: f.largeur == self.largeur_principale,
                                                 delai=DELAI_WINE)
@@ -338,19 +352,32 @@ class Wine(x.ProgrammeX11):
         code = self.attendre_fin(x.DELAI)
         self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
 
+    def outil_windows(self, nom, source):
+        """A small Windows program of the scenarios, built once per run with MinGW."""
+        programme = os.path.join(self.racine, nom + ".exe")
+        if not os.path.isfile(programme):
+            fichier = os.path.join(self.racine, nom + ".cpp")
+            with open(fichier, "w") as f:
+                f.write(source)
+            subprocess.run(["x86_64-w64-mingw32-g++-posix", "-municode", "-O2", "-static", "-D_WIN32_WINNT=0x0A00",
+                            "-DWINVER=0x0A00", "-o", programme, fichier], check=True)
+        return programme
+
     def poster_wm_close(self, titre):
         """Posts WM_CLOSE to the top-level window titled `titre`, as another program or the taskbar
         does. A close request through the X server would not do here: Wine, like Windows for a
         window's close button, ignores it while a modal box has disabled the window."""
-        programme = os.path.join(self.racine, "poster_wm_close.exe")
-        if not os.path.isfile(programme):
-            source = os.path.join(self.racine, "poster_wm_close.cpp")
-            with open(source, "w") as f:
-                f.write(POSTER_WM_CLOSE)
-            subprocess.run(["x86_64-w64-mingw32-g++-posix", "-municode", "-O2", "-static", "-o", programme, source],
-                           check=True)
-        r = subprocess.run([WINE, programme, titre], env=self.env, capture_output=True, timeout=DELAI_WINE)
+        r = subprocess.run([WINE, self.outil_windows("poster_wm_close", POSTER_WM_CLOSE), titre], env=self.env,
+                           capture_output=True, timeout=DELAI_WINE)
         self.assertEqual(r.returncode, 0, f"WM_CLOSE not posted to {titre!r} ({r.returncode})")
+
+    def conscience_dpi(self, fenetre):
+        """The DPI awareness Windows keeps for that window of the program."""
+        titre = self.xdotool("getwindowname", fenetre.id).rstrip("\n")
+        r = subprocess.run([WINE, self.outil_windows("conscience_dpi", CONSCIENCE_DPI), titre], env=self.env,
+                           capture_output=True, timeout=DELAI_WINE)
+        self.assertEqual(r.returncode, 0, f"no window {titre!r} ({r.returncode})")
+        return int(r.stdout)
 
     def fichiers_hors_profil(self):
         """Every file under C:\\ outside the users' folders and Windows' own: what an installer
@@ -466,14 +493,38 @@ class Wine(x.ProgrammeX11):
         self.attendre_disparition("^Sélectionner un fichier$")
         self.quitter()
 
-    def test_file_named_on_the_command_line_with_accents_opens(self):
+    def test_file_named_on_the_command_line_with_accents_opens_in_a_dpi_aware_window(self):
         fichier = os.path.join(self.mesures, "décharge é.csv")
         with open(fichier, "w", encoding="utf-8") as f:
             for i in range(21):
                 f.write(f"{i};{5 * math.exp(-i / 4.7):.4f}\n")
-        self.demarrer(self.chemin_windows(fichier))
+        # Wine's relay channel writes each call of the functions named in its registry key, with its
+        # arguments and result, into the program's output: the DPI declaration and window creations.
+        r = subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\Debug", "/v", "RelayInclude", "/d",
+                            "shcore.SetProcessDpiAwareness;user32.CreateWindowExW", "/f"],
+                           env=self.env, capture_output=True, timeout=DELAI_WINE)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.demarrer(self.chemin_windows(fichier), environnement={"WINEDEBUG": "-all,+relay"})
         # The title names the file the curve was read from.
-        self.attendre_fenetre("^Tauvolt — .*décharge é", quoi="the file's name is not in the title")
+        fenetre = self.attendre_fenetre("^Tauvolt — .*décharge é", quoi="the file's name is not in the title")
+
+        # The process declares itself system-DPI-aware (1) before its first window.
+        with open(self.sortie, encoding="utf-8", errors="replace") as f:
+            appels = [ligne.split(":", 1)[1] for ligne in f if ":Call " in ligne or ":Ret  shcore" in ligne]
+        premiere_fenetre = next((i for i, a in enumerate(appels) if a.startswith("Call user32.CreateWindowExW")),
+                                len(appels))
+        declarations = [a for a in appels[:premiere_fenetre] if a.startswith("Call shcore.SetProcessDpiAwareness")]
+        self.assertEqual([a.split(" ret=")[0] for a in declarations], ["Call shcore.SetProcessDpiAwareness(00000001)"],
+                         appels[:premiere_fenetre + 1])
+        self.assertLess(premiere_fenetre, len(appels), "no window creation seen")
+        # And its window is DPI-aware. Wine makes every process per-monitor aware (2) from its start
+        # and so refuses the declaration (E_ACCESSDENIED, which the program does not look at); on
+        # Windows a program without a manifest starts unaware, and the declaration gives 1.
+        conscience = self.conscience_dpi(fenetre)
+        resultat = next(a for a in appels if a.startswith("Ret  shcore.SetProcessDpiAwareness"))
+        print(f"[DPI under Wine: {resultat.split(' ret=')[0].strip()}, window awareness {conscience}]",
+              file=sys.stderr)
+        self.assertIn(conscience, (1, 2), "the window is not DPI-aware")
         self.quitter()
 
     def test_uninstaller_leaves_nothing_behind(self):
@@ -525,7 +576,7 @@ ORDRE = ["test_installer_installs_silently_for_the_user_alone",
          "test_demonstration_recording_is_modelled_and_exported_through_the_save_dialog",
          "test_board_on_com5_is_recorded_and_the_quit_question_asked_during_a_recording",
          "test_close_request_under_a_modal_dialog_asks_to_quit",
-         "test_file_named_on_the_command_line_with_accents_opens",
+         "test_file_named_on_the_command_line_with_accents_opens_in_a_dpi_aware_window",
          "test_uninstaller_leaves_nothing_behind",
          "test_portable_zip_runs_from_any_folder_and_keeps_its_settings_in_the_user_profile"]
 

@@ -8,8 +8,11 @@ private Xvfb, in one Wine prefix made for the run, in this order:
 - the board on COM5 (a socat pseudo-terminal mapped in the prefix's dosdevices): a recording from it,
   exported and read back, then the quit question during a recording, answered Non then Oui;
 - the quit question asked from under a modal message box;
-- a file whose path has accents, given on the command line, opens in the window;
-- the uninstaller leaves nothing behind.
+- a file whose path has accents, given on the command line, opens in the window, and the program
+  declares itself DPI-aware before its first window (Wine's relay channel), its window aware;
+- the uninstaller leaves nothing behind;
+- the portable zip, unpacked into a folder with accents, runs the Démonstration and keeps its
+  settings in the user's registry key, writing nothing beside itself.
 
 Screenshots of the main window, a recording and the Modelling dialog are kept in TAUVOLT_CAPTURES
 to be looked at. The packages are the ones `scripts/windows paquets` made in the build folder,

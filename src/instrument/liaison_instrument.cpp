@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "core/contexte.h"
+#include "instrument/enumeration_memorisee.h"
 #include "instrument/file_ui.h"
 #include "instrument/liaison_simulee.h"
 #include "instrument/notices.h"
@@ -14,7 +15,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-AccesPorts acces_reels() { return {enumerer_ports_serie, ouvrir_port_serie}; }
+// The ports listed again only when the devices folder changes (see EnumerationMemorisee).
+AccesPorts acces_reels() {
+    auto enumeration = std::make_shared<EnumerationMemorisee>(
+        enumerer_ports_serie, [] { return empreinte_terminaux(QStringLiteral("/dev")); });
+    return {[enumeration] { return (*enumeration)(); }, ouvrir_port_serie};
+}
 
 // The virtual instrument: a bench at rest whose switch each recording throws.
 AccesPorts acces_simules(std::shared_ptr<std::atomic<bool>> armement) {

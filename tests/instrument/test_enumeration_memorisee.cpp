@@ -44,6 +44,9 @@ TEST(EnumerationMemorisee, ListsAgainOnlyWhenTheDevicesChangeOrTheListIsOld) {
 }
 
 TEST(EnumerationMemorisee, TheFingerprintFollowsTheTerminalEntriesOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no devices folder: its ports are listed at every pass";
+#endif
     QTemporaryDir dossier;
     const auto creer = [&](const QString& nom) {
         QFile f(dossier.filePath(nom));

@@ -257,44 +257,29 @@ private:
     int profondeur_ = 0;
 };
 
-// The shared strings, packed: one UTF-16 buffer and where each string starts, so that a million
-// empty strings cost 4 MB rather than the tens of bytes of a QString each.
-class Chaines {
+// The shared strings, packed: one buffer and where each string starts, so that a million empty
+// strings cost 4 MB rather than the tens of bytes of a string each. Qt's reader keeps them in
+// UTF-16 (QString, QStringView), the scanner in UTF-8 (std::string, std::string_view).
+template <typename Texte, typename Vue>
+class ChainesTassees {
 public:
-    void ajouter(const QString& s) {
-        debuts_.push_back(quint32(texte_.size()));
-        texte_ += s;
-    }
-    std::size_t size() const { return debuts_.size(); }
-    QStringView operator[](std::size_t i) const {
-        const qsizetype debut = debuts_[i];
-        const qsizetype fin = i + 1 < debuts_.size() ? qsizetype(debuts_[i + 1]) : texte_.size();
-        return QStringView(texte_).sliced(debut, fin - debut);
-    }
-
-private:
-    QString texte_;  // at most a part's size, well within 32 bits
-    std::vector<quint32> debuts_;
-};
-
-// The same over UTF-8, for the scanner.
-class Chaines8 {
-public:
-    void ajouter(std::string_view s) {
+    void ajouter(Vue s) {
         debuts_.push_back(quint32(texte_.size()));
         texte_.append(s);
     }
     std::size_t size() const { return debuts_.size(); }
-    std::string_view operator[](std::size_t i) const {
+    Vue operator[](std::size_t i) const {
         const std::size_t debut = debuts_[i];
-        const std::size_t fin = i + 1 < debuts_.size() ? std::size_t(debuts_[i + 1]) : texte_.size();
-        return std::string_view(texte_).substr(debut, fin - debut);
+        const std::size_t fin = i + 1 < debuts_.size() ? std::size_t(debuts_[i + 1]) : std::size_t(texte_.size());
+        return Vue(texte_.data() + debut, static_cast<typename Vue::size_type>(fin - debut));
     }
 
 private:
-    std::string texte_;
+    Texte texte_;  // at most a part's size, well within 32 bits
     std::vector<quint32> debuts_;
 };
+using Chaines = ChainesTassees<QString, QStringView>;
+using Chaines8 = ChainesTassees<std::string, std::string_view>;
 
 // A whole number as QString::toLongLong reads it: digits alone are read here, anything else
 // (a sign, blanks, more digits than 18) by Qt itself.

@@ -253,7 +253,7 @@ void FenetreDetachee::installer_outils(int courbe_active) {
     etiquettes->suivre_curseurs(curseurs);
     connect(curseurs, &Curseurs::deplaces, etiquettes, &EtiquettesDetache::disposer_curseurs);
     etiquettes->suivre_modele(lignes_modele());
-    navigation = new Navigation(graphique, curseurs);
+    navigation = new Navigation(graphique, curseurs, info);
 }
 
 void FenetreDetachee::tracer_modele() {
@@ -318,7 +318,7 @@ void FenetreDetachee::imprimer() {
 
 bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
     imprimante.setPageOrientation(QPageLayout::Landscape);
-    cacher_info_graphique(graphique);
+    info->cacher();
     QCPPainter peintre;
     if (!peintre.begin(&imprimante)) return false;
     // The header line (title, date and time) at the top, the model's results at the bottom; the
@@ -438,7 +438,7 @@ FenetreDetachee* detacher_graphique(Contexte& ctx) {
 
     fenetre->tracer_modele();
 
-    attacher_info_graphique(plot);
+    fenetre->info = new InfoGraphique(plot);
     fenetre->installer_outils(e.focus_courbe1 ? 1 : 2);
     plot->replot(QCustomPlot::rpImmediateRefresh);
     return fenetre;

@@ -19,6 +19,7 @@
 
 class Curseurs;
 class EtiquettesDetache;
+class InfoGraphique;
 class Navigation;
 class QAction;
 class QCPAbstractItem;
@@ -79,6 +80,7 @@ private:
     Curseurs* curseurs = nullptr;      // children of graphique
     Navigation* navigation = nullptr;
     EtiquettesDetache* etiquettes = nullptr;
+    InfoGraphique* info = nullptr;  // the hover read-out ("info_graphique")
     QAction* action_enregistrer = nullptr;
     QAction* action_copier = nullptr;
     QAction* action_imprimer = nullptr;

@@ -59,7 +59,7 @@ void effacer_ajouts(QCustomPlot* plot, const GraphiquePrincipal& o) {
         QCPAbstractPlottable* p = plot->plottable(i);
         if (p != o.courbe(1) && p != o.courbe(2)) plot->removePlottable(p);
     }
-    const QCPItemText* etiquette = etiquette_info_graphique(plot, false);
+    const QCPItemText* etiquette = o.info()->etiquette(false);
     for (int i = plot->itemCount() - 1; i >= 0; --i) {
         QCPAbstractItem* item = plot->item(i);
         if (item != etiquette) plot->removeItem(item);
@@ -96,13 +96,14 @@ void redessiner(Contexte& ctx, bool apres_echantillon) {
     if (e.affichage_modelisation && ctx.modele && ctx.modele->calcul_modelisation())
         ctx.modele->trace_modelisation(plot, Vue::Principale, axes.ymax_axe, axes.xmax_axe);
 
-    attacher_info_graphique(plot);
+    o->info()->cacher_avant_trace();
     plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 }  // namespace
 
-GraphiquePrincipal::GraphiquePrincipal(QCustomPlot* plot) : QObject(plot), plot_(plot) {}
+GraphiquePrincipal::GraphiquePrincipal(QCustomPlot* plot)
+    : QObject(plot), plot_(plot), info_(new InfoGraphique(plot)) {}
 
 void GraphiquePrincipal::poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2) {
     traces_[0] = Trace{courbe1};

@@ -11,6 +11,7 @@
 
 #include "core/contexte.h"
 
+class InfoGraphique;
 class QCPGraph;
 class QCPTextElement;
 
@@ -22,6 +23,7 @@ public:
     explicit GraphiquePrincipal(QCustomPlot* plot);
 
     QCustomPlot* plot() const { return plot_; }
+    InfoGraphique* info() const { return info_; }  // the hover read-out, a child of the plot
     QCPGraph* courbe(int numero) const { return traces_[numero == 1 ? 0 : 1].graphe; }
     void poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2);
 
@@ -49,6 +51,7 @@ private:
     };
 
     QCustomPlot* plot_;
+    InfoGraphique* info_;
     std::array<Trace, 2> traces_;
 };
 

@@ -15,84 +15,79 @@
 namespace {
 
 const QString nom_calque = QStringLiteral("info_graphique");
-const QString nom_survol = QStringLiteral("info_graphique_survol");
 constexpr double rayon_px = 8;  // how near the pointer must come to a point
 
-// Lives as a child of the plot: watches its mouse moves and owns the label.
-class Survol : public QObject {
-public:
-    explicit Survol(QCustomPlot* graphique) : QObject(graphique), graphique_(graphique) {
-        setObjectName(nom_survol);
-        graphique->setMouseTracking(true);
-        graphique->installEventFilter(this);
-        // The label and its layer are made on the first hover that picks a point: a layer with its
-        // own paint buffer costs a plot-sized image, allocated and cleared at every full replot,
-        // which a chart never hovered has no use for. That first hover replots the whole chart
-        // once (the new buffer is still blank); later ones repaint the label's layer alone.
-    }
+}  // namespace
 
-    QCPItemText* etiquette(bool creer) {
-        if (!etiquette_ && creer) {
-            QCPLayer* calque = graphique_->layer(nom_calque);
-            if (!calque) {
-                graphique_->addLayer(nom_calque, graphique_->layer(graphique_->layerCount() - 1),
-                                     QCustomPlot::limAbove);
-                calque = graphique_->layer(nom_calque);
-                calque->setMode(QCPLayer::lmBuffered);
-            }
-            auto* e = new QCPItemText(graphique_);
-            e->setLayer(calque);
-            e->setClipToAxisRect(false);
-            e->position->setType(QCPItemPosition::ptAbsolute);
-            e->setTextAlignment(Qt::AlignLeft);
-            e->setPadding(QMargins(6, 4, 6, 4));
-            QColor fond(0xEB, 0xE8, 0x38);
-            fond.setAlphaF(0.7f);
-            e->setBrush(QBrush(fond));
-            QColor bord(Qt::black);
-            bord.setAlphaF(0.7f);
-            e->setPen(QPen(bord));
-            // The application's family, as everywhere else, rather than the plot widget's font.
-            QFont police(QStringLiteral("Roboto"));
-            police.setPixelSize(13);
-            e->setFont(police);
-            e->setSelectable(false);
-            e->setVisible(false);
-            etiquette_ = e;
+InfoGraphique::InfoGraphique(QCustomPlot* graphique) : QObject(graphique), graphique_(graphique) {
+    setObjectName(QStringLiteral("info_graphique"));
+    graphique->setMouseTracking(true);
+    graphique->installEventFilter(this);
+    // The label and its layer are made on the first hover that picks a point: a layer with its
+    // own paint buffer costs a plot-sized image, allocated and cleared at every full replot,
+    // which a chart never hovered has no use for. That first hover replots the whole chart
+    // once (the new buffer is still blank); later ones repaint the label's layer alone.
+}
+
+QCPItemText* InfoGraphique::etiquette(bool creer) {
+    if (!etiquette_ && creer) {
+        QCPLayer* calque = graphique_->layer(nom_calque);
+        if (!calque) {
+            graphique_->addLayer(nom_calque, graphique_->layer(graphique_->layerCount() - 1), QCustomPlot::limAbove);
+            calque = graphique_->layer(nom_calque);
+            calque->setMode(QCPLayer::lmBuffered);
         }
-        return etiquette_;
+        auto* e = new QCPItemText(graphique_);
+        e->setLayer(calque);
+        e->setClipToAxisRect(false);
+        e->position->setType(QCPItemPosition::ptAbsolute);
+        e->setTextAlignment(Qt::AlignLeft);
+        e->setPadding(QMargins(6, 4, 6, 4));
+        QColor fond(0xEB, 0xE8, 0x38);
+        fond.setAlphaF(0.7f);
+        e->setBrush(QBrush(fond));
+        QColor bord(Qt::black);
+        bord.setAlphaF(0.7f);
+        e->setPen(QPen(bord));
+        // The application's family, as everywhere else, rather than the plot widget's font.
+        QFont police(QStringLiteral("Roboto"));
+        police.setPixelSize(13);
+        e->setFont(police);
+        e->setSelectable(false);
+        e->setVisible(false);
+        etiquette_ = e;
     }
+    return etiquette_;
+}
 
-    bool survoler(QPointF pixel);
-
-    void cacher() {
-        if (etiquette_ && etiquette_->visible()) {
-            etiquette_->setVisible(false);
-            rafraichir();
-        }
+void InfoGraphique::cacher() {
+    if (etiquette_ && etiquette_->visible()) {
+        etiquette_->setVisible(false);
+        rafraichir();
     }
+}
 
-protected:
-    bool eventFilter(QObject* objet, QEvent* evenement) override {
-        if (objet == graphique_) {
-            // Not while a drag pans the view or moves a cursor.
-            if (evenement->type() == QEvent::MouseMove &&
-                !(static_cast<QMouseEvent*>(evenement)->buttons() & Qt::LeftButton))
-                survoler(static_cast<QMouseEvent*>(evenement)->position());
-            else if (evenement->type() == QEvent::Leave)
-                cacher();
-        }
-        return false;
+void InfoGraphique::cacher_avant_trace() {
+    if (etiquette_) etiquette_->setVisible(false);
+}
+
+bool InfoGraphique::eventFilter(QObject* objet, QEvent* evenement) {
+    if (objet == graphique_) {
+        // Not while a drag pans the view or moves a cursor.
+        if (evenement->type() == QEvent::MouseMove &&
+            !(static_cast<QMouseEvent*>(evenement)->buttons() & Qt::LeftButton))
+            survoler(static_cast<QMouseEvent*>(evenement)->position());
+        else if (evenement->type() == QEvent::Leave)
+            cacher();
     }
+    return false;
+}
 
-private:
-    void rafraichir() {
-        if (QCPLayer* calque = etiquette_ ? etiquette_->layer() : nullptr) calque->replot();
-    }
+void InfoGraphique::rafraichir() {
+    if (QCPLayer* calque = etiquette_ ? etiquette_->layer() : nullptr) calque->replot();
+}
 
-    QCustomPlot* graphique_;
-    QPointer<QCPItemText> etiquette_;
-};
+namespace {
 
 struct PointProche {
     double cle = 0, valeur = 0, distance2 = std::numeric_limits<double>::infinity();
@@ -125,7 +120,9 @@ void chercher(QCPAbstractPlottable* p, QPointF pixel, PointProche& meilleur) {
     }
 }
 
-bool Survol::survoler(QPointF pixel) {
+}  // namespace
+
+bool InfoGraphique::survoler(QPointF pixel) {
     PointProche meilleur;
     for (int i = 0; i < graphique_->plottableCount(); ++i) {
         QCPAbstractPlottable* p = graphique_->plottable(i);
@@ -163,37 +160,7 @@ bool Survol::survoler(QPointF pixel) {
     return true;
 }
 
-Survol* survol(QCustomPlot* graphique) {
-    return graphique ? graphique->findChild<Survol*>(nom_survol, Qt::FindDirectChildrenOnly) : nullptr;
-}
-
-}  // namespace
-
 QString texte_info_graphique(double t, double u) {
     return QStringLiteral("Temps : ") + texte_decimales(t, 1) + QStringLiteral(" s\nTension : ") +
            texte_decimales(u, 2) + QStringLiteral(" V");
-}
-
-void attacher_info_graphique(QCustomPlot* graphique) {
-    if (!graphique) return;
-    if (Survol* s = survol(graphique)) {
-        // The caller replots next; hiding now avoids a second render.
-        if (QCPItemText* e = s->etiquette(false)) e->setVisible(false);
-        return;
-    }
-    new Survol(graphique);
-}
-
-bool survoler_info_graphique(QCustomPlot* graphique, QPointF pixel) {
-    Survol* s = survol(graphique);
-    return s && s->survoler(pixel);
-}
-
-void cacher_info_graphique(QCustomPlot* graphique) {
-    if (Survol* s = survol(graphique)) s->cacher();
-}
-
-QCPItemText* etiquette_info_graphique(QCustomPlot* graphique, bool creer) {
-    Survol* s = survol(graphique);
-    return s ? s->etiquette(creer) : nullptr;
 }

@@ -14,10 +14,11 @@ constexpr double facteur_touche = 0.8;  // one Ctrl+plus zooms in by this factor
 
 }  // namespace
 
-Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
+Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs, InfoGraphique* info)
     : QObject(graphique),
       graphique_(graphique),
       curseurs_(curseurs),
+      info_(info),
       x_initial_(graphique->xAxis->range()),
       y_initial_(graphique->yAxis->range()) {
     setObjectName(QStringLiteral("navigation"));
@@ -32,8 +33,7 @@ Navigation::Navigation(QCustomPlot* graphique, Curseurs* curseurs)
     connect(&repos_, &QTimer::timeout, this, &Navigation::au_repos);
     // The hover read-out names a point of the view it was shown in.
     for (QCPAxis* axe : {graphique->xAxis, graphique->yAxis})
-        connect(axe, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-                [this] { cacher_info_graphique(graphique_); });
+        connect(axe, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &Navigation::cacher_info);
     graphique->installEventFilter(this);
 }
 
@@ -45,6 +45,10 @@ void Navigation::en_mouvement() {
         graphique_->setNotAntialiasedElements(QCP::aeAll);
     }
     repos_.start();
+}
+
+void Navigation::cacher_info() {
+    if (info_) info_->cacher();
 }
 
 void Navigation::au_repos() {
@@ -95,7 +99,7 @@ bool Navigation::eventFilter(QObject* objet, QEvent* evenement) {
             if (souris->button() != Qt::LeftButton) return false;
             // The plot keeps its settings aside as the drag starts: they must be its own.
             au_repos();
-            cacher_info_graphique(graphique_);
+            cacher_info();
             curseur_glisse_ = curseurs_ ? curseurs_->sous_pointeur(souris->position()) : std::nullopt;
             if (curseur_glisse_) {
                 curseurs_->selectionner(*curseur_glisse_);

@@ -4,10 +4,11 @@
 // a left-button drag in the plotting area pans the view, drawn without antialiasing while the
 // button is down. A burst of wheel notches or zoom keys is drawn without antialiasing too, in full
 // quality again once the view has rested for `repos_ms` (or at once when a drag starts or the
-// first view comes back), with the plot's own settings restored exactly. A drag that starts on a measuring cursor moves the cursor instead. Items placed
-// in data units (model, overlays, cursors) follow the axes by themselves; the texts are placed
-// anew for each view by the chart's EtiquettesDetache. The first view is restored exactly. Owned
-// by the plot (a child QObject); UI thread only.
+// first view comes back), with the plot's own settings restored exactly. A drag that starts on a
+// measuring cursor moves the cursor instead. Items placed in data units (model, overlays, cursors)
+// follow the axes by themselves; the texts are placed anew for each view by the chart's
+// EtiquettesDetache, and the hover read-out goes as soon as the view moves. The first view is
+// restored exactly. Owned by the plot (a child QObject); UI thread only.
 
 #include <qcustomplot.h>
 
@@ -19,13 +20,14 @@
 #include <utility>
 
 class Curseurs;
+class InfoGraphique;
 
 class Navigation : public QObject {
     Q_OBJECT
 public:
     // Takes the plot's current ranges as the first view and turns the interactions on. `curseurs`
-    // may be null.
-    Navigation(QCustomPlot* graphique, Curseurs* curseurs);
+    // and `info`, the hover read-out hidden whenever the view moves, may be null.
+    Navigation(QCustomPlot* graphique, Curseurs* curseurs, InfoGraphique* info);
 
     // Zoom in or out by one step around the middle of the plotting area.
     void zoom_avant();
@@ -45,9 +47,11 @@ private:
     void zoomer(double facteur);
     void en_mouvement();  // drawn rough from now until the view rests
     void au_repos();      // the plot's own antialiasing back, drawn once more if it was rough
+    void cacher_info();   // the read-out names a point of the view it was shown in
 
     QCustomPlot* graphique_;
     QPointer<Curseurs> curseurs_;
+    QPointer<InfoGraphique> info_;
     QCPRange x_initial_, y_initial_;
     std::optional<int> curseur_glisse_;  // the cursor a left-button drag moves
     QTimer repos_;

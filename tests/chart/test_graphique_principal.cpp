@@ -103,7 +103,7 @@ TEST_F(BancGraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
     modele.ajouter_au_graphique = true;
     const auto& traces = modele.traces;
     affiche_graphique(ctx);
-    ASSERT_NE(etiquette_info_graphique(g), nullptr);  // made as by a first hover
+    ASSERT_NE(ctx.graphique->info()->etiquette(), nullptr);  // made as by a first hover
     affiche_graphique(ctx);
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[1].graphique, g);
@@ -123,10 +123,10 @@ TEST_F(BancGraphiquePrincipal, HoverShowsTheReadOutOfADrawnPoint) {
     charge_decharge(ctx.etat, 20);
     affiche_graphique(ctx);
     const double t = 3.0, u = ctx.etat.mesure_tension1[6];
-    EXPECT_TRUE(survoler_info_graphique(ctx.legraphique, courbe(1)->coordsToPixels(t, u)));
-    EXPECT_EQ(etiquette_info_graphique(ctx.legraphique)->text(), texte_info_graphique(t, u));
+    EXPECT_TRUE(ctx.graphique->info()->survoler(courbe(1)->coordsToPixels(t, u)));
+    EXPECT_EQ(ctx.graphique->info()->etiquette()->text(), texte_info_graphique(t, u));
     affiche_graphique(ctx);
-    EXPECT_FALSE(etiquette_info_graphique(ctx.legraphique)->visible());
+    EXPECT_FALSE(ctx.graphique->info()->etiquette()->visible());
 }
 
 TEST_F(BancGraphiquePrincipal, ClickConnectionExistsOnceAndOnlyBetweenRecordings) {
@@ -142,7 +142,7 @@ TEST_F(BancGraphiquePrincipal, ClickConnectionExistsOnceAndOnlyBetweenRecordings
 TEST_F(BancGraphiquePrincipal, RendersTwoCurves) {
     charge_decharge(ctx.etat, 61);
     affiche_graphique(ctx);
-    survoler_info_graphique(ctx.legraphique, courbe(1)->coordsToPixels(8, ctx.etat.mesure_tension1[16]));
+    ctx.graphique->info()->survoler(courbe(1)->coordsToPixels(8, ctx.etat.mesure_tension1[16]));
     const QPixmap image = ctx.legraphique->grab();
     EXPECT_EQ(image.size(), QSize(930, 540));
     EXPECT_TRUE(image.save(QStringLiteral(TAUVOLT_BINARY_DIR "/chart-two-curves.png")));

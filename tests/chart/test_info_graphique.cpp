@@ -24,6 +24,7 @@ struct Graphique {
     QCustomPlot plot;
     QCPGraph* g1;
     QCPGraph* g2;
+    InfoGraphique* info;
     Graphique() {
         plot.resize(600, 400);
         g1 = plot.addGraph();
@@ -39,7 +40,7 @@ struct Graphique {
         plot.xAxis->setRange(0, 10);
         plot.yAxis->setRange(0, 6);
         plot.replot();
-        attacher_info_graphique(&plot);
+        info = new InfoGraphique(&plot);
     }
     QPointF pixel(QCPGraph* g, double t, double u) const { return g->coordsToPixels(t, u); }
 };
@@ -48,13 +49,13 @@ struct Graphique {
 
 TEST(InfoGraphique, PicksTheNearestVisiblePointAndHidesAwayFromPoints) {
     Graphique f;
-    QCPItemText* etiquette = etiquette_info_graphique(&f.plot);
+    QCPItemText* etiquette = f.info->etiquette();
     ASSERT_NE(etiquette, nullptr);
     EXPECT_FALSE(etiquette->visible());
 
     // Two pixels from curve 1's point at 2.0 s.
     const double u = 5 * (1 - std::exp(-2.0));
-    EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 2.0, u) + QPointF(2, 1)));
+    EXPECT_TRUE(f.info->survoler(f.pixel(f.g1, 2.0, u) + QPointF(2, 1)));
     EXPECT_TRUE(etiquette->visible());
     EXPECT_EQ(etiquette->text(), texte_info_graphique(2.0, u));
     EXPECT_EQ(etiquette->brush().color().name(), "#ebe838");
@@ -62,29 +63,31 @@ TEST(InfoGraphique, PicksTheNearestVisiblePointAndHidesAwayFromPoints) {
     EXPECT_EQ(QFontInfo(etiquette->font()).family(), "Roboto");  // not the plot widget's default font
 
     // Curve 2 at the same time, far from curve 1.
-    EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g2, 2.0, 5 * std::exp(-2.0))));
+    EXPECT_TRUE(f.info->survoler(f.pixel(f.g2, 2.0, 5 * std::exp(-2.0))));
     EXPECT_EQ(etiquette->text(), texte_info_graphique(2.0, 5 * std::exp(-2.0)));
 
     // Empty space hides it.
-    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
+    EXPECT_FALSE(f.info->survoler(f.pixel(f.g1, 5.0, 2.5)));
     EXPECT_FALSE(etiquette->visible());
 
     // A hidden curve cannot be picked.
     f.g1->setVisible(false);
-    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 2.0, u)));
+    EXPECT_FALSE(f.info->survoler(f.pixel(f.g1, 2.0, u)));
 }
 
-TEST(InfoGraphique, SurvivesClearItemsAndASecondAttachHidesTheLabel) {
+TEST(InfoGraphique, SurvivesClearItemsAndHidesForTheNextReplot) {
     Graphique f;
     const QPointF sur_point = f.pixel(f.g1, 1.0, 5 * (1 - std::exp(-1.0)));
-    ASSERT_TRUE(survoler_info_graphique(&f.plot, sur_point));
-    attacher_info_graphique(&f.plot);
-    EXPECT_FALSE(etiquette_info_graphique(&f.plot)->visible());
-    EXPECT_EQ(f.plot.findChildren<QObject*>("info_graphique_survol").size(), 1);
+    ASSERT_TRUE(f.info->survoler(sur_point));
+    int replots = 0;
+    QObject::connect(&f.plot, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+    f.info->cacher_avant_trace();
+    EXPECT_FALSE(f.info->etiquette()->visible());
+    EXPECT_EQ(replots, 0);  // the caller's replot draws it hidden
 
     f.plot.clearItems();
-    EXPECT_TRUE(survoler_info_graphique(&f.plot, sur_point));
-    EXPECT_TRUE(etiquette_info_graphique(&f.plot)->visible());
+    EXPECT_TRUE(f.info->survoler(sur_point));
+    EXPECT_TRUE(f.info->etiquette()->visible());
 }
 
 TEST(InfoGraphique, ItsOwnLayerComesWithTheFirstPickAndLaterHoversReplotOnlyIt) {
@@ -93,19 +96,18 @@ TEST(InfoGraphique, ItsOwnLayerComesWithTheFirstPickAndLaterHoversReplotOnlyIt) 
     int replots = 0;
     QObject::connect(&f.plot, &QCustomPlot::afterReplot, [&replots] { ++replots; });
     // A chart never hovered over a point keeps no layer, hence no paint buffer, for the read-out.
-    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
+    EXPECT_FALSE(f.info->survoler(f.pixel(f.g1, 5.0, 2.5)));
     EXPECT_EQ(f.plot.layer("info_graphique"), nullptr);
-    EXPECT_EQ(etiquette_info_graphique(&f.plot, false), nullptr);
+    EXPECT_EQ(f.info->etiquette(false), nullptr);
     EXPECT_EQ(replots, 0);
 
     // The first pick draws the new layer's buffer with the whole chart; later ones repaint it alone.
-    EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 0.5, 5 * (1 - std::exp(-0.5)))));
+    EXPECT_TRUE(f.info->survoler(f.pixel(f.g1, 0.5, 5 * (1 - std::exp(-0.5)))));
     ASSERT_NE(f.plot.layer("info_graphique"), nullptr);
     EXPECT_EQ(f.plot.layer("info_graphique")->mode(), QCPLayer::lmBuffered);
     EXPECT_EQ(replots, 1);
-    for (double t : {1.0, 1.5, 2.0})
-        EXPECT_TRUE(survoler_info_graphique(&f.plot, f.pixel(f.g1, t, 5 * (1 - std::exp(-t)))));
-    EXPECT_FALSE(survoler_info_graphique(&f.plot, f.pixel(f.g1, 5.0, 2.5)));
+    for (double t : {1.0, 1.5, 2.0}) EXPECT_TRUE(f.info->survoler(f.pixel(f.g1, t, 5 * (1 - std::exp(-t)))));
+    EXPECT_FALSE(f.info->survoler(f.pixel(f.g1, 5.0, 2.5)));
     EXPECT_EQ(replots, 1);
 }
 
@@ -116,8 +118,8 @@ TEST(InfoGraphique, MouseMovesDriveTheLabel) {
     QMouseEvent move(QEvent::MouseMove, sur_point, f.plot.mapToGlobal(sur_point), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(&f.plot, &move);
-    EXPECT_TRUE(etiquette_info_graphique(&f.plot)->visible());
+    EXPECT_TRUE(f.info->etiquette()->visible());
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&f.plot, &leave);
-    EXPECT_FALSE(etiquette_info_graphique(&f.plot)->visible());
+    EXPECT_FALSE(f.info->etiquette()->visible());
 }

@@ -265,6 +265,33 @@ TEST_F(OutilsDetache, WheelAndShortcutsZoomAndTheOverviewComesBackExactly) {
     EXPECT_EQ(plot->yAxis->range(), y0);
 }
 
+// The hover read-out names a point of the view it was shown in: it goes as soon as the view moves,
+// by the wheel, a drag or the way back to the first view.
+TEST_F(OutilsDetache, TheHoverReadOutShowsOverAPointAndGoesWhenTheViewMoves) {
+    deux_courbes();
+    FenetreDetachee* f = detacher();
+    QCustomPlot* plot = graphique(f);
+    const auto montrer = [&] {
+        const QPointF sur_point = pixel(f, 2, 3.16);
+        QMouseEvent survol(QEvent::MouseMove, sur_point, plot->mapToGlobal(sur_point), Qt::NoButton, Qt::NoButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(plot, &survol);
+        QCPItemText* e = info(f)->etiquette(false);
+        return e && e->visible() && e->text() == texte_info_graphique(2, 3.16);
+    };
+    const auto cachee = [&] { return !info(f)->etiquette(false)->visible(); };
+
+    ASSERT_TRUE(montrer());
+    molette(plot, Navigation::facteur_cran, QRectF(plot->axisRect()->rect()).center());
+    EXPECT_TRUE(cachee());
+    ASSERT_TRUE(montrer());
+    glisser(plot, {200, 200}, {260, 230});
+    EXPECT_TRUE(cachee());
+    ASSERT_TRUE(montrer());
+    action(f, "action_vue_ensemble")->trigger();
+    EXPECT_TRUE(cachee());
+}
+
 TEST_F(OutilsDetache, AZoomBurstIsDrawnRoughUntilTheViewRests) {
     deux_courbes();
     FenetreDetachee* f = detacher();

@@ -11,9 +11,6 @@
 
 namespace {
 
-const char* const propriete_ancre = "ancre_etiquette";
-const char* const propriete_alignement = "alignement_etiquette";
-
 bool dans(const QCPRange& r, double v) {
     const double marge = r.size() * 1e-9;
     return v >= r.lower - marge && v <= r.upper + marge;
@@ -26,25 +23,14 @@ std::optional<QCPRange> partie_visible(const QCPRange& vue, double a, double b) 
     return QCPRange(debut, fin);
 }
 
-// The spot the model's drawing gave a text, kept the first time the text is seen: the placement
-// moves the item itself.
-QPointF ancre(QCPItemText* t) {
-    if (!t->property(propriete_ancre).isValid()) {
-        t->setProperty(propriete_ancre, t->position->coords());
-        t->setProperty(propriete_alignement, static_cast<int>(t->positionAlignment()));
-    }
-    return t->property(propriete_ancre).toPointF();
-}
-
 QSizeF taille(QCPItemText* t) {
     const QPointF a = t->topLeft->pixelPosition(), b = t->bottomRight->pixelPosition();
     return {std::abs(b.x() - a.x()), std::abs(b.y() - a.y())};
 }
 
 // The box a text takes when its anchor is at `point` with the alignment the drawing gave it.
-QRectF boite_a(QCPItemText* t, QPointF point) {
+QRectF boite_a(QCPItemText* t, QPointF point, Qt::Alignment alignement) {
     const QSizeF s = taille(t);
-    const auto alignement = Qt::Alignment(t->property(propriete_alignement).toInt());
     double x = point.x(), y = point.y();
     if (alignement & Qt::AlignRight)
         x -= s.width();
@@ -143,6 +129,16 @@ EtiquettesDetache::EtiquettesDetache(QCustomPlot* graphique, double ppp)
     connect(graphique, &QCustomPlot::afterLayout, this, &EtiquettesDetache::disposer);
 }
 
+EtiquettesDetache::Ancre EtiquettesDetache::ancre(QCPItemText* t) {
+    // A text the model's drawing has since removed leaves its entry behind: its pointer is null.
+    std::erase_if(ancres_, [](const Ancre& a) { return !a.texte; });
+    for (const Ancre& a : ancres_)
+        if (a.texte == t) return a;
+    return ancres_.emplace_back(Ancre{t, t->position->coords(), t->positionAlignment()});
+}
+
+QPointF EtiquettesDetache::ancre_texte(QCPItemText* t) { return ancre(t).point; }
+
 void EtiquettesDetache::suivre_curseurs(Curseurs* curseurs) { curseurs_ = curseurs; }
 
 void EtiquettesDetache::suivre_modele(const std::vector<QCPItemLine*>& lignes) {
@@ -184,7 +180,7 @@ void EtiquettesDetache::disposer_modele() {
 
     // "E": beside the voltage axis at the height E (its left end in view), just above or below it.
     if (QCPItemText* t = un_seul(QStringLiteral("label_E"))) {
-        const QPointF a = ancre(t);
+        const QPointF a = ancre(t).point;
         const QSizeF s = taille(t);
         if (dans(yr, a.y())) {
             const double x0 = std::max(X(std::max(a.x(), xr.lower)), cadre.left()), y0 = Y(a.y());
@@ -203,7 +199,7 @@ void EtiquettesDetache::disposer_modele() {
     // "τ": at the foot of the dashed line at τ (or of the tangent's end), just above the time axis or
     // the bottom of the view, beside the line.
     if (QCPItemText* t = un_seul(QStringLiteral("label_tau"))) {
-        const QPointF a = ancre(t);
+        const QPointF a = ancre(t).point;
         const QSizeF s = taille(t);
         std::optional<double> haut = sommet_ligne(plot, QStringLiteral("verticale_tau"));
         if (!haut) haut = sommet_ligne(plot, QStringLiteral("tangente"));
@@ -225,7 +221,7 @@ void EtiquettesDetache::disposer_modele() {
     // The value of 0.63 E or 0.37 E: on its dashed line, from the voltage axis (or the left of the
     // view) towards τ.
     if (QCPItemText* t = un_seul(QStringLiteral("valeur_kE"))) {
-        const QPointF a = ancre(t);
+        const QPointF a = ancre(t).point;
         const QSizeF s = taille(t);
         const auto ligne = etendue(plot, QStringLiteral("horizontale_kE"));
         const auto vue = ligne ? partie_visible(xr, std::max(a.x(), ligne->lower), ligne->upper) : std::nullopt;
@@ -245,7 +241,7 @@ void EtiquettesDetache::disposer_modele() {
 
     // "5τ": over the middle of what shows of its arrow, else under it.
     if (QCPItemText* t = un_seul(QStringLiteral("label_5tau"))) {
-        const QPointF a = ancre(t);
+        const QPointF a = ancre(t).point;
         const QSizeF s = taille(t);
         const auto fleche = etendue(plot, QStringLiteral("fleche_5tau"));
         const auto vue = fleche ? partie_visible(xr, fleche->lower, fleche->upper) : std::nullopt;
@@ -269,7 +265,7 @@ void EtiquettesDetache::disposer_modele() {
           std::pair{QStringLiteral("label_stationnaire"), QStringLiteral("bande_stationnaire")}}) {
         QCPItemText* t = un_seul(nom);
         if (!t) continue;
-        const QPointF a = ancre(t);
+        const QPointF a = ancre(t).point;
         const QSizeF s = taille(t);
         const auto etendue_bande = etendue(plot, bande);
         const auto vue = etendue_bande ? partie_visible(xr, etendue_bande->lower, etendue_bande->upper) : std::nullopt;
@@ -298,8 +294,8 @@ void EtiquettesDetache::disposer_modele() {
         std::vector<QRectF> boites;
         QRectF tout;
         for (QCPItemText* t : bloc) {
-            const QPointF a = ancre(t);
-            boites.push_back(boite_a(t, {X(a.x()), Y(a.y())}));
+            const Ancre a = ancre(t);
+            boites.push_back(boite_a(t, {X(a.point.x()), Y(a.point.y())}, a.alignement));
             tout = tout.isNull() ? boites.back() : tout.united(boites.back());
         }
         Etiquette etiquette;
@@ -389,8 +385,6 @@ void EtiquettesDetache::disposer_curseurs() {
             items[i]->setVisible(false);
     }
 }
-
-QPointF ancre_texte(QCPItemText* t) { return ancre(t); }
 
 std::vector<std::pair<QString, QRectF>> rectangles_textes(QCustomPlot* plot) {
     std::vector<std::pair<QString, QRectF>> rectangles;

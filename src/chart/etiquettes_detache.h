@@ -4,11 +4,10 @@
 // paper: the model's labels ("E", "τ", the 0.63 E or 0.37 E value, "5τ", the two regimes), the
 // block of the fit's values (E, τ and the fit's quality, moved as one) and the measuring cursors'
 // flags and read-out. Each label is placed near what it names, from the spot the model's drawing
-// gave it (its anchor, kept in the item): the anchor is first brought into view along the line or
-// band it names, then the label takes the first free place around it (placement.h). A label whose
-// line or band is out of view is hidden. The placement runs after each layout of the plot, before
-// it draws, and again for the cursors alone when they move. Owned by the plot (a child QObject);
-// UI thread only.
+// gave it (its anchor, kept here the first time the text is placed): the anchor is first brought into view along the
+// line or band it names, then the label takes the first free place around it (placement.h). A label whose line or band
+// is out of view is hidden. The placement runs after each layout of the plot, before it draws, and again for the
+// cursors alone when they move. Owned by the plot (a child QObject); UI thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -38,18 +37,28 @@ public:
     // curves. Given again each time the model is drawn anew.
     void suivre_modele(const std::vector<QCPItemLine*>& lignes);
 
+    // The spot the model's drawing gave a text (in data units), which the placement starts from:
+    // the text's own position until it is first placed.
+    QPointF ancre_texte(QCPItemText* texte);
+
 private:
+    // Where the drawing put a text and how it aligned it there, kept as the text is first seen:
+    // the placement then moves the item itself.
+    struct Ancre {
+        QPointer<QCPItemText> texte;
+        QPointF point;
+        Qt::Alignment alignement;
+    };
+    Ancre ancre(QCPItemText* texte);
+
     void disposer_modele();
+    std::vector<Ancre> ancres_;
     QCustomPlot* graphique_;
     double ppp_;
     QPointer<Curseurs> curseurs_;
     std::vector<QPointer<QCPItemLine>> lignes_modele_;
     std::vector<QRectF> places_modele_;  // where the model's texts stand, for the cursors
 };
-
-// The spot the model's drawing gave a text of the detached chart (in data units), which the
-// placement starts from: the text's own position until it is first placed.
-QPointF ancre_texte(QCPItemText* texte);
 
 // Each shown text of a chart and the rectangle it takes on screen (its box with its padding), by
 // its object name: the model's labels, "valeurs" for the E and τ boxes (drawn one over the other by

@@ -120,11 +120,11 @@ TEST_F(GraphiqueDetache, PlacesTheBoxesFromTheMainChartAxes) {
     ASSERT_NE(boite, nullptr);
     // Where the drawing puts them; the chart then moves them only as far as they need to stand
     // clear of each other.
-    EXPECT_DOUBLE_EQ(ancre_texte(boite).y(), 3);
-    EXPECT_DOUBLE_EQ(ancre_texte(boite).x(), 0.85 * ctx.legraphique->xAxis->range().upper);
+    EXPECT_DOUBLE_EQ(etiquettes(f)->ancre_texte(boite).y(), 3);
+    EXPECT_DOUBLE_EQ(etiquettes(f)->ancre_texte(boite).x(), 0.85 * ctx.legraphique->xAxis->range().upper);
     auto* regime = element<QCPItemText>(graphique(f), "label_transitoire");
     ASSERT_NE(regime, nullptr);
-    EXPECT_DOUBLE_EQ(ancre_texte(regime).y(), 0.3 * 6);
+    EXPECT_DOUBLE_EQ(etiquettes(f)->ancre_texte(regime).y(), 0.3 * 6);
 }
 
 TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {

@@ -24,6 +24,13 @@ void marquer_sauvee(Contexte& ctx, int numero) {
 
 }  // namespace
 
+QMenu* ExportationCourbes::nouveau_menu(QWidget* parent) {
+    if (menu_) menu_->deleteLater();
+    menu_ = new QMenu(parent);
+    menu_->setObjectName(QStringLiteral("menu_context_exporter"));
+    return menu_;
+}
+
 ExportationCourbes* installer_export(Contexte& ctx) {
     if (!ctx.exportation) ctx.exportation = new ExportationCourbes(ctx.root);
     return ctx.exportation;
@@ -31,12 +38,7 @@ ExportationCourbes* installer_export(Contexte& ctx) {
 
 QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
     QWidget* parent = parent_de(ctx);
-    // The previous menu is hidden and idle by now; it is deleted from the event loop, never under a
-    // handler (a press outside an open menu closes it and is then replayed onto the button).
-    const auto nom = QStringLiteral("menu_context_exporter");
-    for (QMenu* ancien : parent->findChildren<QMenu*>(nom, Qt::FindDirectChildrenOnly)) ancien->deleteLater();
-    auto* menu = new QMenu(parent);
-    menu->setObjectName(nom);
+    QMenu* menu = installer_export(ctx)->nouveau_menu(parent);
     menu->setTearOffEnabled(false);
     // Each entry runs once the menu has finished handling the click or key that chose it: the
     // file dialogs' nested event loops must not run under the menu's own event handler.

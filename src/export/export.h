@@ -7,9 +7,11 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 
 struct Contexte;
 class QMenu;
+class QWidget;
 
 // What an export asks of the curves' owner, which start-up connects. Made by installer_export as
 // a child of the main window and kept in Contexte::exportation.
@@ -18,8 +20,16 @@ class ExportationCourbes : public QObject {
 public:
     using QObject::QObject;
 
+    // A new, empty export menu, a child of `parent`. The previous one is deleted from the event
+    // loop: it is hidden and idle by now, but the press that closed it may still be on the stack
+    // (a press outside an open menu closes it and is then replayed onto the button).
+    QMenu* nouveau_menu(QWidget* parent);
+
 signals:
     void marquer_sauvee(int numero);  // curve `numero` was written to a file: no longer unsaved
+
+private:
+    QPointer<QMenu> menu_;  // the menu last built, until the next one or the main window goes
 };
 
 ExportationCourbes* installer_export(Contexte& ctx);

@@ -26,7 +26,7 @@ public:
     // Asked only once a sample is stored: the curves have just gained points at their end.
     void affiche_graphique_apres_echantillon() override { ::affiche_graphique_apres_echantillon(ctx_); }
     // The recording's first stored sample replaced the active curve.
-    void affiche_graphique() override { ::affiche_graphique(ctx_); }
+    void affiche_graphique() override { actualiser_graphique(ctx_); }
     // Within the subsystem, a direct call.
     void stop_enregistrement() override { ::stop_enregistrement(ctx_); }
 
@@ -47,7 +47,10 @@ void traiter_mesure(Contexte& ctx, double t, double u) {
     traiter_mesure(ctx.etat, t, u, effets);
 }
 
-void ajuster_axes(Contexte& ctx) {
+void actualiser_graphique(Contexte& ctx) {
+    affiche_graphique(ctx);
+    // Read from the record as the chart drew it: the model's drawing takes the top from before
+    // the refit, so the record changes only once the chart is drawn.
     const EchelleRefaite echelle = echelle_refaite(ctx.etat);
     if (echelle.tension_maxi_axe) ctx.etat.tension_maxi_axe = *echelle.tension_maxi_axe;
     ctx.etat.duree_totale = echelle.duree_totale;

@@ -17,9 +17,11 @@ EmplacementsCourbes* installer_acquisition(Contexte& ctx);
 // the window's readout and the main chart as its effects.
 void traiter_mesure(Contexte& ctx, double t, double u);
 
-// The scale of the chart's last redraw, refitted to the curves between recordings, is kept in the
-// record: the next recording starts from what the chart shows (chart/axes.h, echelle_refaite).
-void ajuster_axes(Contexte& ctx);
+// The main chart brought up to date with a change of the record other than a stored sample (a
+// setting, an eye, a curve erased, opened or brought back, the model, a recording's end): the chart
+// redrawn (affiche_graphique), then the scale it shows, refitted to the curves between recordings,
+// kept in the record, so that the next recording starts from it (chart/axes.h, echelle_refaite).
+void actualiser_graphique(Contexte& ctx);
 // A set duration was applied in the Options: the time axis ends there until the next refit.
 void fixer_duree_totale(Contexte& ctx, long long duree);
 

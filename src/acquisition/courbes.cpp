@@ -19,7 +19,7 @@ void montrer_oeil(Contexte& ctx, int numero, bool barre) {
     affichage_courbe(ctx.etat, numero) = !barre;
     if (ctx.courbes) ctx.courbes->oeil_barre[numero - 1] = barre;
     if (ctx.root) ctx.root->montrer_oeil(numero, barre);
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ void activer_courbe(Contexte& ctx, int numero) {
     }
     afficher_oeil(ctx, numero);
     if (ctx.etat.affichage_modelisation && ctx.courbes) emit ctx.courbes->modelisation();
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
 }
 
 void masquer_oeil(Contexte& ctx, int numero) { montrer_oeil(ctx, numero, true); }
@@ -72,7 +72,7 @@ void effacer_courbe(Contexte& ctx, int numero) {
     }
     ctx.etat.origine(numero) = {};
     montrer_origine(ctx);
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
 }
 
 namespace {
@@ -95,7 +95,7 @@ void apres_retour(Contexte& ctx, int numero) {
     if (ctx.root && (!e.mesure_temps1.empty() || !e.mesure_temps2.empty())) ctx.root->offrir_export(true);
     if (vide) {
         montrer_origine(ctx);
-        affiche_graphique(ctx);
+        actualiser_graphique(ctx);
     } else {
         afficher_oeil(ctx, numero);
     }

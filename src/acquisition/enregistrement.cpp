@@ -36,7 +36,7 @@ void stop_enregistrement(Contexte& ctx) {
             ctx.root->offrir_modelisation(true);
             ctx.root->offrir_export(true);
         }
-        affiche_graphique(ctx);
+        actualiser_graphique(ctx);
     }
     connecter_clic_graphique(ctx);
 }

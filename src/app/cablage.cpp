@@ -33,12 +33,9 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
                     &LiaisonInstrument::armer_enregistrement);
     }
 
-    // A click on the main chart opens the detached chart; the scale of each redraw stays in the
-    // record, which the acquisition writes.
-    if (GraphiquePrincipal* g = ctx.graphique) {
+    // A click on the main chart opens the detached chart.
+    if (GraphiquePrincipal* g = ctx.graphique)
         QObject::connect(g, &GraphiquePrincipal::detacher_graphique, g, [c] { detacher_graphique(*c); });
-        QObject::connect(g, &GraphiquePrincipal::ajuster_axes, g, [c] { ajuster_axes(*c); });
-    }
 
     // The main window's buttons, menus, shortcuts and file drops.
     if (FenetrePrincipale* f = ctx.root) {
@@ -62,11 +59,13 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
     }
 
     // The Options dialog: a set duration moves the time axis's end, kept by the acquisition;
-    // applied settings redraw the chart.
+    // applied settings redraw the chart. Every redraw another subsystem asks for goes through the
+    // acquisition, which keeps the scale the chart then shows (actualiser_graphique).
     if (s.options) {
         QObject::connect(s.options, &ReglagesOptions::fixer_duree_totale, s.options,
                 [c](long long duree) { fixer_duree_totale(*c, duree); });
-        QObject::connect(s.options, &ReglagesOptions::affiche_graphique, s.options, [c] { affiche_graphique(*c); });
+        QObject::connect(s.options, &ReglagesOptions::affiche_graphique, s.options,
+                [c] { actualiser_graphique(*c); });
     }
 
     // The curve slots ask the model to turn off or forget its range, and its dialog to go or to
@@ -88,7 +87,7 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
     if (ModelisationDifferee* m = s.modelisation) {
         ctx.modele = m;
         QObject::connect(m, &ModelisationDifferee::masquer_oeil, m, [c](int numero) { masquer_oeil(*c, numero); });
-        QObject::connect(m, &ModelisationDifferee::affiche_graphique, m, [c] { affiche_graphique(*c); });
+        QObject::connect(m, &ModelisationDifferee::affiche_graphique, m, [c] { actualiser_graphique(*c); });
         if (Conclusion* fin = s.conclusion) {
             QObject::connect(m, &ModelisationDifferee::actualiser_conclusion, fin, &Conclusion::actualiser_conclusion);
             QObject::connect(m, &ModelisationDifferee::comparer_rc, fin, &Conclusion::comparer_rc);
@@ -106,7 +105,7 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
                 });
         QObject::connect(o, &OuvertureFichiers::afficher_oeil, o, [c](int numero) { afficher_oeil(*c, numero); });
         QObject::connect(o, &OuvertureFichiers::activer_courbe, o, [c](int numero) { activer_courbe(*c, numero); });
-        QObject::connect(o, &OuvertureFichiers::affiche_graphique, o, [c] { affiche_graphique(*c); });
+        QObject::connect(o, &OuvertureFichiers::affiche_graphique, o, [c] { actualiser_graphique(*c); });
     }
 
     // A curve written to a file: the acquisition no longer counts it as unsaved.

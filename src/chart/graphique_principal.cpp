@@ -84,8 +84,6 @@ void redessiner(Contexte& ctx, bool apres_echantillon) {
     o->dessiner_courbe(2, e.affichage_tension2, e.mesure_temps2, e.mesure_tension2, croix, apres_echantillon);
 
     const AxesGraphique axes = calculer_axes(e);
-    // The record keeps the scale shown, which is the acquisition's to write.
-    emit o->ajuster_axes();
     // QCustomPlot refuses a range that reaches its own bounds and would keep the previous one.
     const double borne = QCPRange::maxRange / 2;
     plot->yAxis->setRange(std::max(axes.tension.min, -borne), std::min(axes.tension.max, borne));

@@ -1,8 +1,9 @@
 #pragma once
 // The main chart `legraphique`: a QCustomPlot in the white area of the main window (canvas_medias),
 // rebuilt from the state record by every redraw (affiche_graphique), which it only reads, with the
-// refit of both axes between recordings, the model drawn through the model's interface (ctx.modele), the hover
-// read-out and the click connection `cid` that opens the detached chart. UI thread only.
+// refit of both axes between recordings (kept in the record by the acquisition, which asks for the
+// redraws), the model drawn through the model's interface (ctx.modele), the hover read-out and the
+// click connection `cid` that opens the detached chart. UI thread only.
 
 #include <QMetaObject>
 #include <QObject>
@@ -38,9 +39,6 @@ public:
 signals:
     // The chart was clicked between recordings: the detached chart is asked for (start-up connects it).
     void detacher_graphique();
-    // A redraw has decided its axes, refitted to the curves between recordings: the scale shown is
-    // to be kept in the record (start-up connects it to the acquisition's ajuster_axes).
-    void ajuster_axes();
 
 private:
     // A graph, and whether the points the last redraw gave it came in time order (QCustomPlot

@@ -21,7 +21,6 @@ struct EtatApplication {
     // --- Settings: written by the Options (ui/validation_options, ui/dial_option) ---
     double delta_t = 1;                 // least time between two recorded samples (s)
     long long valeur_duree_saisie = 0;  // set duration (s); 0 = automatic
-    long long duree_totale = 30;        // right end of the time axis (s)
     QString tension_maxi_saisie;        // user top of the voltage axis, as typed; empty = auto
     QString titre_graphique = QStringLiteral("Tension en fonction du temps");
     int graphique_croix = 1;                     // 1: crosses, 0: joined line
@@ -30,7 +29,9 @@ struct EtatApplication {
     // starts (kept between runs, under the QSettings key carte_commande_charge).
     bool carte_commande_charge = false;
 
-    // --- Chart scaling: written by the acquisition (raised while recording, refitted after each redraw) ---
+    // --- Chart scaling: written by the acquisition (raised while recording, refitted after each redraw,
+    // the time end set by an applied duration) ---
+    long long duree_totale = 30;     // right end of the time axis (s)
     long long tension_maxi_axe = 2;  // top of the voltage axis when no user top (V)
 
     // --- Recording: written by the acquisition, like the series, origins, selection and visibility ---

@@ -76,7 +76,6 @@ struct BancFenetre : testing::Test {
         QObject::connect(f, &FenetrePrincipale::modelisation, f, [this] { ++modelisations; });
         QObject::connect(f, &FenetrePrincipale::detacher_graphique, f, [this] { ++detachements; });
         QObject::connect(ctx.graphique, &GraphiquePrincipal::detacher_graphique, f, [this] { ++detachements; });
-        QObject::connect(ctx.graphique, &GraphiquePrincipal::ajuster_axes, f, [c] { ajuster_axes(*c); });
         QObject::connect(ctx.courbes, &EmplacementsCourbes::cacher_dial_modelisation, f, [this] { ++dialogues_caches; });
         QObject::connect(ctx.courbes, &EmplacementsCourbes::modelisation, f, [this] { ++modelisations; });
         // The model's fields, written as the model does on the acquisition's requests.

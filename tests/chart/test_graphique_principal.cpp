@@ -119,6 +119,38 @@ TEST_F(BancGraphiquePrincipal, ModelStepGetsTheTopBeforeTheRefitAndTheTimeEnd) {
     EXPECT_EQ(g->plottableCount(), 2);
 }
 
+// The chart draws the refitted scale and leaves the record alone; the acquisition then keeps in
+// the record what the chart shows, the model's step having had the top from before the refit.
+TEST_F(BancGraphiquePrincipal, TheChartOnlyReadsTheRecordAndTheAcquisitionKeepsTheScaleShown) {
+    QCustomPlot* g = ctx.legraphique;
+    charge_decharge(ctx.etat, 20);  // 4.9 V at most, times to 9.5 s
+    ctx.etat.affichage_modelisation = true;
+    const EtatApplication avant = ctx.etat;
+    ASSERT_EQ(avant.tension_maxi_axe, 2);
+    ASSERT_EQ(avant.duree_totale, 30);
+
+    affiche_graphique(ctx);
+    EXPECT_EQ(g->yAxis->range().upper, 6);  // trunc(4.9 + 0.25) + 1
+    EXPECT_EQ(g->xAxis->range().upper, 10);
+    EXPECT_EQ(ctx.etat.tension_maxi_axe, avant.tension_maxi_axe);
+    EXPECT_EQ(ctx.etat.duree_totale, avant.duree_totale);
+
+    modele.traces.clear();
+    actualiser_graphique(ctx);
+    ASSERT_EQ(modele.traces.size(), 1u);
+    EXPECT_EQ(modele.traces[0].ymax_axe, 2);
+    EXPECT_EQ(ctx.etat.tension_maxi_axe, 6);
+    EXPECT_EQ(ctx.etat.duree_totale, 10);
+    EXPECT_EQ(g->xAxis->range().upper, 10);
+
+    // During a recording the scale only rises with the samples: the refit keeps it.
+    ctx.etat.enregistrement = true;
+    ctx.etat.tension_maxi_axe = 3;
+    actualiser_graphique(ctx);
+    EXPECT_EQ(ctx.etat.tension_maxi_axe, 3);
+    EXPECT_EQ(ctx.etat.duree_totale, 10);
+}
+
 TEST_F(BancGraphiquePrincipal, HoverShowsTheReadOutOfADrawnPoint) {
     charge_decharge(ctx.etat, 20);
     affiche_graphique(ctx);

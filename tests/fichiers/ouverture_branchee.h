@@ -18,6 +18,6 @@ inline OuvertureFichiers* installer_ouverture_branchee(Contexte& ctx) {
                      });
     QObject::connect(o, &OuvertureFichiers::afficher_oeil, o, [c](int n) { afficher_oeil(*c, n); });
     QObject::connect(o, &OuvertureFichiers::activer_courbe, o, [c](int n) { activer_courbe(*c, n); });
-    QObject::connect(o, &OuvertureFichiers::affiche_graphique, o, [c] { affiche_graphique(*c); });
+    QObject::connect(o, &OuvertureFichiers::affiche_graphique, o, [c] { actualiser_graphique(*c); });
     return o;
 }

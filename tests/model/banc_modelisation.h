@@ -61,7 +61,7 @@ struct BancModelisation : testing::Test {
     void courbe(int numero, const CourbeSynthetique& c) {
         (numero == 1 ? ctx.etat.mesure_temps1 : ctx.etat.mesure_temps2) = c.t;
         (numero == 1 ? ctx.etat.mesure_tension1 : ctx.etat.mesure_tension2) = c.u;
-        affiche_graphique(ctx);
+        actualiser_graphique(ctx);
     }
     static CourbeSynthetique charge(double E = 4.9, double tau = 4.7) {
         return enregistrement_synthetique(true, E, tau, 0.5, 30);

@@ -175,12 +175,12 @@ TEST_F(BancDialModelisation, ClosingKeepsTheModel) {
     QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_fermer_modelisation"), Qt::LeftButton);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_TRUE(ctx.etat.affichage_modelisation);
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
     // A later redraw (a validated setting, say) fits again and rewrites the hidden dialog's labels.
     ctx.etat.mesure_temps1 = charge(3.3).t;
     ctx.etat.mesure_tension1 = charge(3.3).u;
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
     EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_E")->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
     EXPECT_FALSE(dial()->isVisible());
@@ -272,7 +272,7 @@ TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {
     // One point: nothing can be fitted.
     ctx.etat.mesure_temps1 = {0};
     ctx.etat.mesure_tension1 = {2.5};
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     dial()->modelisation();
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
@@ -282,7 +282,7 @@ TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);
     EXPECT_TRUE(std::isnan(ctx.etat.E));  // nothing written
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     EXPECT_EQ(dialogues.messages.size(), 1u);  // later redraws draw no model and warn no more
 }
 
@@ -343,7 +343,7 @@ TEST_F(BancDialModelisation, FitQualityStandsUnderTheValues) {
     const QString u_E = enfant<QLabel>(*d, "message_dial_u_E")->text(), residu = enfant<QLabel>(*d, "message_dial_residu")->text();
     const double u_tau = ctx.etat.u_tau;
     ctx.etat.mesure_tension1.assign(ctx.etat.mesure_tension1.size(), 2.5);
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
     EXPECT_FALSE(ctx.etat.affichage_modelisation);

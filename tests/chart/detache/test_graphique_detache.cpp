@@ -44,7 +44,7 @@ TEST_F(GraphiqueDetache, TopIsAutomaticOrTheUserMaximum) {
     EXPECT_NE(y(automatique).upper, sommet_principal);
 
     ctx.etat.tension_maxi_saisie = QStringLiteral("7.5");
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     EXPECT_EQ(ctx.legraphique->yAxis->range().upper, 6);  // the main chart shows its refit
     FenetreDetachee* utilisateur = detacher();
     EXPECT_EQ(y(utilisateur), QCPRange(0, 7.5));
@@ -58,7 +58,7 @@ TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
     courbe(1, charge());
     courbe(2, decharge());
     ctx.etat.affichage_tension2 = true;
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     // The set duration as the sample processing restores it, while the main chart shows its refit.
     ctx.etat.duree_totale = 60;
     FenetreDetachee* f = detacher();
@@ -89,7 +89,7 @@ TEST_F(GraphiqueDetache, TakesTheTimeEndAndTheCurves) {
 TEST_F(GraphiqueDetache, HiddenCurvesAreLeftOutWithOrWithoutTheModel) {
     courbe(1, charge());
     ctx.etat.affichage_tension1 = false;
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     FenetreDetachee* vide = detacher();
     EXPECT_EQ(graphique(vide)->graphCount(), 0);
     EXPECT_EQ(y(vide), QCPRange(0, 1));  // automatic scaling with nothing drawn
@@ -139,7 +139,7 @@ TEST_F(GraphiqueDetache, NeverChangesAfterItOpens) {
     dial()->fonction_regimes();
     courbe(1, charge(9, 2));  // a new recording
     ctx.etat.affichage_tension2 = true;
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
 
     EXPECT_EQ(graphique(f)->graph(0)->data()->size(), points);
     EXPECT_EQ(graphique(f)->graphCount(), 2);  // the curve and the model, nothing added

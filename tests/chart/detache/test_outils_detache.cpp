@@ -143,7 +143,7 @@ TEST_F(OutilsDetache, CursorsOnASinglePointCurveAndOnNoCurve) {
 
     // Nothing drawn: the cursors read times only.
     ctx.etat.affichage_tension1 = false;
-    affiche_graphique(ctx);
+    actualiser_graphique(ctx);
     FenetreDetachee* vide = detacher();
     action(vide, "action_curseurs")->setChecked(true);
     const QCPRange x = graphique(vide)->xAxis->range();

@@ -297,9 +297,10 @@ class ProgrammeX11(unittest.TestCase):
 
     # The program ---------------------------------------------------------------------------
 
-    def demarrer(self, port=None, arguments=(), environnement=None):
+    def demarrer(self, port=None, arguments=(), environnement=None, devant=()):
         """Starts the program on the board's port; `arguments` follow (files to open), `environnement`
-        adds variables."""
+        adds variables, `devant` is a command the program runs under (its arguments ending with the
+        program's name)."""
         self.tearDown()  # a program left by an earlier step of the same test
         env = dict(os.environ)
         env.update({"DISPLAY": self.ecran.display, "QT_QPA_PLATFORM": "xcb", "LC_ALL": "C.UTF-8",
@@ -309,8 +310,8 @@ class ProgrammeX11(unittest.TestCase):
         for variable in ("QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "WAYLAND_DISPLAY"):
             env.pop(variable, None)
         with open(self.sortie, "wb") as journal:
-            self.processus = subprocess.Popen([PROGRAMME, "--port", port or self.carte.port, *arguments], env=env,
-                                              stdout=journal, stderr=subprocess.STDOUT, cwd=RACINE)
+            commande = [*devant, PROGRAMME, "--port", port or self.carte.port, *arguments]
+            self.processus = subprocess.Popen(commande, env=env, stdout=journal, stderr=subprocess.STDOUT, cwd=RACINE)
         # The title names the file that the active curve was read from, once there is one.
         self.principale = self.attendre_fenetre("^Tauvolt( — .*)?$", lambda f: f.largeur == self.largeur_principale)
 
@@ -333,13 +334,23 @@ class ProgrammeX11(unittest.TestCase):
         return f"exit status {code}"
 
     def tient_le_port(self):
-        """Whether the program has the instrument's pseudo-terminal open."""
+        """Whether the program (or, started under another command, that command's child) has the
+        instrument's pseudo-terminal open."""
+        cible = os.path.realpath(self.carte.port)
+        pids = [self.processus.pid]
         try:
-            cible = os.path.realpath(self.carte.port)
-            dossier = f"/proc/{self.processus.pid}/fd"
-            return any(os.path.realpath(os.path.join(dossier, fd)) == cible for fd in os.listdir(dossier))
+            with open(f"/proc/{self.processus.pid}/task/{self.processus.pid}/children") as f:
+                pids += [int(p) for p in f.read().split()]
         except OSError:
-            return False
+            pass
+        for pid in pids:
+            try:
+                dossier = f"/proc/{pid}/fd"
+                if any(os.path.realpath(os.path.join(dossier, fd)) == cible for fd in os.listdir(dossier)):
+                    return True
+            except OSError:
+                pass
+        return False
 
     def attendre_fin(self, delai):
         try:
@@ -347,10 +358,10 @@ class ProgrammeX11(unittest.TestCase):
         except subprocess.TimeoutExpired:
             return None
 
-    def demarrer_pret(self):
+    def demarrer_pret(self, devant=()):
         """The program started on a board that sends its start-up lines and the ready line."""
         self.carte.brancher()
-        self.demarrer()
+        self.demarrer(devant=devant)
         self.carte.ecrire("Arduino voltmetre\r\nInitialisation\r\nOk\r\n")
         # The initialisation notice goes once "Ok" has been read.
         self.assertTrue(attendre(lambda: not self.fenetres("^Initialisation")), "the notice stayed up")

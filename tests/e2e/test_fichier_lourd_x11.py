@@ -1,10 +1,16 @@
-"""A heavy file opened with Ctrl+O over a recorded curve: while it is read, the window answers a
-close request at once, a progress box comes with "Annuler", which stops the reading, and the
-recorded curve is what an export then writes. The real program, its real dialogs, xdotool."""
+"""A heavy file on a slow disk opened with Ctrl+O over a recorded curve: while it is read, the
+window answers a close request at once, a progress box comes with "Annuler", which stops the
+reading, and the recorded curve is what an export then writes. The real program, its real dialogs,
+xdotool.
+
+The disk is slow by strace: every read of that one file waits LENTEUR_MS before it returns, as a
+network share or an old USB stick would make it, so the reading lasts some ten seconds on any
+machine; the program's other system calls go at their own pace."""
 
 import csv
 import io
 import os
+import shutil
 import time
 import unittest
 
@@ -14,11 +20,18 @@ TENSIONS = [0.10, 1.20, 1.80, 2.30]
 # How fast the window must answer while the file is read (a sanitized build may be given more).
 DELAI_REPONSE = float(os.environ.get("TAUVOLT_DELAI_REPONSE", "0.2"))
 PROGRESSION = "^Ouverture en cours$"
+LENTEUR_MS = 40  # each read of the file: about 250 of them, 256 KiB each
+
+
+def disque_lent(chemin):
+    """The command the program runs under for the file at `chemin` to read as from a slow disk."""
+    return ["strace", "-f", "-qq", "--seccomp-bpf", "-o", os.devnull, "-P", chemin, "-e", "trace=read,pread64",
+            "-e", f"inject=read,pread64:delay_exit={LENTEUR_MS * 1000}"]
 
 
 class ChargementLourd(x.ProgrammeX11):
     def fichier_lourd(self):
-        """16 million short lines, just under the 64 MB cap: seconds of reading."""
+        """16 million short lines, just under the 64 MB cap."""
         chemin = os.path.join(self.dossier, "lourd.txt")
         with open(chemin, "wb") as f:
             bloc = b"1 2\n" * (1 << 18)
@@ -43,9 +56,11 @@ class ChargementLourd(x.ProgrammeX11):
         return tensions()
 
     def test_the_window_answers_and_annuler_stops_the_reading(self):
-        self.demarrer_pret()
-        self.enregistrer_courbe()
+        if not shutil.which("strace"):
+            self.fail("strace is missing (scripts/setup installs it)")
         chemin = self.fichier_lourd()
+        self.demarrer_pret(devant=disque_lent(chemin))
+        self.enregistrer_courbe()
 
         self.touches(self.principale, "ctrl+o")
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$")

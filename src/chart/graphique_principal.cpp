@@ -74,8 +74,8 @@ void redessiner(Contexte& ctx, bool apres_echantillon) {
 
     effacer_ajouts(plot, *o);
 
-    o->titre->setText(e.titre_graphique);
-    o->titre->setVisible(!e.titre_graphique.isEmpty());
+    o->titre()->setText(e.titre_graphique);
+    o->titre()->setVisible(!e.titre_graphique.isEmpty());
     plot->xAxis->setLabel(QStringLiteral("Temps (") + e.unite_saisie + QStringLiteral(")"));
     plot->yAxis->setLabel(QStringLiteral("Tension (V)"));
 
@@ -182,12 +182,13 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
 
     auto* o = new GraphiquePrincipal(plot);
     ctx.graphique = o;
-    o->titre = new QCPTextElement(plot, ctx.etat.titre_graphique, police(18, true));
-    o->titre->setTextColor(QColor(0x05, 0x97, 0xF2));
+    auto* titre = new QCPTextElement(plot, ctx.etat.titre_graphique, police(18, true));
+    o->poser_titre(titre);
+    titre->setTextColor(QColor(0x05, 0x97, 0xF2));
     // 20 points between the title and the plotting area, counting the area's own top margin.
-    o->titre->setMargins(QMargins(0, static_cast<int>(std::lround(px(6))), 0, static_cast<int>(std::lround(px(9)))));
+    titre->setMargins(QMargins(0, static_cast<int>(std::lround(px(6))), 0, static_cast<int>(std::lround(px(9)))));
     plot->plotLayout()->insertRow(0);
-    plot->plotLayout()->addElement(0, 0, o->titre);
+    plot->plotLayout()->addElement(0, 0, titre);
     plot->plotLayout()->setRowSpacing(0);
 
     styler_axes(plot, StyleAxes{ppp, 14, 15});
@@ -202,10 +203,10 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
 
     // The tight layout of the first chart is kept by every later redraw: the plotting area must
     // not jump when a title is cleared or the tick labels grow.
-    const int hauteur_titre = o->titre->outerRect().height();
-    o->titre->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
-    o->titre->setMinimumSize(1, hauteur_titre);
-    o->titre->setMaximumSize(QWIDGETSIZE_MAX, hauteur_titre);
+    const int hauteur_titre = titre->outerRect().height();
+    titre->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+    titre->setMinimumSize(1, hauteur_titre);
+    titre->setMaximumSize(QWIDGETSIZE_MAX, hauteur_titre);
     QCPAxisRect* zone = plot->axisRect();
     const QMargins marges = zone->margins();
     zone->setAutoMargins(QCP::msNone);

@@ -27,13 +27,14 @@ public:
     InfoGraphique* info() const { return info_; }  // the hover read-out, a child of the plot
     QCPGraph* courbe(int numero) const { return traces_[numero == 1 ? 0 : 1].graphe; }
     void poser_courbes(QCPGraph* courbe1, QCPGraph* courbe2);
+    QCPTextElement* titre() const { return titre_; }  // the title row above the plotting area
+    void poser_titre(QCPTextElement* titre) { titre_ = titre; }
 
     // Hands curve `numero` (1 or 2) to its graph: the whole series, or, when `apres_echantillon`,
     // only the points the series gained at its end since the last redraw.
     void dessiner_courbe(int numero, bool affichee, const std::vector<double>& temps,
                          const std::vector<double>& tensions, bool croix, bool apres_echantillon);
 
-    QCPTextElement* titre = nullptr;
     QMetaObject::Connection cid;
 
 signals:
@@ -50,6 +51,7 @@ private:
 
     QCustomPlot* plot_;
     InfoGraphique* info_;
+    QCPTextElement* titre_ = nullptr;
     std::array<Trace, 2> traces_;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/lecture_nombre.h"
+
 namespace {
 
 constexpr double borne_entiere = 1e15;  // far above any voltage or duration, well inside long long
@@ -89,11 +91,10 @@ PlageAxe plage_tension_affichee(double sommet, std::optional<double> tension_min
 }
 
 std::optional<double> tension_maxi_utilisateur(const QString& saisie) {
-    if (saisie.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = saisie.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v) || v <= 0) return std::nullopt;
-    return v;
+    // Read as the Options dialog read it when it took the text.
+    const NombreDecimal lu = lire_decimal(QStringView(saisie).trimmed());
+    if (lu.genre != GenreNombre::Nombre || lu.valeur <= 0) return std::nullopt;
+    return lu.valeur;
 }
 
 EchelleRefaite echelle_refaite(const EtatApplication& e) {

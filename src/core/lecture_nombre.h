@@ -1,6 +1,7 @@
 #pragma once
-// The one parser behind every number Tauvolt reads from text: a field of the Options dialog, a
-// cell or field of a measurement file, a field of the instrument's lines. Each caller keeps its
+// The one parser behind every number Tauvolt reads from text: a field of the Options dialog (and
+// the chart reading back the voltage top it kept), a cell or field of a measurement file, a field
+// of the instrument's lines, the components typed for the comparison. Each caller keeps its
 // own rules around it (blanks, quotes, which kinds it accepts); the digits are read here alone,
 // with std::from_chars: exactly (the double nearest to the text), whatever the system locale.
 // Pure; any thread.

@@ -4,10 +4,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
+#include "core/lecture_nombre.h"
 #include "core/texte_nombre.h"
 
 namespace {
+
+// The value of a text that is one number and nothing else, finite and within a double's range.
+std::optional<double> nombre_seul(QStringView texte) {
+    const NombreDecimal lu = lire_decimal(texte.trimmed());
+    if (lu.genre != GenreNombre::Nombre) return std::nullopt;
+    return lu.valeur;
+}
 
 // The text as the parser wants it: trimmed, without inner blanks (normal, no-break or narrow
 // no-break spaces), with a decimal point.
@@ -69,12 +78,13 @@ ValeurLue lire_grandeur(const QString& texte, const QString& nom, const QString&
     double x = NAN;
     QString reste;
     if (const auto m = simple.match(t); m.hasMatch()) {
-        bool ok = false;
-        x = m.captured(1).toDouble(&ok);
-        if (!ok) return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+        const std::optional<double> lu = nombre_seul(m.capturedView(1));
+        if (!lu) return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+        x = *lu;
         reste = m.captured(2);
     } else if (const auto g = ingenieur.match(t); g.hasMatch()) {
-        x = (g.captured(1) + QChar('.') + g.captured(3)).toDouble();
+        // Digits on both sides: so many of them that they overflow make an infinite value.
+        x = lire_decimal(QString(g.captured(1) + QChar('.') + g.captured(3))).valeur;
         reste = g.captured(2) + g.captured(4);
         if (facteur_prefixe(g.captured(2), prefixes) == 0)
             return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
@@ -171,11 +181,10 @@ ValeurLue lire_tolerance(const QString& texte) {
     QString t = normaliser(texte);
     if (t.endsWith(QChar('%'))) t.chop(1);
     if (t.isEmpty()) return refus(QStringLiteral("tolérance manquante (en %)."));
-    bool ok = false;
-    const double x = t.toDouble(&ok);
-    if (!ok || !std::isfinite(x)) return refus(QStringLiteral("tolérance « ") + texte.trimmed() + QStringLiteral(" » : un nombre en % est attendu."));
-    if (x < 0 || x >= 100) return refus(QStringLiteral("la tolérance doit être comprise entre 0 et 100 %."));
-    return valeur(x / 100);
+    const std::optional<double> x = nombre_seul(t);
+    if (!x) return refus(QStringLiteral("tolérance « ") + texte.trimmed() + QStringLiteral(" » : un nombre en % est attendu."));
+    if (*x < 0 || *x >= 100) return refus(QStringLiteral("la tolérance doit être comprise entre 0 et 100 %."));
+    return valeur(*x / 100);
 }
 
 Comparaison comparer(const SaisieRC& saisie, double tau, double u_tau) {

@@ -47,6 +47,12 @@ TEST(LireResistance, ReadsOhmsWithPrefixesCommasAndTheEngineeringForm) {
         {"47 µF", NAN, "unité inconnue"},
         {"abc", NAN, "n'est pas une valeur"},
         {"4k7k", NAN, "unité inconnue « kk »"},
+        // Beyond a double's range, either way: no value, not a value rounded to zero or infinity.
+        {"1e999", NAN, "n'est pas une valeur"},
+        {"1e-999 kΩ", NAN, "n'est pas une valeur"},
+        {"2e-320", 2e-320},  // a denormal is still a number: the test of the sign refuses it not
+        {"1e307 M", NAN, "hors d'échelle"},
+        {"inf", NAN, "n'est pas une valeur"},
     };
     for (const CasLecture& c : cas) verifier(c, lire_resistance(QString::fromUtf8(c.texte)));
     EXPECT_TRUE(lire_resistance(QStringLiteral("  ")).vide);
@@ -78,6 +84,8 @@ TEST(LireTolerance, ReadsAPercentageFromZeroToBelowHundred) {
         {"5", 0.05},   {"5 %", 0.05}, {"2,5%", 0.025},          {"0", 0},
         {"-5", NAN, "entre 0 et 100"}, {"100", NAN, "entre 0 et 100"}, {"cinq", NAN, "un nombre en %"},
         {"", NAN, "manquante"},
+        {"inf", NAN, "un nombre en %"},  {"1e999", NAN, "un nombre en %"}, {"1e-999", NAN, "un nombre en %"},
+        {"+2.5e0 %", 0.025},
     };
     for (const CasLecture& c : cas) verifier(c, lire_tolerance(QString::fromUtf8(c.texte)));
 }

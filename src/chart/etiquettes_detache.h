@@ -4,10 +4,11 @@
 // paper: the model's labels ("E", "τ", the 0.63 E or 0.37 E value, "5τ", the two regimes), the
 // block of the fit's values (E, τ and the fit's quality, moved as one) and the measuring cursors'
 // flags and read-out. Each label is placed near what it names, from the spot the model's drawing
-// gave it (its anchor, kept here the first time the text is placed): the anchor is first brought into view along the
-// line or band it names, then the label takes the first free place around it (placement.h). A label whose line or band
-// is out of view is hidden. The placement runs after each layout of the plot, before it draws, and again for the
-// cursors alone when they move. Owned by the plot (a child QObject); UI thread only.
+// gave it (its anchor, kept here the first time the text is placed): the anchor is first brought
+// into view along the line or band it names, then the label takes the first free place around it
+// (placement.h). A label whose line or band is out of view is hidden. The placement runs after
+// each layout of the plot, before it draws, and again for the cursors alone when they move. Owned
+// by the plot (a child QObject); UI thread only.
 
 #include <QObject>
 #include <QPointer>

@@ -29,8 +29,8 @@ struct EtatApplication {
     // starts (kept between runs, under the QSettings key carte_commande_charge).
     bool carte_commande_charge = false;
 
-    // --- Chart scaling: written by the acquisition (raised while recording, refitted after each redraw,
-    // the time end set by an applied duration) ---
+    // --- Chart scaling: written by the acquisition (raised while recording, refitted after each
+    // redraw, the time end set by an applied duration) ---
     long long duree_totale = 30;     // right end of the time axis (s)
     long long tension_maxi_axe = 2;  // top of the voltage axis when no user top (V)
 

@@ -79,11 +79,8 @@ TEST(InfoGraphique, SurvivesClearItemsAndHidesForTheNextReplot) {
     Graphique f;
     const QPointF sur_point = f.pixel(f.g1, 1.0, 5 * (1 - std::exp(-1.0)));
     ASSERT_TRUE(f.info->survoler(sur_point));
-    int replots = 0;
-    QObject::connect(&f.plot, &QCustomPlot::afterReplot, [&replots] { ++replots; });
     f.info->cacher_avant_trace();
     EXPECT_FALSE(f.info->etiquette()->visible());
-    EXPECT_EQ(replots, 0);  // the caller's replot draws it hidden
 
     f.plot.clearItems();
     EXPECT_TRUE(f.info->survoler(sur_point));

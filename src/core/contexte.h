@@ -20,7 +20,6 @@ class QWidget;
 struct Contexte {
     EtatApplication etat;
     FenetrePrincipale* root = nullptr;          // the main window (ui/)
-    QWidget* dial_option = nullptr;             // the Options dialog (ui/), once first opened
     QWidget* dial_modelisation = nullptr;       // the Modelling dialog (model/)
     QCustomPlot* legraphique = nullptr;         // the main chart widget (chart/)
     EmplacementsCourbes* courbes = nullptr;     // the two curve slots (acquisition/), children of root

@@ -232,9 +232,7 @@ void lire_carte_commande_charge(EtatApplication& e) {
 
 DialOption* installer_dial_option(Contexte& ctx) {
     lire_carte_commande_charge(ctx.etat);
-    auto* dial = new DialOption(ctx, ctx.root);
-    ctx.dial_option = dial;
-    return dial;
+    return new DialOption(ctx, ctx.root);
 }
 
 ReglagesOptions::ReglagesOptions(Contexte& ctx) : QObject(ctx.root), ctx_(ctx) {
@@ -247,7 +245,6 @@ void ReglagesOptions::option() {
         // Only the Options write the record's settings, so fields filled from it now show what
         // they would have shown had the dialog been built at start-up.
         dial_ = new DialOption(ctx_, ctx_.root);
-        ctx_.dial_option = dial_;
         connect(dial_, &DialOption::affiche_graphique, this, &ReglagesOptions::affiche_graphique);
         connect(dial_, &DialOption::fixer_duree_totale, this, &ReglagesOptions::fixer_duree_totale);
     }

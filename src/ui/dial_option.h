@@ -74,9 +74,9 @@ private:
 // The QSettings key under which carte_commande_charge is kept between runs (a bool; false when absent).
 inline constexpr char cle_carte_commande_charge[] = "carte_commande_charge";
 
-// Builds the dialog once (hidden, centred on the screen, transient for ctx.root) and sets
-// ctx.dial_option; first reads carte_commande_charge from the settings kept between runs. Needs
-// ctx.root for the fonts and images.
+// Builds the dialog (hidden, centred on the screen, transient for ctx.root); first reads
+// carte_commande_charge from the settings kept between runs. Needs ctx.root for the fonts and
+// images.
 DialOption* installer_dial_option(Contexte& ctx);
 
 // The Options as the program installs them: the setting kept between runs is read at start-up,

@@ -57,7 +57,6 @@ struct BancDialOption : testing::Test {
         ctx.root = root.get();
         installer_acquisition(ctx);
         dial = installer_dial_option(ctx);
-        ASSERT_EQ(dial, ctx.dial_option);
         QObject::connect(dial, &DialOption::affiche_graphique, dial, [this] { ++redessins; });
         QObject::connect(dial, &DialOption::fixer_duree_totale, dial,
                          [this](long long duree) { fixer_duree_totale(ctx, duree); });
@@ -216,9 +215,9 @@ TEST_F(BancDialOption, BoardCommandBoxIsOffFitsItsCornerAndIsRememberedByValider
     suivant.dialogues = &dialogues;
     FenetrePrincipale fenetre(suivant, res, 550, 20, 50);
     suivant.root = &fenetre;
-    installer_dial_option(suivant);
+    DialOption* lu = installer_dial_option(suivant);
     EXPECT_TRUE(suivant.etat.carte_commande_charge);
-    EXPECT_TRUE(enfant<QCheckBox>(*suivant.dial_option, "case_carte")->isChecked());
+    EXPECT_TRUE(enfant<QCheckBox>(*lu, "case_carte")->isChecked());
 
     // Unticked and validated: forgotten for the next run too.
     QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(10, carte->height() / 2));
@@ -440,7 +439,6 @@ TEST_F(BancDialOption, InstalledByTheProgramTheDialogWaitsForItsFirstRequest) {
     ReglagesOptions* options = installer_options(programme);
     EXPECT_TRUE(programme.etat.carte_commande_charge);  // read by every recording, dialog or not
     EXPECT_EQ(options->dialogue(), nullptr);
-    EXPECT_EQ(programme.dial_option, nullptr);
     int redessins_programme = 0;
     long long duree = -1;
     QObject::connect(options, &ReglagesOptions::affiche_graphique, options, [&] { ++redessins_programme; });
@@ -452,7 +450,6 @@ TEST_F(BancDialOption, InstalledByTheProgramTheDialogWaitsForItsFirstRequest) {
     options->option();
     DialOption* d = options->dialogue();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(programme.dial_option, d);
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(enfant<QLineEdit>(*d, "saisie_dt")->text(), QStringLiteral("4"));
     EXPECT_TRUE(enfant<QCheckBox>(*d, "case_carte")->isChecked());

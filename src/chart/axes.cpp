@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/lecture_nombre.h"
+#include "ui/validation_options.h"
 
 namespace {
 
@@ -92,9 +92,9 @@ PlageAxe plage_tension_affichee(double sommet, std::optional<double> tension_min
 
 std::optional<double> tension_maxi_utilisateur(const QString& saisie) {
     // Read as the Options dialog read it when it took the text.
-    const NombreDecimal lu = lire_decimal(QStringView(saisie).trimmed());
-    if (lu.genre != GenreNombre::Nombre || lu.valeur <= 0) return std::nullopt;
-    return lu.valeur;
+    const std::optional<double> v = lire_nombre(saisie);
+    if (!v || *v <= 0) return std::nullopt;
+    return v;
 }
 
 EchelleRefaite echelle_refaite(const EtatApplication& e) {

@@ -17,6 +17,37 @@ namespace {
 const QString nom_calque = QStringLiteral("info_graphique");
 constexpr double rayon_px = 8;  // how near the pointer must come to a point
 
+struct PointProche {
+    double cle = 0, valeur = 0, distance2 = std::numeric_limits<double>::infinity();
+    QPointF pixel;
+};
+
+void chercher(QCPAbstractPlottable* p, QPointF pixel, PointProche& meilleur) {
+    QCPPlottableInterface1D* donnees = p->interface1D();
+    if (!donnees || donnees->dataCount() == 0 || !p->keyAxis() || !p->valueAxis()) return;
+    const QRect zone = p->keyAxis()->axisRect()->rect();
+    int debut = 0, fin = donnees->dataCount();
+    if (donnees->sortKeyIsMainKey()) {
+        // Only the points whose key lies within the pick radius can be near: find them by bisection.
+        const bool horizontal = p->keyAxis()->orientation() == Qt::Horizontal;
+        const double centre = horizontal ? pixel.x() : pixel.y();
+        double k1 = p->keyAxis()->pixelToCoord(centre - rayon_px);
+        double k2 = p->keyAxis()->pixelToCoord(centre + rayon_px);
+        if (k1 > k2) std::swap(k1, k2);
+        debut = donnees->findBegin(k1, false);
+        fin = donnees->findEnd(k2, false);
+    }
+    for (int i = debut; i < fin; ++i) {
+        const double k = donnees->dataMainKey(i), v = donnees->dataMainValue(i);
+        if (!std::isfinite(k) || !std::isfinite(v)) continue;
+        const QPointF ecran = p->coordsToPixels(k, v);
+        if (!zone.contains(ecran.toPoint())) continue;
+        const double dx = ecran.x() - pixel.x(), dy = ecran.y() - pixel.y();
+        const double d2 = dx * dx + dy * dy;
+        if (d2 <= rayon_px * rayon_px && d2 < meilleur.distance2) meilleur = {k, v, d2, ecran};
+    }
+}
+
 }  // namespace
 
 InfoGraphique::InfoGraphique(QCustomPlot* graphique) : QObject(graphique), graphique_(graphique) {
@@ -86,41 +117,6 @@ bool InfoGraphique::eventFilter(QObject* objet, QEvent* evenement) {
 void InfoGraphique::rafraichir() {
     if (QCPLayer* calque = etiquette_ ? etiquette_->layer() : nullptr) calque->replot();
 }
-
-namespace {
-
-struct PointProche {
-    double cle = 0, valeur = 0, distance2 = std::numeric_limits<double>::infinity();
-    QPointF pixel;
-};
-
-void chercher(QCPAbstractPlottable* p, QPointF pixel, PointProche& meilleur) {
-    QCPPlottableInterface1D* donnees = p->interface1D();
-    if (!donnees || donnees->dataCount() == 0 || !p->keyAxis() || !p->valueAxis()) return;
-    const QRect zone = p->keyAxis()->axisRect()->rect();
-    int debut = 0, fin = donnees->dataCount();
-    if (donnees->sortKeyIsMainKey()) {
-        // Only the points whose key lies within the pick radius can be near: find them by bisection.
-        const bool horizontal = p->keyAxis()->orientation() == Qt::Horizontal;
-        const double centre = horizontal ? pixel.x() : pixel.y();
-        double k1 = p->keyAxis()->pixelToCoord(centre - rayon_px);
-        double k2 = p->keyAxis()->pixelToCoord(centre + rayon_px);
-        if (k1 > k2) std::swap(k1, k2);
-        debut = donnees->findBegin(k1, false);
-        fin = donnees->findEnd(k2, false);
-    }
-    for (int i = debut; i < fin; ++i) {
-        const double k = donnees->dataMainKey(i), v = donnees->dataMainValue(i);
-        if (!std::isfinite(k) || !std::isfinite(v)) continue;
-        const QPointF ecran = p->coordsToPixels(k, v);
-        if (!zone.contains(ecran.toPoint())) continue;
-        const double dx = ecran.x() - pixel.x(), dy = ecran.y() - pixel.y();
-        const double d2 = dx * dx + dy * dy;
-        if (d2 <= rayon_px * rayon_px && d2 < meilleur.distance2) meilleur = {k, v, d2, ecran};
-    }
-}
-
-}  // namespace
 
 bool InfoGraphique::survoler(QPointF pixel) {
     PointProche meilleur;

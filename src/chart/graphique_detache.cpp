@@ -84,7 +84,7 @@ QString dossier_images() {
 }
 
 #ifdef TAUVOLT_SVG
-bool enregistrer_svg(QCustomPlot* plot, const QString& fichier) {
+ResultatEcriture enregistrer_svg(QCustomPlot* plot, const QString& fichier) {
     QBuffer tampon;
     tampon.open(QIODevice::WriteOnly);
     {
@@ -94,13 +94,16 @@ bool enregistrer_svg(QCustomPlot* plot, const QString& fichier) {
         svg.setViewBox(QRect(QPoint(0, 0), plot->size()));
         svg.setTitle(QStringLiteral("Condensateur"));
         QCPPainter peintre;
-        if (!peintre.begin(&svg)) return false;
+        if (!peintre.begin(&svg)) return ResultatEcriture{ResultatEcriture::Cause::autre, QString()};
         plot->toPainter(&peintre, plot->width(), plot->height());
         peintre.end();
     }
     return ecrire_fichier(fichier, tampon.data());
 }
 #endif
+
+// Qt's PDF writer does not report a failed write: a whole document ends with its end-of-file mark.
+bool pdf_complet(const QByteArray& ecrit) { return ecrit.startsWith("%PDF") && ecrit.right(16).contains("%%EOF"); }
 
 }  // namespace
 
@@ -309,8 +312,22 @@ void FenetreDetachee::imprimer() {
     connect(
         dialogue, &QDialog::accepted, this,
         [this] {
-            if (imprimante_ && !imprimer_sur(*imprimante_))
+            if (!imprimante_) return;
+            // Printed to a file: the document is made beside it and replaces it only when whole.
+            if (const QString cible = imprimante_->outputFileName();
+                imprimante_->outputFormat() == QPrinter::PdfFormat && !cible.isEmpty()) {
+                const ResultatEcriture r = ecrire_par_nom(
+                    cible,
+                    [this](const QString& nom) {
+                        imprimante_->setOutputFileName(nom);
+                        return imprimer_sur(*imprimante_);
+                    },
+                    pdf_complet);
+                imprimante_->setOutputFileName(cible);
+                if (!r) ctx_.dialogues->erreur(this, QString(), message_echec_enregistrement(cible, r));
+            } else if (!imprimer_sur(*imprimante_)) {
                 ctx_.dialogues->erreur(this, QString(), QStringLiteral("Impression impossible !"));
+            }
         },
         Qt::QueuedConnection);
     dialogue->open();
@@ -350,26 +367,30 @@ void FenetreDetachee::enregistrer_image() {
          QStringLiteral("Document PDF (*.pdf)")},
         QStringLiteral(".png"));
     if (fichier.isEmpty()) return;
-    if (!enregistrer_image_sous(fichier))
-        ctx_.dialogues->erreur(this, QString(),
-                               QStringLiteral("Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert "
-                                              "?\n  - Avez-vous les droits d'accès ?"));
+    if (const ResultatEcriture r = enregistrer_image_sous(fichier); !r)
+        ctx_.dialogues->erreur(this, QString(), message_echec_enregistrement(nom_image(fichier), r));
 }
 
-bool FenetreDetachee::enregistrer_image_sous(const QString& fichier) {
-    QString nom = fichier;
-    QString format = QFileInfo(nom).suffix().toLower();
+QString FenetreDetachee::nom_image(const QString& fichier) {
+    const QString format = QFileInfo(fichier).suffix().toLower();
+#ifdef TAUVOLT_SVG
+    if (format == QLatin1String("svg")) return fichier;
+#endif
+    if (format == QLatin1String("pdf") || (!format.isEmpty() && QImageWriter::supportedImageFormats().contains(format.toLatin1())))
+        return fichier;
+    return fichier + QStringLiteral(".png");
+}
+
+ResultatEcriture FenetreDetachee::enregistrer_image_sous(const QString& fichier) {
+    const QString nom = nom_image(fichier);
+    const QString format = QFileInfo(nom).suffix().toLower();
 #ifdef TAUVOLT_SVG
     if (format == QLatin1String("svg")) return enregistrer_svg(graphique, nom);
 #endif
     // The plot writes pictures and PDF by file name: into a temporary file, which replaces the
     // user's only once it is whole.
     if (format == QLatin1String("pdf"))
-        return ecrire_par_nom(nom, [this](const QString& n) { return graphique->savePdf(n) && QFileInfo(n).size() > 0; });
-    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format.toLatin1())) {
-        nom += QStringLiteral(".png");
-        format = QStringLiteral("png");
-    }
+        return ecrire_par_nom(nom, [this](const QString& n) { return graphique->savePdf(n); }, pdf_complet);
     return ecrire_par_nom(nom, [this, &format](const QString& n) {
         return graphique->saveRastered(n, 0, 0, 1.0, format.toLatin1().constData());
     });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/contexte.h"
+#include "core/ecriture_fichier.h"
 
 class Curseurs;
 class EtiquettesDetache;
@@ -40,7 +41,9 @@ public:
     void enregistrer_image();
     // Saves the chart into `fichier`, in the format of its extension (svg, pdf, or any picture
     // format Qt writes; png when the extension is unknown). False when nothing could be written.
-    bool enregistrer_image_sous(const QString& fichier);
+    ResultatEcriture enregistrer_image_sous(const QString& fichier);
+    // The file an image save writes: `fichier`, with ".png" added when its suffix names no format.
+    static QString nom_image(const QString& fichier);
     // Puts the chart on the clipboard as a picture.
     void copier_image();
 

@@ -255,8 +255,11 @@ bool ecrire_classeur_sous(const QString& chemin, const DonneesClasseur& donnees)
 
 }  // namespace
 
-bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
+ResultatEcriture ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees) {
     // The library writes by file name: into a temporary file, which replaces the user's only once
-    // the workbook is whole.
-    return ecrire_par_nom(chemin, [&donnees](const QString& nom) { return ecrire_classeur_sous(nom, donnees); });
+    // the workbook is whole: a zip archive ends with its end-of-directory record (22 bytes, the
+    // library writes no comment).
+    return ecrire_par_nom(
+        chemin, [&donnees](const QString& nom) { return ecrire_classeur_sous(nom, donnees); },
+        [](const QByteArray& ecrit) { return ecrit.size() >= 22 && ecrit.sliced(ecrit.size() - 22).startsWith("PK\x05\x06"); });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/ecriture_fichier.h"
 #include "core/resultats.h"
 
 struct CourbeClasseur {
@@ -22,6 +23,6 @@ struct DonneesClasseur {
     SaisieRC saisie_rc;                      // R and C as typed, for the comparison
 };
 
-// Writes the whole file at `chemin`. False when anything failed (building the workbook or
-// writing the file); the file may then be missing or incomplete.
-bool ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees);
+// Writes the whole file at `chemin`, or leaves what was there when anything failed (building the
+// workbook or writing the file), and says why.
+ResultatEcriture ecrire_classeur(const QString& chemin, const DonneesClasseur& donnees);

@@ -13,8 +13,6 @@
 namespace {
 
 const QString titre_dialogue = QStringLiteral("Sélectionner un fichier");
-const QString message_echec = QStringLiteral(
-    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n  - Avez-vous les droits d'accès ?");
 
 QWidget* parent_de(Contexte& ctx) { return ctx.root; }
 
@@ -62,8 +60,8 @@ void exporter_csv(Contexte& ctx) {
         {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
     if (chemin.isEmpty()) return;
     retenir_dossier(chemin);
-    if (!ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())))
-        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+    if (const ResultatEcriture r = ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())); !r)
+        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec_enregistrement(chemin, r));
     else
         marquer_sauvee(ctx, ctx.etat.focus_courbe1 ? 1 : 2);
 }
@@ -80,8 +78,8 @@ void exporter_excel(Contexte& ctx) {
     donnees.titre = ctx.etat.titre_graphique;
     if (ctx.modele) donnees.resultats = ctx.modele->resultats_modelisation();
     donnees.saisie_rc = ctx.etat.saisie_rc;
-    if (!ecrire_classeur(chemin, donnees)) {
-        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec);
+    if (const ResultatEcriture r = ecrire_classeur(chemin, donnees); !r) {
+        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec_enregistrement(chemin, r));
         return;
     }
     marquer_sauvee(ctx, 1);

@@ -20,9 +20,6 @@
 
 namespace {
 
-const QString message_echec = QStringLiteral(
-    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n  - Avez-vous les droits d'accès ?");
-
 struct Export : ::testing::Test {
     FauxDialogues dialogues;
     Contexte ctx;
@@ -136,9 +133,10 @@ TEST_F(Export, FailuresShowTheErrorBoxAndCanBeRetried) {
     const struct {
         const char* nom;
         const char* chemin;
+        ResultatEcriture::Cause cause;
     } cas[] = {
-        {"folder that cannot exist", "/proc/tauvolt-absent/mesures"},
-        {"device that refuses every write", "/dev/full"},
+        {"folder that cannot exist", "/proc/tauvolt-absent/mesures", ResultatEcriture::Cause::dossier_absent},
+        {"device that refuses every write", "/dev/full", ResultatEcriture::Cause::disque_plein},
     };
     for (const auto& c : cas) {
         for (const bool classeur : {false, true}) {
@@ -151,7 +149,8 @@ TEST_F(Export, FailuresShowTheErrorBoxAndCanBeRetried) {
             ASSERT_EQ(dialogues.messages.size(), 1u) << c.nom << (classeur ? " (workbook)" : " (CSV)");
             EXPECT_EQ(dialogues.messages[0].genre, QStringLiteral("erreur"));
             EXPECT_EQ(dialogues.messages[0].titre, QString());
-            EXPECT_EQ(dialogues.messages[0].texte, message_echec);
+            EXPECT_EQ(dialogues.messages[0].texte,
+                      message_echec_enregistrement(dialogues.fichier_choisi, {c.cause, QString()}));
             EXPECT_TRUE(releve() == avant);
         }
     }

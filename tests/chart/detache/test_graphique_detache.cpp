@@ -233,9 +233,9 @@ TEST_F(GraphiqueDetache, SaveFailureShowsTheErrorAndCancelShowsNothing) {
         ASSERT_EQ(dialogues.messages.size(), 1u);
         EXPECT_EQ(dialogues.messages[0].genre, "erreur");
         EXPECT_EQ(dialogues.messages[0].titre, "");
-        EXPECT_EQ(dialogues.messages[0].texte, QStringLiteral("Enregistrement impossible !\n\n  - Le fichier est "
-                                                              "peut-être déjà ouvert ?\n  - Avez-vous les droits "
-                                                              "d'accès ?"));
+        EXPECT_EQ(dialogues.messages[0].texte,
+                  message_echec_enregistrement(dialogues.fichier_choisi, {ResultatEcriture::Cause::dossier_absent, QString()}));
+        EXPECT_TRUE(dialogues.messages[0].texte.contains(QStringLiteral("Le dossier n'existe pas ou plus")));
     }
 }
 

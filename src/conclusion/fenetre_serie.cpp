@@ -2,21 +2,21 @@
 
 #include <qcustomplot.h>
 
+#include <QAbstractTableModel>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "core/ecriture_fichier.h"
 #include "core/texte_nombre.h"
 #include "ui/elements_dialogue.h"
 #include "ui/fenetre_principale.h"
@@ -28,9 +28,6 @@ QString fichier_serie_utilisateur() {
 }
 
 namespace {
-
-const QString message_echec = QStringLiteral(
-    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n  - Avez-vous les droits d'accès ?");
 
 // A time written to the decimal of its uncertainty's second significant digit (at most six
 // decimals), so that close values stay apart; three significant digits without an uncertainty.
@@ -46,6 +43,51 @@ QString cellule(double x, const QString& unite, bool prefixe = true) {
 
 }  // namespace
 
+// The table's rows, made as they are drawn: ten thousand measurements cost no more to show than the
+// lines in view.
+class ModeleSerie : public QAbstractTableModel {
+public:
+    ModeleSerie(const std::vector<MesureSerie>& serie, QObject* parent) : QAbstractTableModel(parent), serie_(serie) {}
+
+    void actualiser() {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(serie_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 8; }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        static const QStringList titres{QStringLiteral("N°"), QStringLiteral("τ"), QStringLiteral("u(τ)"),
+                                        QStringLiteral("E"),  QStringLiteral("Loi"), QStringLiteral("R"),
+                                        QStringLiteral("C"),  QStringLiteral("Heure")};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titres.size()) return titres[section];
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || i.row() >= rowCount()) return {};
+        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+        if (role != Qt::DisplayRole) return {};
+        const MesureSerie& m = serie_[static_cast<std::size_t>(i.row())];
+        switch (i.column()) {
+        case 0: return QString::number(i.row() + 1);
+        case 1: return temps_selon_incertitude(m.tau, m.u_tau);
+        case 2:
+            return std::isfinite(m.u_tau) ? texte_incertitude_grandeur(m.u_tau, m.tau, QStringLiteral("s"), false)
+                                          : QStringLiteral("majorant");
+        case 3: return std::isfinite(m.E) ? texte_deux_decimales(m.E) + QStringLiteral(" V") : QString();
+        case 4: return m.charge ? QStringLiteral("charge") : QStringLiteral("décharge");
+        case 5: return cellule(m.R, QStringLiteral("Ω"));
+        case 6: return cellule(m.C, QStringLiteral("F"));
+        case 7: return m.date.toString(QStringLiteral("HH:mm:ss"));
+        default: return {};
+        }
+    }
+
+private:
+    const std::vector<MesureSerie>& serie_;
+};
+
 FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichier)
     : QWidget(parent, Qt::Window), ctx_(ctx), fichier_(fichier) {
     setObjectName(QStringLiteral("dial_serie"));
@@ -53,26 +95,29 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     setWindowIcon(Ressources::icone(QStringLiteral("logo_modelisation.ico")));
     const QFont& police = ctx.root->res.font_Roboto_14_Normal;
 
-    QFile f(fichier_);
-    if (f.exists()) {
-        std::optional<std::vector<MesureSerie>> lue;
-        if (f.open(QIODevice::ReadOnly)) lue = lire_contenu_serie(f.readAll());
-        f.close();
-        if (lue) {
-            serie_ = std::move(*lue);
-        } else {
-            const QString a_cote = fichier_ + QStringLiteral(".illisible");
-            QFile::remove(a_cote);
-            QFile::rename(fichier_, a_cote);
-        }
-    }
+    OuvertureSerie lue = ouvrir_fichier_serie(fichier_, QDateTime::currentDateTime());
+    serie_ = std::move(lue.mesures);
+    lecture_seule_ = lue.lecture_seule;
 
-    tableau_serie = new QTableWidget(0, 8, this);
+    // What became of the file, when it could not be read whole: said until the window is closed.
+    label_avis_serie = new QLabel(this);
+    label_avis_serie->setObjectName(QStringLiteral("label_avis_serie"));
+    label_avis_serie->setFont(police);
+    label_avis_serie->setTextFormat(Qt::PlainText);
+    label_avis_serie->setWordWrap(true);
+    label_avis_serie->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label_avis_serie->setStyleSheet(QStringLiteral("QLabel { color: #A33A00; background: #FFF4E5; padding: 6px; }"));
+    label_avis_serie->setText(lue.avis);
+    label_avis_serie->setVisible(!lue.avis.isEmpty());
+
+    modele_ = new ModeleSerie(serie_, this);
+    tableau_serie = new QTableView(this);
     tableau_serie->setObjectName(QStringLiteral("tableau_serie"));
-    tableau_serie->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("τ"), QStringLiteral("u(τ)"),
-                                              QStringLiteral("E"), QStringLiteral("Loi"), QStringLiteral("R"),
-                                              QStringLiteral("C"), QStringLiteral("Heure")});
+    tableau_serie->setModel(modele_);
     tableau_serie->verticalHeader()->hide();
+    // Fixed-height rows and widths measured on the first lines: a long series opens at once.
+    tableau_serie->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tableau_serie->horizontalHeader()->setResizeContentsPrecision(200);
     tableau_serie->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableau_serie->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableau_serie->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -143,6 +188,7 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
 
     auto* tout = new QVBoxLayout(this);
     tout->setContentsMargins(16, 12, 16, 12);
+    tout->addWidget(label_avis_serie);
     tout->addLayout(haut, 1);
     tout->addLayout(bas);
 
@@ -172,6 +218,20 @@ bool FenetreSerie::ajouter(const MesureSerie& m) {
             return false;
         }
     }
+    if (serie_.size() >= mesures_serie_maxi) {
+        ouvrir();
+        ctx_.dialogues->erreur(this, QStringLiteral("Série de mesures"),
+                               QStringLiteral("La série est complète : elle garde au plus %1 mesures.\n"
+                                              "Enregistrez-la en CSV, puis supprimez des lignes ou effacez-la.")
+                                   .arg(mesures_serie_maxi));
+        return false;
+    }
+    if (const QString raison = hors_limites(m); !raison.isEmpty()) {
+        ouvrir();
+        ctx_.dialogues->erreur(this, QStringLiteral("Série de mesures"),
+                               QStringLiteral("Cette mesure ne peut pas entrer dans la série : ") + raison + QChar('.'));
+        return false;
+    }
     serie_.push_back(m);
     sauver();
     ouvrir();
@@ -182,7 +242,7 @@ bool FenetreSerie::ajouter(const MesureSerie& m) {
 void FenetreSerie::supprimer_lignes() {
     std::set<int> lignes;
     for (const QModelIndex& i : tableau_serie->selectionModel()->selectedRows()) lignes.insert(i.row());
-    if (lignes.empty() && tableau_serie->currentRow() >= 0) lignes.insert(tableau_serie->currentRow());
+    if (lignes.empty() && tableau_serie->currentIndex().isValid()) lignes.insert(tableau_serie->currentIndex().row());
     if (lignes.empty()) return;
     for (auto it = lignes.rbegin(); it != lignes.rend(); ++it)
         if (*it < static_cast<int>(serie_.size())) serie_.erase(serie_.begin() + *it);
@@ -207,39 +267,24 @@ void FenetreSerie::enregistrer_csv() {
         this, QStringLiteral("Sélectionner un fichier"), QStringLiteral("/"),
         {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
     if (chemin.isEmpty()) return;
-    QSaveFile f(chemin);
-    const QByteArray contenu = contenu_csv_serie(serie_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(contenu) != contenu.size() || !f.commit())
-        ctx_.dialogues->erreur(this, QString(), message_echec);
+    if (const ResultatEcriture r = ecrire_fichier(chemin, contenu_csv_serie(serie_)); !r)
+        ctx_.dialogues->erreur(this, QString(), message_echec_enregistrement(chemin, r));
 }
 
 void FenetreSerie::sauver() {
-    if (!ecrire_serie(fichier_, serie_))
+    // A file that could not be read stays as it is: this run's series lives in the window only.
+    if (lecture_seule_) return;
+    if (const ResultatEcriture r = ecrire_serie(fichier_, serie_); !r) {
+        QString texte = message_echec_enregistrement(fichier_, r);
+        texte.replace(QStringLiteral("Enregistrement impossible !"), QStringLiteral("La série n'a pas pu être enregistrée."));
         ctx_.dialogues->erreur(this, QStringLiteral("Série de mesures"),
-                               QStringLiteral("La série n'a pas pu être enregistrée dans\n") +
-                                   QDir::toNativeSeparators(fichier_) +
-                                   QStringLiteral("\nElle reste affichée jusqu'à la fermeture du programme."));
+                               texte + QStringLiteral("\nLa série reste affichée jusqu'à la fermeture du programme ; "
+                                                      "« Enregistrer en CSV » la garde ailleurs."));
+    }
 }
 
 void FenetreSerie::actualiser() {
-    tableau_serie->setRowCount(static_cast<int>(serie_.size()));
-    for (int i = 0; i < static_cast<int>(serie_.size()); ++i) {
-        const MesureSerie& m = serie_[static_cast<std::size_t>(i)];
-        const QStringList cellules{QString::number(i + 1),
-                                   temps_selon_incertitude(m.tau, m.u_tau),
-                                   std::isfinite(m.u_tau) ? texte_incertitude_grandeur(m.u_tau, m.tau, QStringLiteral("s"), false)
-                                                          : QStringLiteral("majorant"),
-                                   std::isfinite(m.E) ? texte_deux_decimales(m.E) + QStringLiteral(" V") : QString(),
-                                   m.charge ? QStringLiteral("charge") : QStringLiteral("décharge"),
-                                   cellule(m.R, QStringLiteral("Ω")),
-                                   cellule(m.C, QStringLiteral("F")),
-                                   m.date.toString(QStringLiteral("HH:mm:ss"))};
-        for (int c = 0; c < cellules.size(); ++c) {
-            auto* item = new QTableWidgetItem(cellules[c]);
-            item->setTextAlignment(Qt::AlignCenter);
-            tableau_serie->setItem(i, c, item);
-        }
-    }
+    modele_->actualiser();
 
     const StatistiquesSerie s = statistiques(serie_);
     const QString sec = QStringLiteral("s");

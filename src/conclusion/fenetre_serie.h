@@ -15,13 +15,14 @@ class QCPBars;
 class QCustomPlot;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class ModeleSerie;
 
 class FenetreSerie : public QWidget {
     Q_OBJECT
 public:
-    // `fichier`: where the series is kept. A file that cannot be read is set aside (renamed with
-    // ".illisible") so that nothing overwrites it, and the series starts empty.
+    // `fichier`: where the series is kept (read as ouvrir_fichier_serie says: nothing the user had is
+    // lost, and the window says what became of a file it could not read whole).
     FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichier);
 
     void ouvrir();                          // shown (or raised), refreshed
@@ -42,7 +43,9 @@ private:
     void sauver();
 
     // The widgets, each named after its member (tests find them by that name).
-    QTableWidget* tableau_serie = nullptr;
+    QLabel* label_avis_serie = nullptr;        // what became of a file that could not be read whole
+    QTableView* tableau_serie = nullptr;
+    ModeleSerie* modele_ = nullptr;
     QLabel* label_statistiques = nullptr;      // N, mean, s, u
     QLabel* label_comparaison_serie = nullptr; // the mean against R·C
     QCustomPlot* histogramme_serie = nullptr;
@@ -56,6 +59,7 @@ private:
     Contexte& ctx_;
     QString fichier_;
     std::vector<MesureSerie> serie_;
+    bool lecture_seule_ = false;  // the file could not be read: it is not written this run
 };
 
 // Where the series is kept for this user: "serie_mesures.json" in the application's data folder.

@@ -1,13 +1,15 @@
 #include "conclusion/serie.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <numeric>
+#include <tuple>
 
 #include "core/texte_nombre.h"
 
@@ -16,7 +18,6 @@ namespace {
 constexpr const char* format_date = "yyyy-MM-dd HH:mm:ss";
 
 QJsonValue nombre_json(double x) { return std::isfinite(x) ? QJsonValue(x) : QJsonValue(QJsonValue::Null); }
-double nombre_lu(const QJsonValue& v) { return v.isDouble() ? v.toDouble() : NAN; }
 
 // One field of the text exports: empty for a value not given.
 QString champ(double x) { return std::isfinite(x) ? QString::fromStdString(texte_nombre(x)) : QString(); }
@@ -39,6 +40,19 @@ QStringList lignes(const std::vector<MesureSerie>& serie) {
 }
 
 }  // namespace
+
+QString hors_limites(const MesureSerie& m) {
+    using L = LimitesMesure;
+    const auto dans = [](double x, double mini, double maxi) { return std::isfinite(x) && x >= mini && x <= maxi; };
+    // Not given (NaN) is allowed for every field but tau.
+    const auto donne_dans = [&dans](double x, double mini, double maxi) { return std::isnan(x) || dans(x, mini, maxi); };
+    if (!dans(m.tau, L::tau_mini, L::tau_maxi)) return QStringLiteral("τ hors des limites (1 µs à 10⁶ s)");
+    if (!donne_dans(m.u_tau, 0, L::tau_maxi)) return QStringLiteral("u(τ) hors des limites (0 à 10⁶ s)");
+    if (!donne_dans(m.E, -L::E_maxi, L::E_maxi)) return QStringLiteral("E hors des limites (−1000 V à 1000 V)");
+    if (!donne_dans(m.R, L::R_mini, L::R_maxi)) return QStringLiteral("R hors des limites (1 Ω à 100 MΩ)");
+    if (!donne_dans(m.C, L::C_mini, L::C_maxi)) return QStringLiteral("C hors des limites (1 pF à 10 F)");
+    return {};
+}
 
 StatistiquesSerie statistiques(const std::vector<MesureSerie>& serie) {
     StatistiquesSerie s;
@@ -101,42 +115,214 @@ QByteArray contenu_fichier_serie(const std::vector<MesureSerie>& serie) {
     return QJsonDocument(racine).toJson(QJsonDocument::Indented);
 }
 
-std::optional<std::vector<MesureSerie>> lire_contenu_serie(const QByteArray& contenu) {
-    QJsonParseError erreur{};
-    const QJsonDocument doc = QJsonDocument::fromJson(contenu, &erreur);
-    if (erreur.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
-    const QJsonValue liste = doc.object().value(QStringLiteral("serie_de_mesures"));
-    if (!liste.isArray()) return std::nullopt;
-    std::vector<MesureSerie> serie;
-    for (const QJsonValue& v : liste.toArray()) {
-        if (!v.isObject()) return std::nullopt;
-        const QJsonObject o = v.toObject();
-        MesureSerie m;
-        m.tau = nombre_lu(o.value(QStringLiteral("tau")));
-        // A measurement without a usable tau is no measurement: the file is not one of ours.
-        if (!std::isfinite(m.tau) || m.tau <= 0) return std::nullopt;
-        m.u_tau = nombre_lu(o.value(QStringLiteral("u_tau")));
-        m.E = nombre_lu(o.value(QStringLiteral("E")));
-        m.charge = o.value(QStringLiteral("loi")).toString() != QLatin1String("decharge");
-        m.R = nombre_lu(o.value(QStringLiteral("R")));
-        m.C = nombre_lu(o.value(QStringLiteral("C")));
-        m.date = QDateTime::fromString(o.value(QStringLiteral("date")).toString(), Qt::ISODate);
-        serie.push_back(m);
-    }
-    return serie;
+namespace {
+
+// Reads one entry into `m`; the reason it is refused, or an empty text.
+QString lire_mesure(const QJsonObject& o, MesureSerie& m) {
+    // An optional number: absent or null is "not given"; anything else must be a number.
+    const auto facultatif = [&o](const char* cle, double& x) {
+        const QJsonValue v = o.value(QLatin1String(cle));
+        if (v.isUndefined() || v.isNull()) return true;
+        x = v.toDouble();
+        return v.isDouble();
+    };
+    if (!o.value(QStringLiteral("tau")).isDouble()) return QStringLiteral("τ manque ou n'est pas un nombre");
+    m.tau = o.value(QStringLiteral("tau")).toDouble();
+    for (auto [cle, x, nom] : {std::tuple{"u_tau", &m.u_tau, "u(τ)"}, {"E", &m.E, "E"}, {"R", &m.R, "R"}, {"C", &m.C, "C"}})
+        if (!facultatif(cle, *x)) return QString::fromUtf8(nom) + QStringLiteral(" n'est pas un nombre");
+    const QString loi = o.value(QStringLiteral("loi")).toString();
+    if (loi != QLatin1String("charge") && loi != QLatin1String("decharge"))
+        return QStringLiteral("la loi n'est ni « charge » ni « decharge »");
+    m.charge = loi == QLatin1String("charge");
+    m.date = QDateTime::fromString(o.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    return hors_limites(m);
 }
 
-bool ecrire_serie(const QString& chemin, const std::vector<MesureSerie>& serie) {
-    if (chemin.isEmpty()) return false;
-    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) return false;
-    QSaveFile fichier(chemin);
-    if (!fichier.open(QIODevice::WriteOnly)) return false;
-    const QByteArray contenu = contenu_fichier_serie(serie);
-    if (fichier.write(contenu) != contenu.size()) {
-        fichier.cancelWriting();
-        return false;
+// Where each entry of the list starts and ends, found by matching braces outside strings, so that an
+// entry whose text is damaged, or the last one of a file cut short, costs that entry alone. `debut`
+// is just past the list's '['. The last span may be open (fin = npos): the file ends inside it.
+struct Portee {
+    qsizetype debut, fin;
+};
+std::vector<Portee> entrees(const QByteArray& t, qsizetype debut) {
+    std::vector<Portee> p;
+    int profondeur = 0;
+    bool chaine = false, echappe = false;
+    qsizetype ouverte = -1;
+    for (qsizetype i = debut; i < t.size(); ++i) {
+        const char c = t[i];
+        if (chaine) {
+            if (echappe) echappe = false;
+            else if (c == '\\') echappe = true;
+            else if (c == '"') chaine = false;
+            continue;
+        }
+        if (c == '"') {
+            chaine = true;
+        } else if (c == '{') {
+            if (profondeur++ == 0) ouverte = i;
+        } else if (c == '}' && profondeur > 0) {
+            if (--profondeur == 0) p.push_back({ouverte, i + 1});
+        } else if (c == ']' && profondeur == 0) {
+            return p;  // the end of the list
+        }
     }
-    return fichier.commit();
+    if (profondeur > 0) p.push_back({ouverte, -1});
+    return p;
+}
+
+}  // namespace
+
+LectureSerie lire_contenu_serie(const QByteArray& contenu) {
+    LectureSerie l;
+    const auto prendre = [&l](const QJsonObject& o, std::size_t numero) {
+        if (l.mesures.size() >= mesures_serie_maxi) {
+            ++l.en_trop;
+            return;
+        }
+        MesureSerie m;
+        if (const QString raison = lire_mesure(o, m); !raison.isEmpty())
+            l.refus << QStringLiteral("mesure n° %1 : %2").arg(numero).arg(raison);
+        else
+            l.mesures.push_back(m);
+    };
+
+    QJsonParseError erreur{};
+    const QJsonDocument doc = QJsonDocument::fromJson(contenu, &erreur);
+    if (erreur.error == QJsonParseError::NoError) {
+        const QJsonValue liste = doc.isObject() ? doc.object().value(QStringLiteral("serie_de_mesures")) : QJsonValue();
+        if (!liste.isArray()) {
+            l.illisible = true;
+            return l;
+        }
+        std::size_t numero = 0;
+        for (const QJsonValue& v : liste.toArray()) {
+            ++numero;
+            if (v.isObject())
+                prendre(v.toObject(), numero);
+            else
+                l.refus << QStringLiteral("mesure n° %1 : ce n'est pas une mesure").arg(numero);
+        }
+        return l;
+    }
+
+    // Damaged text: each entry is read on its own, from the list of measurements.
+    const qsizetype cle = contenu.indexOf("\"serie_de_mesures\"");
+    const qsizetype crochet = cle < 0 ? -1 : contenu.indexOf('[', cle);
+    if (crochet < 0) {
+        l.illisible = true;
+        return l;
+    }
+    l.abime = true;
+    std::size_t numero = 0;
+    for (const Portee& p : entrees(contenu, crochet + 1)) {
+        ++numero;
+        if (p.fin < 0) {
+            l.refus << QStringLiteral("mesure n° %1 : incomplète (le fichier s'arrête au milieu)").arg(numero);
+            break;
+        }
+        const QJsonDocument entree = QJsonDocument::fromJson(contenu.mid(p.debut, p.fin - p.debut), &erreur);
+        if (erreur.error != QJsonParseError::NoError || !entree.isObject())
+            l.refus << QStringLiteral("mesure n° %1 : texte abîmé").arg(numero);
+        else
+            prendre(entree.object(), numero);
+    }
+    return l;
+}
+
+ResultatEcriture ecrire_serie(const QString& chemin, const std::vector<MesureSerie>& serie) {
+    if (chemin.isEmpty()) return {ResultatEcriture::Cause::dossier_absent, QString()};
+    const QString dossier = QFileInfo(chemin).absolutePath();
+    if (!QDir().mkpath(dossier)) return {ResultatEcriture::Cause::dossier_absent, QString()};
+    return ecrire_fichier(chemin, contenu_fichier_serie(serie));
+}
+
+namespace {
+
+// A name beside `chemin` that no file holds: "serie_mesures.illisible-2027-01-04-153012.json",
+// then "-2", "-3"… when several are set aside within the same second.
+QString nom_mis_de_cote(const QString& chemin, const QDateTime& maintenant) {
+    const QFileInfo f(chemin);
+    const QString base = f.dir().filePath(f.completeBaseName() + QStringLiteral(".illisible-") +
+                                          maintenant.toString(QStringLiteral("yyyy-MM-dd-HHmmss")));
+    const QString extension = f.suffix().isEmpty() ? QString() : QChar('.') + f.suffix();
+    QString nom = base + extension;
+    for (int i = 2; QFileInfo::exists(nom) || QFileInfo(nom).isSymLink(); ++i)
+        nom = base + QStringLiteral("-%1").arg(i) + extension;
+    return nom;
+}
+
+QString natif(const QString& chemin) { return QDir::toNativeSeparators(chemin); }
+
+}  // namespace
+
+OuvertureSerie ouvrir_fichier_serie(const QString& chemin, const QDateTime& maintenant) {
+    OuvertureSerie o;
+    const QFileInfo info(chemin);
+    if (!info.exists() && !info.isSymLink()) return o;
+
+    QFile f(chemin);
+    QByteArray contenu;
+    bool lu = !info.isDir() && f.open(QIODevice::ReadOnly);
+    if (lu) {
+        contenu = f.read(taille_fichier_serie_maxi);
+        lu = f.error() == QFileDevice::NoError;
+    }
+    if (!lu) {
+        o.lecture_seule = true;
+        o.avis = QStringLiteral("Le fichier de la série ne peut pas être lu (%1) :\n%2\n"
+                                "Il reste tel quel, et la série de cette séance ne sera pas enregistrée.")
+                     .arg(info.isDir() ? QStringLiteral("c'est un dossier") : f.errorString(), natif(chemin));
+        return o;
+    }
+    const bool trop_long = f.size() > taille_fichier_serie_maxi;
+    f.close();
+
+    LectureSerie l = lire_contenu_serie(contenu);
+    if (l.complete() && !trop_long) {
+        o.mesures = std::move(l.mesures);
+        return o;
+    }
+
+    // Kept whole under a name of its own; what could be read goes on in the series.
+    const QString cote = nom_mis_de_cote(chemin, maintenant);
+    if (!QFile::rename(chemin, cote)) {
+        o.lecture_seule = true;
+        o.mesures = std::move(l.mesures);
+        o.avis = QStringLiteral("Le fichier de la série est abîmé et ne peut pas être mis de côté :\n%1\n"
+                                "Il reste tel quel, et la série de cette séance ne sera pas enregistrée.")
+                     .arg(natif(chemin));
+        return o;
+    }
+    o.mesures = std::move(l.mesures);
+    QStringList avis;
+    if (l.illisible) {
+        avis << QStringLiteral("Le fichier de la série n'a pas pu être lu : ce n'est pas une série de mesures.");
+    } else {
+        if (l.abime) avis << QStringLiteral("Le fichier de la série était abîmé ou incomplet.");
+        const std::size_t total = o.mesures.size() + static_cast<std::size_t>(l.refus.size()) + l.en_trop;
+        if (!l.refus.isEmpty()) {
+            QStringList noms = l.refus.mid(0, 5);
+            if (l.refus.size() > 5) noms << QStringLiteral("…");
+            avis << QStringLiteral("%1 mesure(s) sur %2 du fichier de la série n'ont pas pu être lues :\n  %3")
+                        .arg(l.refus.size())
+                        .arg(total)
+                        .arg(noms.join(QStringLiteral("\n  ")));
+        }
+        if (l.en_trop > 0 || trop_long)
+            avis << QStringLiteral("La série garde au plus %1 mesures : les suivantes n'ont pas été reprises.")
+                        .arg(mesures_serie_maxi);
+        avis << QStringLiteral("%1 mesure(s) reprise(s).").arg(o.mesures.size());
+    }
+    avis << QStringLiteral("Le fichier d'origine est gardé tel quel sous le nom :\n%1").arg(natif(cote));
+    if (!o.mesures.empty()) {
+        if (const ResultatEcriture r = ecrire_serie(chemin, o.mesures); !r) {
+            o.lecture_seule = true;
+            avis << QStringLiteral("La série reprise n'a pas pu être enregistrée : elle ne le sera pas pendant cette séance.");
+        }
+    }
+    o.avis = avis.join(QChar('\n'));
+    return o;
 }
 
 QString texte_presse_papiers_serie(const std::vector<MesureSerie>& serie) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "commun/enfant.h"
@@ -102,7 +104,7 @@ TEST_F(BancConclusion, TheSeriesCollectsModelsWithTheirStatisticsAndIsReadBackBy
     QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
     FenetreSerie* f = serie();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    EXPECT_EQ(enfant<QTableWidget>(*f, "tableau_serie")->rowCount(), 1);
+    EXPECT_EQ(enfant<QTableView>(*f, "tableau_serie")->model()->rowCount(), 1);
     EXPECT_TRUE(enfant<QLabel>(*f, "label_statistiques")->text().startsWith(QStringLiteral("N = 1\n")));
     // A second click on the same model adds nothing.
     QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
@@ -158,11 +160,11 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
     autre.dialogues = &dialogues;
     FenetreSerie f(autre, nullptr, fichier);
     f.ouvrir();
-    ASSERT_EQ(enfant<QTableWidget>(f, "tableau_serie")->rowCount(), 5);
+    ASSERT_EQ(enfant<QTableView>(f, "tableau_serie")->model()->rowCount(), 5);
 
     // The second and the fourth lines go: 4.5, 4.7, 4.9 stay, s = 0.2, u = 0.2 / √3.
-    enfant<QTableWidget>(f, "tableau_serie")->selectRow(1);
-    enfant<QTableWidget>(f, "tableau_serie")->selectionModel()->select(enfant<QTableWidget>(f, "tableau_serie")->model()->index(3, 0),
+    enfant<QTableView>(f, "tableau_serie")->selectRow(1);
+    enfant<QTableView>(f, "tableau_serie")->selectionModel()->select(enfant<QTableView>(f, "tableau_serie")->model()->index(3, 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QTest::mouseClick(enfant<QPushButton>(f, "btn_supprimer_ligne"), Qt::LeftButton);
     ASSERT_EQ(f.serie().size(), 3u);
@@ -171,13 +173,13 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
               QStringLiteral("N = 3\nτ moyen = 4.70 s\nécart-type s = 0.20 s\nu(τ moyen) = s/√N = 0.12 s (type A)"));
     QFile lu(fichier);
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
-    EXPECT_EQ(lire_contenu_serie(lu.readAll())->size(), 3u);
+    EXPECT_EQ(lire_contenu_serie(lu.readAll()).mesures.size(), 3u);
     lu.close();
 
     // Down to one line, then clearing asks first.
-    enfant<QTableWidget>(f, "tableau_serie")->selectRow(0);
+    enfant<QTableView>(f, "tableau_serie")->selectRow(0);
     QTest::mouseClick(enfant<QPushButton>(f, "btn_supprimer_ligne"), Qt::LeftButton);
-    enfant<QTableWidget>(f, "tableau_serie")->selectRow(0);
+    enfant<QTableView>(f, "tableau_serie")->selectRow(0);
     QTest::mouseClick(enfant<QPushButton>(f, "btn_supprimer_ligne"), Qt::LeftButton);
     EXPECT_EQ(enfant<QLabel>(f, "label_statistiques")->text(), QStringLiteral("N = 1\nτ moyen = 4.900 s\n(écart-type : deux mesures au moins)"));
     dialogues.reponse_question = false;
@@ -189,7 +191,7 @@ TEST_F(BancConclusion, DeletingLinesAndClearingRewriteTheStatisticsAndTheFile) {
     EXPECT_EQ(enfant<QLabel>(f, "label_statistiques")->text(), QStringLiteral("N = 0"));
     EXPECT_FALSE(enfant<QPushButton>(f, "btn_tout_effacer")->isEnabled());
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(lire_contenu_serie(lu.readAll())->empty());
+    EXPECT_TRUE(lire_contenu_serie(lu.readAll()).mesures.empty());
 }
 
 TEST_F(BancConclusion, CopyAndCsvCarryTheSeries) {
@@ -213,7 +215,7 @@ TEST_F(BancConclusion, CopyAndCsvCarryTheSeries) {
     EXPECT_EQ(f->serie().size(), 1u);
 }
 
-TEST_F(BancConclusion, AFileThatIsNotASeriesIsSetAsideNotOverwritten) {
+TEST_F(BancConclusion, AFileThatIsNotASeriesIsSetAsideAndTheWindowSaysWhere) {
     const QString autre_fichier = donnees.filePath(QStringLiteral("abime.json"));
     QFile f(autre_fichier);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -224,9 +226,34 @@ TEST_F(BancConclusion, AFileThatIsNotASeriesIsSetAsideNotOverwritten) {
     autre.dialogues = &dialogues;
     FenetreSerie fenetre(autre, nullptr, autre_fichier);
     EXPECT_TRUE(fenetre.serie().empty());
-    QFile a_cote(autre_fichier + QStringLiteral(".illisible"));
+    const QStringList mis_de_cote = QDir(donnees.path()).entryList({QStringLiteral("abime.illisible-*.json")});
+    ASSERT_EQ(mis_de_cote.size(), 1);
+    QFile a_cote(donnees.filePath(mis_de_cote[0]));
     ASSERT_TRUE(a_cote.open(QIODevice::ReadOnly));
     EXPECT_EQ(a_cote.readAll(), QByteArray("{ pas une série"));
+    fenetre.ouvrir();
+    QLabel* avis = enfant<QLabel>(fenetre, "label_avis_serie");
+    EXPECT_TRUE(avis->isVisible());
+    EXPECT_TRUE(avis->text().contains(QDir::toNativeSeparators(donnees.filePath(mis_de_cote[0])))) << avis->text().toStdString();
+}
+
+// A file the user cannot read is never written over: the series of this run stays in the window.
+TEST_F(BancConclusion, AnUnreadableFileMakesTheSeriesReadOnlyForTheRun) {
+    const QString dossier_a_sa_place = donnees.filePath(QStringLiteral("serie.json"));
+    ASSERT_TRUE(QDir().mkpath(dossier_a_sa_place));
+    Contexte autre;
+    autre.root = root.get();
+    autre.dialogues = &dialogues;
+    FenetreSerie fenetre(autre, nullptr, dossier_a_sa_place);
+    MesureSerie m;
+    m.tau = 4.7;
+    m.u_tau = 0.03;
+    m.E = 4.9;
+    EXPECT_TRUE(fenetre.ajouter(m));
+    EXPECT_EQ(fenetre.serie().size(), 1u);
+    EXPECT_TRUE(dialogues.messages.empty());
+    EXPECT_TRUE(QFileInfo(dossier_a_sa_place).isDir());
+    EXPECT_TRUE(enfant<QLabel>(fenetre, "label_avis_serie")->text().contains(QStringLiteral("ne sera pas enregistrée")));
 }
 
 TEST_F(BancConclusion, TheWorkbookCarriesTheModelOfEachCurveAsTheChartsShowIt) {

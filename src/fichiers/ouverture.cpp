@@ -66,21 +66,28 @@ void rendre_memoire() {
 }
 
 // Reads the file on its own thread while the event loop goes on: the window repaints and answers,
-// and after delai_progression a progress box offers "Annuler". A refusal is reported; a cancel
-// is not (the user asked for it). Nothing of the record is touched here.
-ResultatLecture lire(Contexte& ctx, const QString& chemin) {
-    lecture_en_cours = true;
+// and after delai_progression a progress box offers "Annuler". Nothing of the record is touched
+// here. The timers and the box live no longer than the reading: once it has ended, whatever the
+// reason, no box of it can come, not even under the message that may follow.
+ResultatLecture lire_en_fond(Contexte& ctx, const QString& chemin) {
     LectureFond lecture(chemin);
     QEventLoop boucle;
-    QObject::connect(&lecture, &LectureFond::terminee, &boucle, &QEventLoop::quit);
     std::unique_ptr<QProgressDialog> progression;
     QTimer rafraichir;
+    QTimer delai;
+    delai.setSingleShot(true);
+    // The timers stop as soon as the reading reports its end: a timer due in the same pass of the
+    // event loop would otherwise still run.
+    QObject::connect(&lecture, &LectureFond::terminee, &boucle, [&] {
+        delai.stop();
+        rafraichir.stop();
+        boucle.quit();
+    });
     QObject::connect(&rafraichir, &QTimer::timeout, &boucle, [&] {
         if (progression && !progression->wasCanceled()) progression->setValue(lecture.avancement());
     });
-    QTimer delai;
-    delai.setSingleShot(true);
     QObject::connect(&delai, &QTimer::timeout, &boucle, [&] {
+        if (lecture.finie()) return;
         progression = std::make_unique<QProgressDialog>(
             QStringLiteral("Lecture du fichier « %1 »…").arg(QFileInfo(chemin).fileName()),
             QStringLiteral("Annuler"), 0, 1000, ctx.root);
@@ -104,9 +111,16 @@ ResultatLecture lire(Contexte& ctx, const QString& chemin) {
     // The loop ends when the reading does, or when the application quits meanwhile (the reading
     // is then cancelled).
     if (!lecture.finie()) boucle.exec();
-    ResultatLecture r = lecture.resultat();
+    delai.stop();
     rafraichir.stop();
     progression.reset();
+    return lecture.resultat();
+}
+
+// The reading, then a refusal reported; a cancel is not (the user asked for it).
+ResultatLecture lire(Contexte& ctx, const QString& chemin) {
+    lecture_en_cours = true;
+    ResultatLecture r = lire_en_fond(ctx, chemin);
     lecture_en_cours = false;
     if (r.annulee) {
         rendre_memoire();

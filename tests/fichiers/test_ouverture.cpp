@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +161,47 @@ TEST_F(Ouverture, ARefusedFileChangesNothing) {
         EXPECT_TRUE(ctx.etat.mesure_temps2.empty());
         EXPECT_EQ(redessins, redessins_avant);
     }
+}
+
+// Answers a refusal only once the progress box, had its timer been left running, would have come:
+// a timer started after it with twice its delay runs after it. Says whether a box came meanwhile.
+struct RefusTardif : FauxDialogues {
+    QWidget* fenetre = nullptr;
+    std::chrono::milliseconds attente{0};
+    bool progression_vue = false;
+    void erreur(QWidget* parent, const QString& titre, const QString& texte) override {
+        messages.push_back({"erreur", titre, texte});
+        QEventLoop boucle;
+        QTimer::singleShot(attente, &boucle, &QEventLoop::quit);
+        boucle.exec();
+        auto* boite = fenetre->findChild<QProgressDialog*>(QStringLiteral("progression_lecture"));
+        progression_vue = progression_vue || (boite && boite->isVisible());
+        (void)parent;
+    }
+};
+
+// Times in milliseconds with no unit are refused at once, well before the progress box is due: the
+// refusal stays alone on the screen for as long as it is up, from Ctrl+O and the command line alike.
+TEST_F(Ouverture, NoProgressBoxComesOverARefusal) {
+    const QString chemin = fichier("ms.csv", "0;1.0\n500;2.5\n1000;3.4\n1500;4.0\n");
+    const std::chrono::milliseconds delai(100);
+    regler_delai_progression(delai);
+    struct Remettre {
+        ~Remettre() { regler_delai_progression(std::chrono::milliseconds(500)); }
+    } remettre;
+    RefusTardif refus;
+    refus.fenetre = root.get();
+    refus.attente = 2 * delai;
+    ctx.dialogues = &refus;
+    EXPECT_FALSE(charger_fichier(ctx, chemin, 1));
+    charger_fichiers_demarrage(ctx, {chemin});
+    ctx.dialogues = &dialogues;
+    ASSERT_EQ(refus.messages.size(), 2u);
+    EXPECT_EQ(refus.messages[0].titre, "Ouverture impossible");
+    EXPECT_TRUE(refus.messages[0].texte.contains("ms.csv")) << refus.messages[0].texte.toStdString();
+    EXPECT_FALSE(refus.progression_vue);
+    EXPECT_EQ(root->findChild<QProgressDialog*>(QStringLiteral("progression_lecture")), nullptr);
+    EXPECT_TRUE(ctx.etat.mesure_temps1.empty());
 }
 
 TEST_F(Ouverture, NothingLoadsDuringARecording) {

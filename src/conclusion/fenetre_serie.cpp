@@ -214,6 +214,8 @@ bool FenetreSerie::ajouter(const MesureSerie& m) {
     if (!serie_.empty()) {
         const MesureSerie& d = serie_.back();
         if (d.tau == m.tau && d.E == m.E && d.charge == m.charge) {
+            // Asked again after a save that failed (a full disk since freed): the series is saved now.
+            if (a_enregistrer_) sauver();
             ouvrir();
             return false;
         }
@@ -274,7 +276,9 @@ void FenetreSerie::enregistrer_csv() {
 void FenetreSerie::sauver() {
     // A file that could not be read stays as it is: this run's series lives in the window only.
     if (lecture_seule_) return;
-    if (const ResultatEcriture r = ecrire_serie(fichier_, serie_); !r) {
+    const ResultatEcriture r = ecrire_serie(fichier_, serie_);
+    a_enregistrer_ = !r;
+    if (!r) {
         QString texte = message_echec_enregistrement(fichier_, r);
         texte.replace(QStringLiteral("Enregistrement impossible !"), QStringLiteral("La série n'a pas pu être enregistrée."));
         ctx_.dialogues->erreur(this, QStringLiteral("Série de mesures"),

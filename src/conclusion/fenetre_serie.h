@@ -60,6 +60,7 @@ private:
     QString fichier_;
     std::vector<MesureSerie> serie_;
     bool lecture_seule_ = false;  // the file could not be read: it is not written this run
+    bool a_enregistrer_ = false;  // the last save failed: the file holds less than the window
 };
 
 // Where the series is kept for this user: "serie_mesures.json" in the application's data folder.

@@ -304,7 +304,8 @@ OuvertureSerie ouvrir_fichier_serie(const QString& chemin, const QDateTime& main
         if (!l.refus.isEmpty()) {
             QStringList noms = l.refus.mid(0, 5);
             if (l.refus.size() > 5) noms << QStringLiteral("…");
-            avis << QStringLiteral("%1 mesure(s) sur %2 du fichier de la série n'ont pas pu être lues :\n  %3")
+            avis << (l.refus.size() == 1 ? QStringLiteral("%1 mesure sur %2 du fichier n'a pas pu être lue :\n  %3")
+                                         : QStringLiteral("%1 mesures sur %2 du fichier n'ont pas pu être lues :\n  %3"))
                         .arg(l.refus.size())
                         .arg(total)
                         .arg(noms.join(QStringLiteral("\n  ")));
@@ -312,7 +313,8 @@ OuvertureSerie ouvrir_fichier_serie(const QString& chemin, const QDateTime& main
         if (l.en_trop > 0 || trop_long)
             avis << QStringLiteral("La série garde au plus %1 mesures : les suivantes n'ont pas été reprises.")
                         .arg(mesures_serie_maxi);
-        avis << QStringLiteral("%1 mesure(s) reprise(s).").arg(o.mesures.size());
+        avis << (o.mesures.size() == 1 ? QStringLiteral("1 mesure reprise.")
+                                       : QStringLiteral("%1 mesures reprises.").arg(o.mesures.size()));
     }
     avis << QStringLiteral("Le fichier d'origine est gardé tel quel sous le nom :\n%1").arg(natif(cote));
     if (!o.mesures.empty()) {

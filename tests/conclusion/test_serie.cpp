@@ -213,7 +213,7 @@ TEST_F(OuvrirFichierSerie, OneBadEntryAmongFiftyOneLosesThatEntryOnly) {
     EXPECT_EQ(o.mesures.size(), 50u);
     EXPECT_FALSE(o.lecture_seule);
     EXPECT_TRUE(o.avis.contains(QStringLiteral("mesure n° 17"))) << o.avis.toStdString();
-    EXPECT_TRUE(o.avis.contains(QStringLiteral("1 mesure(s) sur 51"))) << o.avis.toStdString();
+    EXPECT_TRUE(o.avis.contains(QStringLiteral("1 mesure sur 51 du fichier n'a pas pu être lue"))) << o.avis.toStdString();
     // The whole file, byte for byte, under its new name; the fifty good ones where they were.
     EXPECT_EQ(lire(mis_de_cote()), octets);
     EXPECT_EQ(lire_contenu_serie(lire(chemin)).mesures.size(), 50u);

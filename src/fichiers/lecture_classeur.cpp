@@ -3,7 +3,9 @@
 // sheets with BalayeurXml, a scanner that reads them without allocating per cell. The scanner
 // takes only what it knows to be well-formed; on anything else, and on any refusal, the whole
 // workbook is read again with QXmlStreamReader for every part, so that what is refused and the
-// message saying why come from one reader. Styles, drawings and charts are never opened.
+// message saying why come from one reader. Qt's reader is given each part through GardeXml, which
+// keeps its time and memory in proportion to the part's size. Styles, drawings and charts are
+// never opened.
 // minizip is the zip library libxlsxwriter itself links: a second copy of its symbols in the
 // program (QuaZip bundles one) would take the place of the one the workbook export calls.
 #include <unzip.h>
@@ -20,6 +22,7 @@
 
 #include "fichiers/balayeur_xml.h"
 #include "fichiers/collecteur.h"
+#include "fichiers/garde_xml.h"
 #include "fichiers/lecture_classeur_voies.h"
 #include "fichiers/lecture_mesures.h"
 #include "fichiers/mesures_communes.h"
@@ -122,12 +125,15 @@ struct Feuille {
     QString nom, partie;  // the sheet's name and its part in the archive ("xl/worksheets/sheet1.xml")
 };
 
-// One part of the archive as a stream the XML reader pulls from, inflated 64 kB at a time. It
-// stops (as an early end) on a damaged part, on a part larger than the cap and on a cancel
-// request; `probleme` then says which.
+// One part of the archive as a stream the XML reader pulls from, inflated 64 kB at a time and
+// passed through the guard (GardeXml), so that Qt's reader spends time and memory in proportion
+// to the part's size. It stops (as an early end) on a damaged part, on a part larger than the
+// cap, on a cancel request and where the guard refuses; `probleme` then says which. The guard's
+// refusal is told only once Qt's reader has read every byte before it: a fault it meets sooner
+// is the one reported.
 class PartieZip : public QIODevice {
 public:
-    enum class Probleme { Aucun, Illisible, TropGrande, Annulee };
+    enum class Probleme { Aucun, Illisible, TropGrande, Annulee, Refusee };
 
     PartieZip(unzFile zip, QFile& fichier, const SuiviLecture& suivi) : zip_(zip), fichier_(fichier), suivi_(suivi) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -136,8 +142,11 @@ public:
         if (ouverte_) unzCloseCurrentFile(zip_);
     }
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return fin_; }
+    bool atEnd() const override { return fin_ && rendus_ == filtres_.size(); }
     Probleme probleme = Probleme::Aucun;
+    // After Refusee: why (French) and on which line.
+    const char* refus() const { return garde_.refus(); }
+    long long ligne_refus() const { return garde_.ligne(); }
 
     // Opens the part the archive is positioned on.
     bool ouvrir() {
@@ -153,33 +162,50 @@ public:
 
 protected:
     qint64 readData(char* donnees, qint64 maxi) override {
-        if (fin_) return -1;
-        if (suivi_.annule()) return arreter(Probleme::Annulee);
-        const int n = unzReadCurrentFile(zip_, donnees, unsigned(std::min<qint64>(maxi, 65536)));
-        if (n < 0) return arreter(Probleme::Illisible);
-        if (n == 0) {
-            fin_ = true;
-            return -1;
+        while (rendus_ == filtres_.size()) {
+            if (fin_) return -1;
+            if (refusee_) return arreter(Probleme::Refusee);
+            if (suivi_.annule()) return arreter(Probleme::Annulee);
+            brut_.resize(bloc);
+            const int n = unzReadCurrentFile(zip_, brut_.data(), unsigned(bloc));
+            if (n < 0) return arreter(Probleme::Illisible);
+            if (n == 0) {
+                fin_ = true;
+                return -1;
+            }
+            lus_ += n;
+            if (lus_ > taille_partie_maxi) return arreter(Probleme::TropGrande);
+            filtres_.clear();
+            rendus_ = 0;
+            refusee_ = !garde_.filtrer(brut_.data(), std::size_t(n), filtres_);
+            suivi_.avancer(fichier_.pos(), fichier_.size());
         }
-        lus_ += n;
-        if (lus_ > taille_partie_maxi) return arreter(Probleme::TropGrande);
-        suivi_.avancer(fichier_.pos(), fichier_.size());
-        return n;
+        const qint64 k = std::min<qint64>(maxi, qint64(filtres_.size() - rendus_));
+        std::memcpy(donnees, filtres_.data() + rendus_, std::size_t(k));
+        rendus_ += std::size_t(k);
+        return k;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    static constexpr std::size_t bloc = 65536;
+
     qint64 arreter(Probleme p) {
         probleme = p;
         fin_ = true;
+        filtres_.clear();
+        rendus_ = 0;
         return -1;
     }
 
     unzFile zip_;
     QFile& fichier_;
     const SuiviLecture& suivi_;
-    bool ouverte_ = false, fin_ = false;
+    bool ouverte_ = false, fin_ = false, refusee_ = false;
     qint64 lus_ = 0;
+    fichiers::GardeXml garde_;
+    std::string brut_, filtres_;  // the block inflated; what the guard made of it
+    std::size_t rendus_ = 0;      // the bytes of filtres_ already given to the reader
 };
 
 // The XML reader over a part, with the nesting depth bounded: QXmlStreamReader keeps every open
@@ -525,6 +551,12 @@ bool Classeur::lire_partie(const QString& partie, bool obligatoire, F&& lire) {
         return echec(QStringLiteral("classeur trop volumineux pour des mesures."));
     case PartieZip::Probleme::Illisible:
         return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
+    case PartieZip::Probleme::Refusee:
+        return echec((ods_ ? QStringLiteral("classeur LibreOffice (.ods) trop complexe pour des mesures (%1, ligne %2 : %3).")
+                           : QStringLiteral("classeur trop complexe pour des mesures (%1, ligne %2 : %3)."))
+                         .arg(partie)
+                         .arg(flux.ligne_refus())
+                         .arg(QString::fromUtf8(flux.refus())));
     case PartieZip::Probleme::Aucun:
         break;
     }

@@ -1,6 +1,8 @@
 // Loading a file on the reader's own thread, from the real main window: the curve arrives whole,
 // "Annuler" on the progress box stops a large file and leaves the curve in place, and a refusal
 // is reported once. Label reader: the ThreadSanitizer build runs these.
+#include <minizip/zip.h>
+
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTimer>
 
 #include "acquisition/banc_fenetre.h"
+#include "fichiers/lecture_fond.h"
 #include "fichiers/ouverture.h"
 #include "fichiers/ouverture_branchee.h"
 
@@ -114,6 +117,36 @@ TEST_F(ChargementFond, ARefusalIsReportedOnceAndChangesNothing) {
     EXPECT_EQ(dialogues.messages[0].genre, "erreur");
     EXPECT_EQ(dialogues.messages[0].texte, QStringLiteral("Fichier « faux.csv », ligne 2 : « abc » n'est pas un nombre."));
     EXPECT_TRUE(ctx.etat.mesure_temps1.empty());
+}
+
+
+// Qt's XML reader checks an element's attributes pair by pair: on an element of 150,000 of them
+// it would spend a minute without reading a byte more, deaf to "Annuler" and to quitting, which
+// both wait for the reading's thread. The reading ends promptly: refused, or on the request.
+TEST(LectureFond, AnElementOfManyAttributesNeverKeepsTheThreadBusy) {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("attributs.ods"));
+    QByteArray contenu =
+        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>)"
+        R"(<table:table table:name="M"><table:table-row><table:table-cell)";
+    for (int i = 0; i < 150'000; ++i) contenu += " a" + QByteArray::number(i) + "=\"1\"";
+    contenu += "/></table:table-row></table:table></office:spreadsheet></office:body></office:document-content>";
+    zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, "content.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, contenu.constData(), unsigned(contenu.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+
+    LectureFond lecture(chemin);
+    if (!QTest::qWaitFor([&] { return lecture.finie(); }, 5000)) lecture.annuler();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lecture.finie(); }, 5000));
+    const ResultatLecture r = lecture.resultat();
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.courbes.empty());
 }
 
 }  // namespace

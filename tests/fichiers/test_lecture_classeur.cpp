@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "export/classeur.h"
+#include "fichiers/garde_xml.h"
 #include "fichiers/lecture_classeur_voies.h"
 #include "fichiers/lecture_mesures.h"
 
@@ -243,6 +245,24 @@ TEST_F(LectureClasseur, ReadsTheFirstSheetOfAnOpenDocumentSpreadsheet) {
         EXPECT_FALSE(e.ok()) << c.nom;
         EXPECT_TRUE(e.erreur.contains(QString::fromUtf8(c.extrait))) << c.nom << ": " << e.erreur.toStdString();
     }
+}
+
+// Qt's reader compares each attribute of an element with all those before it: an element of a
+// hundred thousand of them is refused before it reaches it, in a LibreOffice spreadsheet as in a
+// workbook (which the scanner leaves to Qt's reader, past its own limit).
+TEST_F(LectureClasseur, AnElementOfAHundredThousandAttributesIsRefused) {
+    QByteArray attributs;
+    for (int i = 0; i < 100'000; ++i) attributs += " a" + QByteArray::number(i) + "=\"1\"";
+    const QByteArray ligne = R"(<table:table-row><table:table-cell office:value-type="float" office:value="0"/>)"
+                             R"(<table:table-cell office:value-type="float" office:value="1")" +
+                             attributs + "/></table:table-row>";
+    EXPECT_EQ(lire("attributs.ods", ods(ligne)).erreur,
+              QStringLiteral("Fichier « attributs.ods » : classeur LibreOffice (.ods) trop complexe pour des mesures "
+                             "(content.xml, ligne 1 : élément de plus de 256 attributs)."));
+    const ResultatLecture x =
+        lire("attributs.xlsx", classeur({{"F", "<row><c><v>0</v></c><c" + attributs + "><v>1</v></c></row>"}}));
+    EXPECT_EQ(x.erreur, QStringLiteral("Fichier « attributs.xlsx » : classeur trop complexe pour des mesures "
+                                       "(xl/worksheets/sheet1.xml, ligne 1 : élément de plus de 256 attributs)."));
 }
 
 TEST_F(LectureClasseur, RefusesFaultyWorkbooksWithAMessage) {
@@ -505,6 +525,126 @@ TEST_F(LectureClasseur, ASheetCutAnywhereIsReadAsQtsReaderReadsIt) {
         EXPECT_EQ(rapide.has_value(), n == feuille.size()) << n;
         EXPECT_EQ(qt.ok(), n == feuille.size()) << n << ": " << qt.erreur.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What Qt's reader reads of `xml`, token by token, with the text of consecutive comments and of
+// consecutive instructions of one target joined, then its error and the line it ends on.
+std::string lecture_qt(const QByteArray& xml) {
+    QXmlStreamReader r(xml);
+    std::string lu;
+    QXmlStreamReader::TokenType avant = QXmlStreamReader::NoToken;
+    QString cible;
+    while (!r.atEnd()) {
+        const auto jeton = r.readNext();
+        if (r.hasError()) break;
+        const bool suite = (jeton == QXmlStreamReader::Comment && avant == jeton) ||
+                           (jeton == QXmlStreamReader::ProcessingInstruction && avant == jeton &&
+                            r.processingInstructionTarget() == cible);
+        if (!suite) lu += "\n" + r.tokenString().toStdString() + " " + r.qualifiedName().toString().toStdString();
+        if (jeton == QXmlStreamReader::StartElement)
+            for (const QXmlStreamAttribute& a : r.attributes())
+                lu += " " + a.qualifiedName().toString().toStdString() + "=" + a.value().toString().toStdString();
+        if (jeton == QXmlStreamReader::ProcessingInstruction) {
+            cible = r.processingInstructionTarget().toString();
+            if (!suite) lu += cible.toStdString() + ":";
+            lu += r.processingInstructionData().toString().toStdString();
+        } else {
+            lu += r.text().toString().toStdString();
+        }
+        avant = jeton;
+    }
+    // A malformed document is refused whole: what matters is the fault and where it is met.
+    if (r.hasError()) return "erreur " + std::to_string(int(r.error())) + " ligne " + std::to_string(r.lineNumber());
+    return lu + "\nligne " + std::to_string(r.lineNumber());
+}
+
+// Where two readings part, and a few bytes of each from there.
+std::string ecart(const std::string& a, const std::string& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i == a.size() && i == b.size()) return {};
+    return "at " + std::to_string(i) + ": " + a.substr(i, 60) + " | " + b.substr(i, 60);
+}
+
+// `xml` through the guard in blocks of `bloc` bytes; false when refused.
+bool garder(const QByteArray& xml, std::size_t bloc, std::string& sortie, fichiers::GardeXml& garde) {
+    sortie.clear();
+    for (qsizetype i = 0; i < xml.size(); i += qsizetype(bloc))
+        if (!garde.filtrer(xml.constData() + i, std::min<std::size_t>(bloc, std::size_t(xml.size() - i)), sortie))
+            return false;
+    return true;
+}
+
+// Long comments and processing instructions, cut into pieces wherever the blocks end, read as the
+// whole ones do: the same tokens, texts, errors and lines, whatever characters, line ends,
+// dashes or question marks they hold.
+TEST(GardeXml, CutCommentsAndInstructionsReadAsTheWholeOnes) {
+    const auto fois = [](const QByteArray& motif, qsizetype taille) { return motif.repeated(taille / motif.size() + 1); };
+    const QByteArray melange = fois("a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E-b \r\n-x-\r\r?y??z\n", 50'000);
+    const struct {
+        const char* nom;
+        QByteArray xml;
+    } cas[] = {
+        {"comment", "<?xml version=\"1.0\"?>\n<r a=\"1\"><!--" + melange + "-->t<e/></r>\n<!--" + melange + "-->"},
+        {"instruction", "<r><?cible " + melange + "?>t</r>"},
+        {"three-byte characters", "<r><!--" + fois("\xE2\x82\xAC", 50'000) + "--></r>"},
+        {"carriage returns", "<r><!--" + fois("\r", 50'000) + "-->\n<?p " + fois("\r", 50'000) + "?>\n<e/></r>"},
+        {"dashes then the end", "<r><!--" + fois("x-", 50'000) + "x--></r>"},
+        {"'--' far in a comment", "<r><!--" + fois("x\n", 50'000) + "--x--></r>"},
+        {"'--->' at a comment's end", "<r><!--" + fois("x", 50'000) + "---></r>"},
+        {"256 attributes", "<r" + [] {
+             QByteArray a;
+             for (int i = 0; i < 256; ++i) a += " a" + QByteArray::number(i) + "='" + QByteArray(100, 'v') + "'";
+             return a;
+         }() + "/>"},
+        {"a document type", "<!DOCTYPE r SYSTEM 'r[.dtd'><r/>"},
+    };
+    for (const auto& c : cas) {
+        const std::string attendu = lecture_qt(c.xml);
+        for (const std::size_t bloc : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(65536)}) {
+            fichiers::GardeXml garde;
+            std::string sortie;
+            ASSERT_TRUE(garder(c.xml, bloc, sortie, garde)) << c.nom << ": " << garde.refus();
+            EXPECT_EQ(ecart(lecture_qt(QByteArray::fromStdString(sortie)), attendu), "") << c.nom << ", blocks of " << bloc;
+            if (c.xml.size() > 100'000) {
+                EXPECT_GT(sortie.size(), std::size_t(c.xml.size())) << c.nom << ": nothing was cut";
+            }
+        }
+    }
+}
+
+// What would cost Qt's reader more than its bytes is refused, on its line.
+TEST(GardeXml, RefusesWhatQtsReaderWouldReadInMoreThanItsBytes) {
+    QByteArray attributs;
+    for (int i = 0; i < 257; ++i) attributs += " a" + QByteArray::number(i) + "=\"\"";
+    const struct {
+        QByteArray xml;
+        const char* refus;
+    } cas[] = {
+        {"<r>\n\n<e" + attributs + "/></r>", "élément de plus de 256 attributs"},
+        {"<r>" + QByteArray(5 << 20, 'x') + "</r>", "texte de plus de 4 Mo sans balise"},
+        {"<r><e a='" + QByteArray(5 << 20, 'x') + "'/></r>", "balise de plus de 4 Mo"},
+        {"<r><![CDATA[" + QByteArray(5 << 20, ']') + "]]></r>", "section CDATA de plus de 4 Mo"},
+        {"<r><?p " + QByteArray(5 << 20, ' ') + "?></r>", "instruction de traitement de plus de 4 Mo sans coupure possible"},
+        {"<?" + QByteArray(300, 'p') + " x?><r/>", "instruction de traitement au nom de plus de 256 caractères"},
+        {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", "définitions de type de document (DTD) refusées"},
+    };
+    for (const auto& c : cas) {
+        fichiers::GardeXml garde;
+        std::string sortie;
+        EXPECT_FALSE(garder(c.xml, 65536, sortie, garde)) << c.refus;
+        EXPECT_STREQ(garde.refus(), c.refus);
+    }
+    fichiers::GardeXml garde;
+    std::string sortie;
+    ASSERT_FALSE(garder(cas[0].xml, 65536, sortie, garde));
+    EXPECT_EQ(garde.ligne(), 3);
+    // A comment has no such limit: it is cut.
+    EXPECT_TRUE(garder("<r><!--" + QByteArray(5 << 20, 'x') + "--></r>", 65536, sortie, garde = {}));
 }
 
 }  // namespace

@@ -73,6 +73,27 @@ void classeur(const QString& chemin, const Partie& feuille, const Partie& chaine
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
+// A LibreOffice spreadsheet whose content is `debut`, `motif` repeated, then `fin`.
+void ods(const QString& chemin, const Partie& contenu) {
+    zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    const QByteArray type = "application/vnd.oasis.opendocument.spreadsheet";
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, "mimetype", nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0), ZIP_OK);
+    zipWriteInFileInZip(zip, type.constData(), unsigned(type.size()));
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipOpenNewFileInZip64(zip, "content.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 1),
+              ZIP_OK);
+    repeter([zip](const QByteArray& b) { zipWriteInFileInZip(zip, b.constData(), unsigned(b.size())); }, contenu.debut,
+            contenu.motif, contenu.fois, contenu.fin);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+const QByteArray debut_ods =
+    R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+    R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>)"
+    R"(<table:table table:name="M">)";
+
 struct Issue {
     int code = -1;
     QString erreur;       // what tauvolt-fit wrote on its error output
@@ -130,6 +151,12 @@ TEST(FichiersHostiles, EachIsRefusedOrReadWithinItsMemory) {
              classeur(c, {"<worksheet><sheetData>", {}, 0, "</sheetData></worksheet>"}, {"<sst>", "<si/>", 13'000'000});
          },
          "plus de 1000000 textes partagés", 100},
+        // Inflating to 100 MB inside one comment or processing instruction, which Qt's XML
+        // reader would hold whole (in UTF-16) up to the parts' cap.
+        {"commentaire.ods", [](const QString& c) { ods(c, {debut_ods + "<!--", "x", 100'000'000, "-->"}); },
+         "classeur trop volumineux pour des mesures", 100},
+        {"instruction.ods", [](const QString& c) { ods(c, {debut_ods + "<?cible ", "x", 100'000'000, "?>"}); },
+         "classeur trop volumineux pour des mesures", 100},
         {"point_virgules.csv", [](const QString& c) { texte(c, {}, ";", presque_64_mo); },
          "ligne 1 : ligne de plus de 100000 caractères", 100},
         {"champs.csv", [](const QString& c) { texte(c, {}, "1 ", presque_64_mo / 2); },

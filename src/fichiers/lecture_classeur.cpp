@@ -339,11 +339,33 @@ QString erreur_xml_francais(const QXmlStreamReader& xml) {
     }
 }
 
+// Whether a file says it is an OpenDocument spreadsheet before its archive is read, so that one
+// cut short or missing its content is refused as one: by its name, or by the entry "mimetype" such
+// a file starts with, stored as it is.
+bool annonce_ods(const QString& chemin) {
+    if (chemin.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive) ||
+        chemin.endsWith(QStringLiteral(".ots"), Qt::CaseInsensitive))
+        return true;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray debut = f.read(1024);
+    // A local file header: 30 bytes, the name's and the extra field's lengths at 26 and 28.
+    if (debut.size() < 30 || !debut.startsWith("PK\x03\x04")) return false;
+    const auto u16 = [&](int i) { return int(uchar(debut[i])) | int(uchar(debut[i + 1])) << 8; };
+    const QByteArrayView entree = QByteArrayView(debut).sliced(30);
+    return u16(26) == 8 && entree.startsWith("mimetype") && entree.size() >= 8 + u16(28) &&
+           entree.sliced(8 + u16(28)).startsWith("application/vnd.oasis.opendocument.spreadsheet");
+}
+
 class Classeur {
 public:
     // `balayeur`: the shared strings and the sheets are read with the scanner.
     Classeur(const QString& chemin, const SuiviLecture& suivi, bool balayeur)
-        : fichier_(chemin), nom_(QFileInfo(chemin).fileName()), suivi_(suivi), balayeur_(balayeur) {}
+        : fichier_(chemin),
+          nom_(QFileInfo(chemin).fileName()),
+          suivi_(suivi),
+          balayeur_(balayeur),
+          annonce_ods_(annonce_ods(chemin)) {}
     ~Classeur() {
         if (zip_) unzClose(zip_);
     }
@@ -391,6 +413,12 @@ private:
         if (erreur_.isEmpty()) erreur_ = fichiers::message(nom_, detail);
         return false;
     }
+    // "classeur endommagé (…)", naming an OpenDocument spreadsheet as such.
+    QString endommage(const QString& detail) const {
+        return (ods_ ? QStringLiteral("classeur LibreOffice (.ods) endommagé (%1).")
+                     : QStringLiteral("classeur endommagé (%1)."))
+            .arg(detail);
+    }
 
     QFile fichier_;
     FluxZip flux_{fichier_};
@@ -403,6 +431,7 @@ private:
     Chaines chaines_;    // the shared strings, by index
     QString valeur_;     // the cell being read: one buffer for them all
     const bool balayeur_;
+    const bool annonce_ods_;  // the file's name or first entry says it is an OpenDocument spreadsheet
     bool balaye_ = false, repli_ = false;
     Chaines8 chaines8_;                         // the shared strings, as the scanner reads them
     std::string valeur8_, autre8_, attribut8_;  // the scanner's buffers, reused from cell to cell
@@ -537,10 +566,12 @@ bool Classeur::lire_partie(const QString& partie, bool obligatoire, F&& lire) {
     // Case 2: names compared without regard to case, as spreadsheet programs do.
     if (unzLocateFile(zip_, partie.toUtf8().constData(), 2) != UNZ_OK) {
         if (!obligatoire) return true;
-        return echec(QStringLiteral("ce n'est pas un classeur Excel (partie %1 absente).").arg(partie));
+        return echec((ods_ ? QStringLiteral("classeur LibreOffice (.ods) incomplet (partie %1 absente).")
+                           : QStringLiteral("ce n'est pas un classeur Excel (partie %1 absente)."))
+                         .arg(partie));
     }
     PartieZip flux(zip_, fichier_, suivi_);
-    if (!flux.ouvrir()) return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
+    if (!flux.ouvrir()) return echec(endommage(QStringLiteral("%1 illisible").arg(partie)));
     Xml xml(flux);
     const bool ok = lire(xml);
     switch (flux.probleme) {
@@ -550,7 +581,7 @@ bool Classeur::lire_partie(const QString& partie, bool obligatoire, F&& lire) {
     case PartieZip::Probleme::TropGrande:
         return echec(QStringLiteral("classeur trop volumineux pour des mesures."));
     case PartieZip::Probleme::Illisible:
-        return echec(QStringLiteral("classeur endommagé (%1 illisible).").arg(partie));
+        return echec(endommage(QStringLiteral("%1 illisible").arg(partie)));
     case PartieZip::Probleme::Refusee:
         return echec((ods_ ? QStringLiteral("classeur LibreOffice (.ods) trop complexe pour des mesures (%1, ligne %2 : %3).")
                            : QStringLiteral("classeur trop complexe pour des mesures (%1, ligne %2 : %3)."))
@@ -561,14 +592,12 @@ bool Classeur::lire_partie(const QString& partie, bool obligatoire, F&& lire) {
         break;
     }
     if (xml.r.hasError())
-        return echec(QStringLiteral("classeur endommagé (%1, ligne %2 : %3).")
-                         .arg(partie)
-                         .arg(xml.r.lineNumber())
-                         .arg(erreur_xml_francais(xml.r)));
+        return echec(endommage(
+            QStringLiteral("%1, ligne %2 : %3").arg(partie).arg(xml.r.lineNumber()).arg(erreur_xml_francais(xml.r))));
     if (!ok) return false;
     // The checksum is checked when the part is closed: a damaged part is refused there. A part
     // left before its end (a refusal) has nothing more to check.
-    if (!flux.fermer()) return echec(QStringLiteral("classeur endommagé (%1 corrompu).").arg(partie));
+    if (!flux.fermer()) return echec(endommage(QStringLiteral("%1 corrompu").arg(partie)));
     return true;
 }
 
@@ -845,16 +874,28 @@ bool Classeur::lire_cellules(const Feuille& feuille, F&& cellule) {
     });
 }
 
-// A repetition count of an .ods row or cell ("table:number-rows-repeated"): 1 when absent, and
-// never more than a sheet's size, whatever the file says.
-long long repetition(const QXmlStreamAttributes& attributs, QStringView nom, long long maxi) {
+// A repetition count of an .ods row or cell ("table:number-rows-repeated") into `n`: 1 when
+// absent, else a whole number from 1 on. A count beyond `maxi` (a sheet's size and one), however
+// many its digits, is read as `maxi`, so that any count past the sheet meets its limit alike.
+// False, with `n` the count as written, for anything else.
+bool repetition(const QXmlStreamAttributes& attributs, QStringView nom, long long maxi, long long& n,
+                QStringView& ecrit) {
+    n = 1;
     for (const QXmlStreamAttribute& a : attributs)
         if (a.name() == nom) {
-            bool ok = false;
-            const long long n = a.value().toLongLong(&ok);
-            return ok && n >= 1 ? std::min(n, maxi) : 1;
+            ecrit = a.value();
+            QStringView v = ecrit.trimmed();
+            if (v.startsWith(u'+')) v = v.sliced(1);
+            long long x = 0;
+            for (const QChar c : v) {
+                if (c < u'0' || c > u'9') return false;
+                x = std::min(maxi, x * 10 + (c.unicode() - u'0'));
+            }
+            if (x < 1) return false;
+            n = x;
+            return true;
         }
-    return 1;
+    return true;
 }
 
 QStringView attribut(const QXmlStreamAttributes& attributs, QStringView nom) {
@@ -878,6 +919,11 @@ bool Classeur::lire_cellules_ods(F&& cellule) {
             QStringLiteral("au-delà de la dernière ligne d'une feuille (%1).").arg(ligne_maxi));
         return false;
     };
+    const auto repetition_invalide = [&](const Xml& xml, QStringView ecrit) {
+        return echec(endommage(QStringLiteral("content.xml, ligne %1 : nombre de répétitions « %2 » invalide")
+                                   .arg(xml.r.lineNumber())
+                                   .arg(ecrit.left(20))));
+    };
     return lire_partie(QStringLiteral("content.xml"), true, [&](Xml& xml) {
         bool dans_table = false;
         long long ligne = 0;
@@ -892,7 +938,10 @@ bool Classeur::lire_cellules_ods(F&& cellule) {
                 continue;
             }
             if (!dans_table || xml.r.name() != u"table-row") continue;
-            const long long lignes = repetition(xml.r.attributes(), u"number-rows-repeated", ligne_maxi + 1);
+            long long lignes = 1;
+            QStringView ecrit;
+            if (!repetition(xml.r.attributes(), u"number-rows-repeated", ligne_maxi + 1, lignes, ecrit))
+                return repetition_invalide(xml, ecrit);
             valeurs.clear();
             int colonne = 0;
             const int niveau = xml.profondeur();
@@ -905,7 +954,9 @@ bool Classeur::lire_cellules_ods(F&& cellule) {
                     continue;
                 }
                 const QXmlStreamAttributes a = xml.r.attributes();
-                const long long colonnes = repetition(a, u"number-columns-repeated", colonne_maxi + 1);
+                long long colonnes = 1;
+                if (!repetition(a, u"number-columns-repeated", colonne_maxi + 1, colonnes, ecrit))
+                    return repetition_invalide(xml, ecrit);
                 const QStringView type = attribut(a, u"value-type");
                 QString valeur;
                 if (type == u"float" || type == u"percentage" || type == u"currency")
@@ -932,9 +983,9 @@ bool Classeur::lire_cellules_ods(F&& cellule) {
                 if (valeur.isEmpty()) valeur = texte;
                 if (!valeur.trimmed().isEmpty()) {
                     if (colonne + 1 > colonne_maxi)
-                        return echec(QStringLiteral("classeur endommagé (content.xml, ligne %1 : plus de %2 colonnes).")
-                                         .arg(xml.r.lineNumber())
-                                         .arg(colonne_maxi));
+                        return echec(endommage(QStringLiteral("content.xml, ligne %1 : plus de %2 colonnes")
+                                                   .arg(xml.r.lineNumber())
+                                                   .arg(colonne_maxi)));
                     for (long long c = 0; c < std::min<long long>(colonnes, 2) && colonne + 1 + c <= colonne_maxi; ++c)
                         valeurs.emplace_back(int(colonne + 1 + c), valeur);
                 }
@@ -969,9 +1020,14 @@ ResultatLecture Classeur::lire() {
     };
     zlib_filefunc64_def fonctions{ouvrir_zip, lire_zip,   ecrire_zip, position_zip,
                                   placer_zip, fermer_zip, erreur_zip, &flux_};
+    const QString tronquee = annonce_ods_
+                                 ? QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur LibreOffice "
+                                                  "(.ods) valide.")
+                                 : QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) "
+                                                  "valide.");
     zip_ = unzOpen2_64("", &fonctions);
     if (!zip_) {
-        echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
+        echec(tronquee);
         return echoue();
     }
     unz_global_info64 info{};
@@ -984,12 +1040,14 @@ ResultatLecture Classeur::lire() {
     ZPOS64_T vues = 0;
     while (etat == UNZ_OK && ++vues <= parties_maxi) etat = unzGoToNextFile(zip_);
     if (etat != UNZ_END_OF_LIST_OF_FILE) {
-        echec(QStringLiteral("archive illisible ou tronquée ; ce n'est pas un classeur Excel (.xlsx) valide."));
+        echec(tronquee);
         return echoue();
     }
     std::vector<Feuille> feuilles;
-    // An OpenDocument spreadsheet (LibreOffice's own format) has its sheets in content.xml.
-    ods_ = unzLocateFile(zip_, "xl/workbook.xml", 2) != UNZ_OK && unzLocateFile(zip_, "content.xml", 2) == UNZ_OK;
+    // An OpenDocument spreadsheet (LibreOffice's own format) has its sheets in content.xml; one
+    // that says it is one and lacks it is refused as such.
+    ods_ = unzLocateFile(zip_, "xl/workbook.xml", 2) != UNZ_OK &&
+           (annonce_ods_ || unzLocateFile(zip_, "content.xml", 2) == UNZ_OK);
     if (ods_)
         feuilles.push_back({QString(), QStringLiteral("content.xml")});
     else if (!lire_feuilles(feuilles) || !(balayeur_ ? balayer_chaines() : lire_chaines()))

@@ -247,6 +247,95 @@ TEST_F(LectureClasseur, ReadsTheFirstSheetOfAnOpenDocumentSpreadsheet) {
     }
 }
 
+// One cut short, one without its content and one with its content damaged are refused as
+// LibreOffice spreadsheets, known by their name or by their first entry.
+TEST_F(LectureClasseur, ABrokenOpenDocumentSpreadsheetIsRefusedAsOne) {
+    // As LibreOffice writes it: "mimetype" first, stored, then the rest.
+    const auto ecrire_ods = [this](const char* nom, const std::vector<std::pair<const char*, QByteArray>>& parties) {
+        zipFile zip = zipOpen64(QFile::encodeName(chemin(nom)).constData(), APPEND_STATUS_CREATE);
+        ASSERT_NE(zip, nullptr);
+        for (const auto& [partie, contenu] : parties) {
+            const bool stocke = std::strcmp(partie, "mimetype") == 0;
+            ASSERT_EQ(zipOpenNewFileInZip64(zip, partie, nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                            stocke ? 0 : Z_DEFLATED, stocke ? 0 : Z_DEFAULT_COMPRESSION, 0),
+                      ZIP_OK);
+            ASSERT_EQ(zipWriteInFileInZip(zip, contenu.constData(), unsigned(contenu.size())), ZIP_OK);
+            ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+        }
+        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+    };
+    const QByteArray type = "application/vnd.oasis.opendocument.spreadsheet";
+    const std::map<QString, QByteArray> entier = ods(
+        R"(<table:table-row><table:table-cell office:value-type="float" office:value="0"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)");
+    ecrire_ods("entier.ods", {{"mimetype", type}, {"content.xml", entier.at("content.xml")}});
+    ASSERT_TRUE(lire_fichier_mesures(chemin("entier.ods")).ok());
+    QFile f(chemin("entier.ods"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    const auto copier = [this](const char* nom, const QByteArray& contenu) {
+        QFile c(chemin(nom));
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write(contenu);
+    };
+    copier("coupe.ods", octets.left(octets.size() / 2));
+    copier("coupe_sans_extension", octets.left(octets.size() / 2));
+    ecrire_ods("sans_contenu.ods", {{"mimetype", type}, {"META-INF/manifest.xml", "<manifest/>"}});
+    ecrire_ods("sans_contenu_ni_extension", {{"mimetype", type}, {"META-INF/manifest.xml", "<manifest/>"}});
+    const QByteArray contenu = entier.at("content.xml");
+    ecrire_ods("endommage.ods", {{"mimetype", type}, {"content.xml", contenu.left(contenu.indexOf("</table:table-row>"))}});
+    const struct {
+        const char* nom;
+        const char* message;
+    } cas[] = {
+        {"coupe.ods", "archive illisible ou tronquée ; ce n'est pas un classeur LibreOffice (.ods) valide."},
+        {"coupe_sans_extension", "archive illisible ou tronquée ; ce n'est pas un classeur LibreOffice (.ods) valide."},
+        {"sans_contenu.ods", "classeur LibreOffice (.ods) incomplet (partie content.xml absente)."},
+        {"sans_contenu_ni_extension", "classeur LibreOffice (.ods) incomplet (partie content.xml absente)."},
+        {"endommage.ods", "classeur LibreOffice (.ods) endommagé (content.xml, ligne 1 : document XML inachevé)."},
+    };
+    for (const auto& c : cas) {
+        const ResultatLecture r = lire_fichier_mesures(chemin(c.nom));
+        EXPECT_EQ(r.erreur, QStringLiteral("Fichier « %1 » : %2").arg(QString::fromUtf8(c.nom), QString::fromUtf8(c.message)))
+            << r.erreur.toStdString();
+    }
+}
+
+// A repetition count is a whole number; past the sheet's size, whatever its digits, it meets the
+// sheet's limit as the count just past it does. Anything else is refused as damaged.
+TEST_F(LectureClasseur, RepeatCountsPastTheSheetAreRefusedAlike) {
+    const QByteArray cellule = R"(<table:table-cell office:value-type="float" office:value="1")";
+    const auto message = [&](const char* nom, const QByteArray& lignes) {
+        return lire(nom, ods(lignes)).erreur.toStdString();
+    };
+    for (const QByteArray& n : {QByteArray("1048577"), QByteArray("10000000"), QByteArray("1000000000"),
+                                QByteArray("+") + QByteArray(30, '9')}) {
+        EXPECT_EQ(message("lignes.ods", "<table:table-row table:number-rows-repeated=\"" + n + "\">" + cellule +
+                                            " table:number-columns-repeated=\"2\"/></table:table-row>"),
+                  "Fichier « lignes.ods », feuille Mesures, ligne 1048577 : au-delà de la dernière ligne d'une "
+                  "feuille (1048576).")
+            << n.toStdString();
+        // Empty rows up to the sheet's end are how LibreOffice fills it: a value after them is past it.
+        EXPECT_EQ(message("vides.ods", "<table:table-row table:number-rows-repeated=\"" + n +
+                                           "\"><table:table-cell/></table:table-row><table:table-row>" + cellule +
+                                           "/></table:table-row>"),
+                  "Fichier « vides.ods », feuille Mesures, ligne 1048577 : au-delà de la dernière ligne d'une "
+                  "feuille (1048576).")
+            << n.toStdString();
+        EXPECT_EQ(message("colonnes.ods", "<table:table-row>" + cellule + " table:number-columns-repeated=\"" + n +
+                                              "\"/>" + cellule + "/></table:table-row>"),
+                  "Fichier « colonnes.ods » : classeur LibreOffice (.ods) endommagé (content.xml, ligne 1 : plus de "
+                  "16384 colonnes).")
+            << n.toStdString();
+    }
+    for (const char* n : {"0", "-3", "", "2x", "1e3"})
+        EXPECT_EQ(message("invalide.ods", QByteArray("<table:table-row table:number-rows-repeated=\"") + n + "\">" +
+                                              cellule + "/></table:table-row>"),
+                  std::string("Fichier « invalide.ods » : classeur LibreOffice (.ods) endommagé (content.xml, ligne 1 : "
+                              "nombre de répétitions « ") +
+                      n + " » invalide).");
+}
+
 // Qt's reader compares each attribute of an element with all those before it: an element of a
 // hundred thousand of them is refused before it reaches it, in a LibreOffice spreadsheet as in a
 // workbook (which the scanner leaves to Qt's reader, past its own limit).

@@ -996,6 +996,11 @@ bool Classeur::lire_cellules_ods(F&& cellule) {
                 for (long long r = 1; r <= lignes; ++r) {
                     if (ligne + r > ligne_maxi) return hors_limites(ligne + r);
                     for (const auto& [c, v] : valeurs) {
+                        // Up to appels_maxi calls from one row: a cancel request is seen within.
+                        if ((appels & 0xFFFF) == 0 && suivi_.annule()) {
+                            annulee_ = true;
+                            return false;
+                        }
                         if (++appels > appels_maxi)
                             return echec(QStringLiteral("classeur trop complexe (plus de %1 cellules remplies).")
                                              .arg(appels_maxi));

@@ -1,10 +1,12 @@
 // Reading measurement files back: the CSV export of a curve and the workbook the export writes,
-// read from files as the program reads them, and the text reader alone on bytes already in memory.
+// read from files as the program reads them, the text reader alone on bytes already in memory, and
+// spreadsheets holding an element of 100,000 attributes.
 // Run from the repository's folder (the workbook's logo).
 //
 // bench_lecture_mesures --fichiers=DIR writes the files it measures into DIR (m_N.csv, m_N.xlsx)
 // and stops: bench/comparer_lecteurs.py times numpy and openpyxl on the very same files.
 #include <benchmark/benchmark.h>
+#include <minizip/zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +71,60 @@ BENCHMARK(BM_FichierCsv)->Arg(60)->Arg(7200)->Arg(86400)->Unit(benchmark::kMilli
 void BM_FichierClasseur(benchmark::State& state) { lire(state, QStringLiteral("xlsx")); }
 BENCHMARK(BM_FichierClasseur)->Arg(60)->Arg(7200)->Arg(86400)->Unit(benchmark::kMillisecond);
 
+// An element of 100,000 attributes (in an .ods sheet and in a workbook's sheet), which Qt's XML
+// reader would check pair by pair: the time to refuse the file, since the guard in front of
+// Qt's reader refuses such an element as soon as it passes its limit.
+bool ecrire_attributs(const QString& dossier) {
+    QByteArray attributs;
+    for (int i = 0; i < 100'000; ++i) attributs += " a" + QByteArray::number(i) + "=\"1\"";
+    const auto zip = [](const QString& chemin, const std::vector<std::pair<const char*, QByteArray>>& parties) {
+        zipFile z = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+        if (!z) return false;
+        bool ok = true;
+        for (const auto& [nom, contenu] : parties)
+            ok = ok &&
+                 zipOpenNewFileInZip64(z, nom, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+                 zipWriteInFileInZip(z, contenu.constData(), unsigned(contenu.size())) == ZIP_OK &&
+                 zipCloseFileInZip(z) == ZIP_OK;
+        return zipClose(z, nullptr) == ZIP_OK && ok;
+    };
+    return zip(QDir(dossier).filePath(QStringLiteral("attributs.ods")),
+               {{"content.xml",
+                 R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                 R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"><office:body><office:spreadsheet>)"
+                 R"(<table:table table:name="M"><table:table-row><table:table-cell)" +
+                     attributs +
+                     "/></table:table-row></table:table></office:spreadsheet></office:body>"
+                     "</office:document-content>"}}) &&
+           zip(QDir(dossier).filePath(QStringLiteral("attributs.xlsx")),
+               {{"xl/workbook.xml",
+                 R"(<workbook xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                 R"(<sheets><sheet name="F" r:id="rId1"/></sheets></workbook>)"},
+                {"xl/_rels/workbook.xml.rels",
+                 R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+                {"xl/worksheets/sheet1.xml",
+                 "<worksheet><sheetData><row><c" + attributs + "><v>1</v></c></row></sheetData></worksheet>"}});
+}
+
+void BM_ElementDeCentMilleAttributs(benchmark::State& state, const char* nom) {
+    if (dossier().isEmpty()) {
+        state.SkipWithError("files not written (run from the repository's folder)");
+        return;
+    }
+    const QString chemin = QDir(dossier()).filePath(QString::fromUtf8(nom));
+    for (auto _ : state) {
+        ResultatLecture r = lire_fichier_mesures(chemin);
+        if (r.ok()) {
+            state.SkipWithError("file read, not refused");
+            return;
+        }
+        benchmark::DoNotOptimize(r.erreur.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_ElementDeCentMilleAttributs, ods, "attributs.ods")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ElementDeCentMilleAttributs, xlsx, "attributs.xlsx")->Unit(benchmark::kMillisecond);
+
 // The text reader alone, without the file.
 void BM_TexteCsv(benchmark::State& state) {
     std::vector<double> t, u;
@@ -98,6 +154,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dossier;
     bool ecrits = dossier.isValid();
     for (long n : tailles) ecrits = ecrits && ecrire(dossier.path(), n);
+    ecrits = ecrits && ecrire_attributs(dossier.path());
     if (ecrits) dossier_fichiers = dossier.path();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -138,6 +138,17 @@ TEST_F(EcrireFichier, AWriterByNameReplacesTheFileOnlyWhenItsWorkIsWhole) {
     EXPECT_EQ(fichiers(), QStringList{QStringLiteral("mesures.csv")});
 }
 
+// A library that only says it failed (the workbook writer on a full disk): a probe write beside the
+// file tells a full disk from the rest.
+TEST_F(EcrireFichier, AWriterThatOnlySaysItFailedIsToldApartByAProbe) {
+    const auto echoue = [](const QString&) { return false; };
+    EXPECT_EQ(ecrire_par_nom(cible, echoue).cause, Cause::autre);
+    disque_qui_refuse(4096, ENOSPC);
+    EXPECT_EQ(ecrire_par_nom(cible, echoue).cause, Cause::disque_plein);
+    EXPECT_EQ(lire(cible), avant);
+    EXPECT_EQ(fichiers(), QStringList{QStringLiteral("mesures.csv")});
+}
+
 TEST(MessageEchecEnregistrement, NamesTheCauseWhatToDoAndTheFile) {
     QTemporaryDir dossier;
     const QString present = dossier.filePath(QStringLiteral("présent.csv"));

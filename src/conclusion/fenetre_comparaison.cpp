@@ -8,17 +8,22 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "core/reglages.h"
 #include "ui/elements_dialogue.h"
 #include "ui/fenetre_principale.h"
 #include "ui/ressources.h"
 
 SaisieRC saisie_rc_enregistree() {
-    QSettings reglages;
+    const QSettings reglages;
     SaisieRC s;
-    s.R = reglages.value(QString::fromLatin1(cle_saisie_R), s.R).toString();
-    s.C = reglages.value(QString::fromLatin1(cle_saisie_C), s.C).toString();
-    s.tolerance_R = reglages.value(QString::fromLatin1(cle_tolerance_R), s.tolerance_R).toString();
-    s.tolerance_C = reglages.value(QString::fromLatin1(cle_tolerance_C), s.tolerance_C).toString();
+    // No field takes more than longueur_reglage_court characters: a longer value was never typed here.
+    const auto lire = [&reglages](const char* cle, QString& valeur) {
+        valeur = lire_reglage_texte(reglages, QLatin1StringView(cle), longueur_reglage_court, valeur);
+    };
+    lire(cle_saisie_R, s.R);
+    lire(cle_saisie_C, s.C);
+    lire(cle_tolerance_R, s.tolerance_R);
+    lire(cle_tolerance_C, s.tolerance_C);
     return s;
 }
 
@@ -30,6 +35,8 @@ QLineEdit* champ(QWidget* parent, const char* nom, const QFont& police, int cara
     c->setFont(police);
     c->setPlaceholderText(aide);
     c->setFixedWidth(largeur_caracteres(police, caracteres) + 12);
+    // As long as the settings keep: what is typed comes back whole at the next run.
+    c->setMaxLength(int(longueur_reglage_court));
     return c;
 }
 
@@ -134,10 +141,11 @@ void FenetreComparaison::saisie_modifiee() {
     s.C = saisie_C->text();
     s.tolerance_C = saisie_tolerance_C->text();
     QSettings reglages;
-    reglages.setValue(QString::fromLatin1(cle_saisie_R), s.R);
-    reglages.setValue(QString::fromLatin1(cle_saisie_C), s.C);
-    reglages.setValue(QString::fromLatin1(cle_tolerance_R), s.tolerance_R);
-    reglages.setValue(QString::fromLatin1(cle_tolerance_C), s.tolerance_C);
+    reglages.setValue(QLatin1StringView(cle_saisie_R), s.R);
+    reglages.setValue(QLatin1StringView(cle_saisie_C), s.C);
+    reglages.setValue(QLatin1StringView(cle_tolerance_R), s.tolerance_R);
+    reglages.setValue(QLatin1StringView(cle_tolerance_C), s.tolerance_C);
+    enregistrer_reglages(reglages, ctx_.dialogues, this);
     actualiser();
     // The series window compares its mean with the same components.
     emit actualiser_conclusion();

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "core/geometrie.h"
+#include "core/reglages.h"
 #include "model/ajustement.h"
 #include "model/plan_modelisation.h"
 #include "model/resultats_courbes.h"
@@ -39,7 +40,7 @@ QCheckBox* case_a_cocher(QWidget* parent, const char* nom, const QString& texte,
     return c;
 }
 
-bool lire_origine_fixe() { return QSettings().value(QString::fromLatin1(cle_origine_fixe), false).toBool(); }
+bool lire_origine_fixe() { return lire_reglage_booleen(QSettings(), QLatin1StringView(cle_origine_fixe), false); }
 
 }  // namespace
 
@@ -271,7 +272,9 @@ void DialModelisation::fonction_origine_fixe() {
     EtatApplication& e = ctx_.etat;
     e.modele_origine_fixe = !e.modele_origine_fixe;
     case_origine_fixe->setChecked(e.modele_origine_fixe);
-    QSettings().setValue(QString::fromLatin1(cle_origine_fixe), e.modele_origine_fixe);
+    QSettings reglages;
+    reglages.setValue(QLatin1StringView(cle_origine_fixe), e.modele_origine_fixe);
+    enregistrer_reglages(reglages, ctx_.dialogues, this);
     emit affiche_graphique();
 }
 

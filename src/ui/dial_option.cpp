@@ -12,8 +12,9 @@
 
 #include "core/contexte.h"
 #include "core/geometrie.h"
-#include "ui/fenetre_principale.h"
+#include "core/reglages.h"
 #include "ui/elements_dialogue.h"
+#include "ui/fenetre_principale.h"
 #include "ui/validation_options.h"
 
 namespace {
@@ -211,7 +212,10 @@ void DialOption::valider_option() {
     // Written only when it changes: a validation that leaves it alone touches no file.
     if (case_carte->isChecked() != ctx_.etat.carte_commande_charge) {
         ctx_.etat.carte_commande_charge = case_carte->isChecked();
-        QSettings().setValue(QString::fromLatin1(cle_carte_commande_charge), ctx_.etat.carte_commande_charge);
+        QSettings reglages;
+        reglages.setValue(QLatin1StringView(cle_carte_commande_charge), ctx_.etat.carte_commande_charge);
+        // Over the main window: the dialog is hidden once validated.
+        enregistrer_reglages(reglages, ctx_.dialogues, ctx_.root);
     }
     hide();
     emit affiche_graphique();
@@ -226,7 +230,7 @@ void DialOption::closeEvent(QCloseEvent* e) {
 
 namespace {
 void lire_carte_commande_charge(EtatApplication& e) {
-    e.carte_commande_charge = QSettings().value(QString::fromLatin1(cle_carte_commande_charge), false).toBool();
+    e.carte_commande_charge = lire_reglage_booleen(QSettings(), QLatin1StringView(cle_carte_commande_charge), false);
 }
 }  // namespace
 

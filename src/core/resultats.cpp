@@ -18,15 +18,36 @@ std::optional<double> nombre_seul(QStringView texte) {
     return lu.valeur;
 }
 
-// The text as the parser wants it: trimmed, without inner blanks (normal, no-break or narrow
-// no-break spaces), with a decimal point.
+// The text as the parser wants it: without blanks anywhere (the ordinary space, the no-break and
+// narrow no-break spaces a word processor or a French keyboard puts between a number and its unit,
+// the thin space, tabs), with a decimal point.
 QString normaliser(const QString& texte) {
-    QString t = texte.trimmed();
-    t.remove(QChar(' '));
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
+    QString t = texte;
+    t.removeIf([](QChar c) { return c.isSpace(); });
     t.replace(QChar(','), QChar('.'));
     return t;
+}
+
+// What was typed, as a refusal quotes it: trimmed, and cut short so that the line stays readable.
+QString cite(const QString& texte) {
+    constexpr qsizetype longueur = 24;
+    const QString t = texte.trimmed();
+    return t.size() <= longueur ? t : t.left(longueur - 1) + QChar(0x2026);
+}
+
+// The number `texte` holds when it is one number too large or too close to zero for a double (the
+// parser's NonFini or TropPetit for digits, not for "inf" or "nan"): out of any range, not unreadable.
+bool hors_echelle(QStringView texte) {
+    const NombreDecimal lu = lire_decimal(texte.trimmed());
+    const bool chiffres = std::any_of(texte.begin(), texte.end(), [](QChar c) { return c.isDigit(); });
+    return chiffres && (lu.genre == GenreNombre::TropPetit || lu.genre == GenreNombre::NonFini);
+}
+
+// Whether v lies in [mini, maxi], the bounds widened by a few units of the last place: "0,001 nF"
+// is 1 pF even when the product of its digits and its prefix rounds just below.
+bool dans_la_plage(double v, double mini, double maxi) {
+    constexpr double marge = 1e-12;
+    return std::isfinite(v) && v >= mini * (1 - marge) && v <= maxi * (1 + marge);
 }
 
 // The factor of an SI prefix letter, 0 when the letter is not one the quantity accepts.
@@ -62,60 +83,75 @@ ValeurLue valeur(double x) {
     return v;
 }
 
-// Reads "<number><prefix><unit>" or "<digits><prefix><digits><unit>" (4k7). `unites` is a regular
-// expression of the unit's spellings; `prefixes` the prefix letters accepted; a bare number is
-// multiplied by `sans_unite`.
-ValeurLue lire_grandeur(const QString& texte, const QString& nom, const QString& unites, const QString& prefixes,
-                        double sans_unite, const QString& exemples) {
+// What a quantity accepts: its name in the messages, the spellings of its unit (a regular
+// expression), its prefix letters, the factor of a bare number, examples for a refusal, and the
+// range of a real component, with its text.
+struct Grandeur {
+    QString nom;
+    QString unites;
+    QString prefixes;
+    double sans_unite = 1;
+    QString exemples;
+    double mini = 0, maxi = 0;
+    QString plage;
+};
+
+// Reads "<number><prefix><unit>" or "<digits><prefix><digits><unit>" (4k7), then checks the range.
+ValeurLue lire_grandeur(const QString& texte, const Grandeur& g) {
+    const QString hors_plage = g.nom + QStringLiteral(" : « ") + cite(texte) +
+                               QStringLiteral(" » est hors de la plage acceptée, ") + g.plage + QStringLiteral(".");
+    const QString illisible = g.nom + QStringLiteral(" : « ") + cite(texte) +
+                              QStringLiteral(" » n'est pas une valeur (") + g.exemples + QStringLiteral(").");
     const QString t = normaliser(texte);
     if (t.isEmpty()) return {};
     static const QString nombre = QStringLiteral(R"(([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?))");
     const QRegularExpression simple(QStringLiteral("^") + nombre + QStringLiteral(R"(([^\d.]*)$)"));
     const QRegularExpression ingenieur(QStringLiteral(R"(^(\d+)([^\d.])(\d+)([^\d.]*)$)"));
-    const QRegularExpression unite_seule(QStringLiteral("^(") + unites + QStringLiteral(")$"),
+    const QRegularExpression unite_seule(QStringLiteral("^(") + g.unites + QStringLiteral(")$"),
                                          QRegularExpression::CaseInsensitiveOption);
 
     double x = NAN;
     QString reste;
     if (const auto m = simple.match(t); m.hasMatch()) {
         const std::optional<double> lu = nombre_seul(m.capturedView(1));
-        if (!lu) return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+        if (!lu) return refus(hors_echelle(m.capturedView(1)) ? hors_plage : illisible);
         x = *lu;
         reste = m.captured(2);
-    } else if (const auto g = ingenieur.match(t); g.hasMatch()) {
+    } else if (const auto e = ingenieur.match(t); e.hasMatch()) {
         // Digits on both sides: so many of them that they overflow make an infinite value.
-        x = lire_decimal(QString(g.captured(1) + QChar('.') + g.captured(3))).valeur;
-        reste = g.captured(2) + g.captured(4);
-        if (facteur_prefixe(g.captured(2), prefixes) == 0)
-            return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+        x = lire_decimal(QString(e.captured(1) + QChar('.') + e.captured(3))).valeur;
+        reste = e.captured(2) + e.captured(4);
+        if (facteur_prefixe(e.captured(2), g.prefixes) == 0) return refus(illisible);
     } else {
-        return refus(nom + QStringLiteral(" : « ") + texte.trimmed() + QStringLiteral(" » n'est pas une valeur (") + exemples + QStringLiteral(")."));
+        return refus(illisible);
     }
 
     // The rest is a prefix, a unit, or a prefix and a unit; a bare prefix implies the unit.
     double facteur = 0;
     if (reste.isEmpty()) {
-        facteur = sans_unite;
+        facteur = g.sans_unite;
     } else if (unite_seule.match(reste).hasMatch()) {
         facteur = 1;
     } else {
         const QString p = reste.left(1);
         const QString u = reste.mid(1);
-        const double f = facteur_prefixe(p, prefixes);
+        const double f = facteur_prefixe(p, g.prefixes);
         if (f != 0 && (u.isEmpty() || unite_seule.match(u).hasMatch())) facteur = f;
     }
     if (facteur == 0)
-        return refus(nom + QStringLiteral(" : unité inconnue « ") + reste + QStringLiteral(" » (") + exemples +
-                     QStringLiteral(")."));
+        return refus(g.nom + QStringLiteral(" : unité inconnue « ") + cite(reste) + QStringLiteral(" » (") +
+                     g.exemples + QStringLiteral(")."));
+    // No component of the practical lies outside the range; a value beyond it is a slip of the
+    // keyboard, and would only give a verdict on digits no one can read.
     const double v = x * facteur;
-    if (!std::isfinite(v)) return refus(nom + QStringLiteral(" : valeur hors d'échelle."));
-    if (v <= 0) return refus(nom + QStringLiteral(" doit être strictement positive."));
+    if (!dans_la_plage(v, g.mini, g.maxi)) return refus(hors_plage);
     return valeur(v);
 }
 
 // `x` rounded to `chiffres` significant digits.
 double arrondi_significatif(double x, int chiffres) {
-    if (x == 0 || !std::isfinite(x)) return x;
+    // A subnormal has no power of ten to scale by (10^(chiffres - 1 - e) overflows): kept as it is.
+    if (!std::isnormal(x)) return x;
     const int e = static_cast<int>(std::floor(std::log10(std::fabs(x))));
     const double p = std::pow(10.0, chiffres - 1 - e);
     return std::round(x * p) / p;
@@ -138,12 +174,15 @@ Prefixe prefixe_pour(double x) {
     return prefixes_si[4];
 }
 
-// x with `chiffres` significant digits, fixed notation.
+// x with `chiffres` significant digits, fixed notation; in exponent form ("1.00e+18") beyond the
+// orders of magnitude a fixed form writes in a few digits, which only a value deduced from an
+// extreme measure reaches.
 QString significatif(double x, int chiffres) {
     if (!std::isfinite(x)) return QStringLiteral("—");
     if (x == 0) return QStringLiteral("0");
     const double r = arrondi_significatif(x, chiffres);
     const int e = static_cast<int>(std::floor(std::log10(std::fabs(r))));
+    if (e > 12 || e < -15) return QString::number(r, 'e', chiffres - 1);
     return texte_decimales(r, std::max(0, chiffres - 1 - e));
 }
 
@@ -167,24 +206,44 @@ QString expression_loi(bool charge, bool origine_estimee) {
 }
 
 ValeurLue lire_resistance(const QString& texte) {
-    return lire_grandeur(texte, QStringLiteral("R"), QString::fromUtf8("\u03A9|\u2126|ohm|ohms"), QStringLiteral("kKM"), 1,
-                         QStringLiteral("exemples : 47k, 4,7 kΩ, 4k7, 1 MΩ"));
+    static const Grandeur r{.nom = QStringLiteral("R"),
+                            .unites = QString::fromUtf8("\u03A9|\u2126|ohm|ohms"),
+                            .prefixes = QStringLiteral("kKM"),
+                            .sans_unite = 1,
+                            .exemples = QStringLiteral("exemples : 47k, 4,7 kΩ, 4k7, 1 MΩ"),
+                            .mini = resistance_min,
+                            .maxi = resistance_max,
+                            .plage = QStringLiteral("de 1 Ω à 100 MΩ")};
+    return lire_grandeur(texte, r);
 }
 
 ValeurLue lire_capacite(const QString& texte) {
-    return lire_grandeur(texte, QStringLiteral("C"), QStringLiteral("F"),
-                         QStringLiteral("pnu") + QChar(0x00B5) + QChar(0x03BC) + QStringLiteral("m"), 1e-6,
-                         QStringLiteral("exemples : 100 µF, 0,1 mF, 220 nF"));
+    static const Grandeur c{.nom = QStringLiteral("C"),
+                            .unites = QStringLiteral("F"),
+                            .prefixes = QStringLiteral("pnu") + QChar(0x00B5) + QChar(0x03BC) + QStringLiteral("m"),
+                            .sans_unite = 1e-6,
+                            .exemples = QStringLiteral("exemples : 100 µF, 0,1 mF, 220 nF"),
+                            .mini = capacite_min,
+                            .maxi = capacite_max,
+                            .plage = QStringLiteral("de 1 pF à 10 F")};
+    return lire_grandeur(texte, c);
 }
 
 ValeurLue lire_tolerance(const QString& texte) {
     QString t = normaliser(texte);
     if (t.endsWith(QChar('%'))) t.chop(1);
     if (t.isEmpty()) return refus(QStringLiteral("tolérance manquante (en %)."));
+    const QString hors_plage = QStringLiteral("la tolérance « ") + cite(texte) +
+                               QStringLiteral(" » est hors de la plage acceptée : 0, ou de 0,01 % à 100 %.");
     const std::optional<double> x = nombre_seul(t);
-    if (!x) return refus(QStringLiteral("tolérance « ") + texte.trimmed() + QStringLiteral(" » : un nombre en % est attendu."));
-    if (*x < 0 || *x >= 100) return refus(QStringLiteral("la tolérance doit être comprise entre 0 et 100 %."));
-    return valeur(*x / 100);
+    if (!x) {
+        if (hors_echelle(t)) return refus(hors_plage);
+        return refus(QStringLiteral("tolérance « ") + cite(texte) + QStringLiteral(" » : un nombre en % est attendu."));
+    }
+    // Exact components (0) are a teaching case; below 0.01 % no component is sold.
+    const double fraction = *x / 100;
+    if (fraction != 0 && !dans_la_plage(fraction, tolerance_min, tolerance_max)) return refus(hors_plage);
+    return valeur(fraction == 0 ? 0.0 : fraction);
 }
 
 Comparaison comparer(const SaisieRC& saisie, double tau, double u_tau) {

@@ -48,12 +48,19 @@ struct ValeurLue {
     bool ok() const { return !vide && erreur.isEmpty(); }
 };
 
-// Ω by default, with the prefixes k and M (and m), the unit written Ω, ohm or ohms or left out,
-// the prefix possibly in place of the decimal sign ("4k7"). Decimal point or comma.
+// The values a real component of the practical takes; outside, a value is refused as unreadable ones
+// are, the message giving the range. The bounds are included.
+inline constexpr double resistance_min = 1, resistance_max = 100e6;  // Ω
+inline constexpr double capacite_min = 1e-12, capacite_max = 10;     // F
+inline constexpr double tolerance_min = 1e-4, tolerance_max = 1;     // fractions (0.01 % and 100 %), or 0
+
+// Blanks (ordinary, no-break, narrow no-break and thin spaces) are ignored anywhere in the text.
+// Ω by default, with the prefixes k and M, the unit written Ω, ohm or ohms or left out, the prefix
+// possibly in place of the decimal sign ("4k7"). Decimal point or comma.
 ValeurLue lire_resistance(const QString& texte);
 // F with the prefixes p, n, µ (also u), m; a number with no unit is in µF.
 ValeurLue lire_capacite(const QString& texte);
-// A percentage from 0 (included) to 100 (excluded), "%" optional; the value is a fraction.
+// A percentage, 0 or from 0.01 to 100, "%" optional; the value is a fraction.
 ValeurLue lire_tolerance(const QString& texte);
 
 // The comparison of a measured tau (with its standard uncertainty) with R and C.

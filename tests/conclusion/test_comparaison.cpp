@@ -6,6 +6,9 @@
 
 #include "core/resultats.h"
 
+// A failed comparison of texts shows them as text.
+void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
+
 namespace {
 
 struct CasLecture {
@@ -39,20 +42,35 @@ TEST(LireResistance, ReadsOhmsWithPrefixesCommasAndTheEngineeringForm) {
         {"470", 470},
         {"470 Ω", 470},  // the ohm sign U+2126
         {" 1e3 ", 1e3},
-        {"-47k", NAN, "strictement positive"},
-        {"0", NAN, "strictement positive"},
-        {"0 kΩ", NAN, "strictement positive"},
+        {"47 k Ω", 47e3},   // no-break spaces
+        {"4,7 kΩ", 4.7e3},  // a thin space
+        {"4 700", 4.7e3},   // a narrow no-break space between thousands
+        {" 47k ", 47e3},
         {"47 kg", NAN, "unité inconnue « kg »"},
         {"47 mΩ", NAN, "unité inconnue"},
         {"47 µF", NAN, "unité inconnue"},
         {"abc", NAN, "n'est pas une valeur"},
         {"4k7k", NAN, "unité inconnue « kk »"},
-        // Beyond a double's range, either way: no value, not a value rounded to zero or infinity.
-        {"1e999", NAN, "n'est pas une valeur"},
-        {"1e-999 kΩ", NAN, "n'est pas une valeur"},
-        {"2e-320", 2e-320},  // a denormal is still a number: the test of the sign refuses it not
-        {"1e307 M", NAN, "hors d'échelle"},
         {"inf", NAN, "n'est pas une valeur"},
+        {"nan", NAN, "n'est pas une valeur"},
+        // The range of a real resistor, bounds included, whatever the spelling.
+        {"1", 1},
+        {"1 Ω", 1},
+        {"100M", 100e6},
+        {"100000 k", 100e6},
+        {"1e8", 100e6},
+        {"0,999", NAN, "« 0,999 » est hors de la plage acceptée, de 1 Ω à 100 MΩ."},
+        {"100,001 MΩ", NAN, "hors de la plage acceptée, de 1 Ω à 100 MΩ"},
+        {"-47k", NAN, "hors de la plage"},
+        {"0", NAN, "hors de la plage"},
+        {"0 kΩ", NAN, "hors de la plage"},
+        {"1e308", NAN, "« 1e308 » est hors de la plage"},
+        {"2e-320", NAN, "« 2e-320 » est hors de la plage"},  // a subnormal double
+        {"1e307 M", NAN, "hors de la plage"},
+        // Beyond a double's range, either way: out of range, not a value rounded to zero or infinity.
+        {"1e999", NAN, "hors de la plage"},
+        {"1e-999 kΩ", NAN, "hors de la plage"},
+        {"99999999999999999999999999999k9", NAN, "hors de la plage"},
     };
     for (const CasLecture& c : cas) verifier(c, lire_resistance(QString::fromUtf8(c.texte)));
     EXPECT_TRUE(lire_resistance(QStringLiteral("  ")).vide);
@@ -70,22 +88,48 @@ TEST(LireCapacite, ReadsFaradsWithPrefixesAndMicrofaradsByDefault) {
         {"100", 100e-6},
         {"2,2", 2.2e-6},
         {"1 F", 1},
+        {"100 µF", 100e-6},
+        {"220 nF", 220e-9},
         {"100 µH", NAN, "unité inconnue « µH »"},
         {"1 kF", NAN, "unité inconnue"},
-        {"-1", NAN, "strictement positive"},
-        {"0,0", NAN, "strictement positive"},
         {"µF", NAN, "n'est pas une valeur"},
+        // The range of a real capacitor, bounds included.
+        {"1 pF", 1e-12},
+        {"0,001 nF", 1e-12},
+        {"10 F", 10},
+        {"10000000", 10},  // µF
+        {"0,99 pF", NAN, "« 0,99 pF » est hors de la plage acceptée, de 1 pF à 10 F."},
+        {"10,01 F", NAN, "de 1 pF à 10 F"},
+        {"-1", NAN, "hors de la plage"},
+        {"0,0", NAN, "hors de la plage"},
+        {"1e-320 F", NAN, "hors de la plage"},
     };
     for (const CasLecture& c : cas) verifier(c, lire_capacite(QString::fromUtf8(c.texte)));
 }
 
-TEST(LireTolerance, ReadsAPercentageFromZeroToBelowHundred) {
+TEST(LireTolerance, ReadsZeroOrAPercentageFromAHundredthToAHundred) {
+    const char* plage = "est hors de la plage acceptée : 0, ou de 0,01 % à 100 %.";
     const CasLecture cas[] = {
-        {"5", 0.05},   {"5 %", 0.05}, {"2,5%", 0.025},          {"0", 0},
-        {"-5", NAN, "entre 0 et 100"}, {"100", NAN, "entre 0 et 100"}, {"cinq", NAN, "un nombre en %"},
-        {"", NAN, "manquante"},
-        {"inf", NAN, "un nombre en %"},  {"1e999", NAN, "un nombre en %"}, {"1e-999", NAN, "un nombre en %"},
+        {"5", 0.05},
+        {"5 %", 0.05},
+        {"2,5%", 0.025},
+        {"5 %", 0.05},
+        {"2,5 %", 0.025},
         {"+2.5e0 %", 0.025},
+        {"0", 0},
+        {"0,01", 1e-4},
+        {"100", 1},
+        {"100 %", 1},
+        {"0,009", NAN, plage},
+        {"100,5", NAN, plage},
+        {"-5", NAN, plage},
+        {"1e-320", NAN, "la tolérance « 1e-320 » est hors de la plage"},
+        {"1e999", NAN, plage},
+        {"1e-999", NAN, plage},
+        {"cinq", NAN, "un nombre en %"},
+        {"inf", NAN, "un nombre en %"},
+        {"nan", NAN, "un nombre en %"},
+        {"", NAN, "manquante"},
     };
     for (const CasLecture& c : cas) verifier(c, lire_tolerance(QString::fromUtf8(c.texte)));
 }
@@ -155,7 +199,7 @@ TEST(Comparer, RefusesNonsenseAndSaysNothingWithoutComponents) {
     const Comparaison r = comparer(s, 4.7, 0.05);
     ASSERT_EQ(r.genre, Comparaison::Genre::Refus);
     EXPECT_TRUE(r.erreur.contains(QStringLiteral("R : unité inconnue")));
-    EXPECT_TRUE(r.erreur.contains(QStringLiteral("C doit être strictement positive")));
+    EXPECT_TRUE(r.erreur.contains(QStringLiteral("C : « -3 » est hors de la plage acceptée, de 1 pF à 10 F.")));
     EXPECT_TRUE(verdict(r).isEmpty());
 
     s.R = QStringLiteral("47k");
@@ -190,6 +234,81 @@ TEST(LignesComparaison, WriteTheValuesWithDecimalPointsAndPrefixes) {
                               QStringLiteral("Écart normalisé : z = 0.89 → compatibles")}));
 }
 
+TEST(LignesComparaison, TheRangesEdgesReadInAFewDigitsAndRefusalsNameTheRange) {
+    struct Cas {
+        const char *R, *tR, *C, *tC;
+        QStringList attendu;  // the first lines, computed by hand
+    };
+    // u(τth) = τth · √((tR² + tC²) / 3): 5 % and 20 % give 0.1190238 τth; 0.01 % and 100 %, 0.5773503 τth.
+    const Cas cas[] = {
+        {"1",
+         "5",
+         "10 F",
+         "20",
+         {"R = 1.00 Ω ± 5 %   C = 10.0 F ± 20 %", "τ théorique = R·C = 10.0 s   u(τ théorique) = 1.2 s (type B)"}},
+        {"100 MΩ",
+         "5",
+         "1 pF",
+         "20",
+         {"R = 100 MΩ ± 5 %   C = 1.00 pF ± 20 %",
+          "τ théorique = R·C = 0.000100 s   u(τ théorique) = 0.000012 s (type B)"}},
+        // No-break, thin and narrow no-break spaces where a space may be typed.
+        {"47\u00a0k\u00a0Ω",
+         "0,01",
+         "100\u2009µF",
+         "100\u202f%",
+         {"R = 47.0 kΩ ± 0.01 %   C = 100 µF ± 100 %", "τ théorique = R·C = 4.70 s   u(τ théorique) = 2.7 s (type B)"}},
+        {"47k",
+         "0",
+         "100",
+         "0",
+         {"R = 47.0 kΩ ± 0 %   C = 100 µF ± 0 %", "τ théorique = R·C = 4.70 s   u(τ théorique) = 0 s (type B)"}},
+        // Refused: the whole text is the reason.
+        {"1e308", "5", "100", "20", {"R : « 1e308 » est hors de la plage acceptée, de 1 Ω à 100 MΩ."}},
+        {"2e-320", "5", "100", "20", {"R : « 2e-320 » est hors de la plage acceptée, de 1 Ω à 100 MΩ."}},
+        {"47k",
+         "1e-320",
+         "100",
+         "20",
+         {"R : la tolérance « 1e-320 » est hors de la plage acceptée : 0, ou de 0,01 % à 100 %."}},
+        {"47k", "5", "10,5 F", "20", {"C : « 10,5 F » est hors de la plage acceptée, de 1 pF à 10 F."}},
+        {"nan",
+         "5",
+         "inf",
+         "20",
+         {"R : « nan » n'est pas une valeur (exemples : 47k, 4,7 kΩ, 4k7, 1 MΩ).",
+          "C : « inf » n'est pas une valeur (exemples : 100 µF, 0,1 mF, 220 nF)."}},
+        {"47k",
+         "nan",
+         "100",
+         "inf",
+         {"R : tolérance « nan » : un nombre en % est attendu.",
+          "C : tolérance « inf » : un nombre en % est attendu."}},
+        // A field's longest text is quoted cut short.
+        {"1111111111111111111111111111111111111111111111111111111111111111",
+         "5",
+         "100",
+         "20",
+         {"R : « 11111111111111111111111… » est hors de la plage acceptée, de 1 Ω à 100 MΩ."}},
+    };
+    for (const Cas& c : cas) {
+        SaisieRC s{QString::fromUtf8(c.R), QString::fromUtf8(c.C), QString::fromUtf8(c.tR), QString::fromUtf8(c.tC)};
+        const Comparaison r = comparer(s, 4.2, 0.05);
+        const QStringList l = lignes_comparaison(r);
+        EXPECT_EQ(l.mid(0, c.attendu.size()), c.attendu) << c.R << " " << c.tR << " " << c.C << " " << c.tC;
+        if (r.genre == Comparaison::Genre::Refus) {
+            EXPECT_EQ(l.size(), c.attendu.size()) << c.R;
+        }
+        EXPECT_EQ(r.genre == Comparaison::Genre::Refus, verdict(r).isEmpty()) << c.R;
+    }
+
+    // R alone at the top of its range: C = τ / R = 4.7 / 1e8 F, u(C)/C = √(0.01² + (0.05/√3)²) = 0.0305505.
+    SaisieRC seule;
+    seule.R = QStringLiteral("100 MΩ");
+    EXPECT_TRUE(lignes_comparaison(comparer(seule, 4.7, 0.047))
+                    .contains(QStringLiteral("C = τ / R = 47.0 nF   u(C) = 1.4 nF")));
+}
+
 TEST(TexteGrandeur, ChoosesThePrefixAfterRounding) {
     EXPECT_EQ(texte_grandeur(47e3, QStringLiteral("Ω")), QStringLiteral("47.0 kΩ"));
     EXPECT_EQ(texte_grandeur(999.96, QStringLiteral("Ω")), QStringLiteral("1.00 kΩ"));
@@ -197,6 +316,10 @@ TEST(TexteGrandeur, ChoosesThePrefixAfterRounding) {
     EXPECT_EQ(texte_grandeur(0.0470, QStringLiteral("s"), 3, false), QStringLiteral("0.0470 s"));
     EXPECT_EQ(texte_incertitude_grandeur(3.05505e-6, 1e-4, QStringLiteral("F")), QStringLiteral("3.1 µF"));
     EXPECT_EQ(texte_grandeur(NAN, QStringLiteral("s")), QStringLiteral("—"));
+    // Beyond what a fixed form writes in a few digits: the exponent form, never hundreds of digits or nan.
+    EXPECT_EQ(texte_grandeur(4.7e25, QStringLiteral("Ω")), QStringLiteral("4.70e+16 GΩ"));
+    EXPECT_EQ(texte_grandeur(1e-320, QStringLiteral("F")), QStringLiteral("1.00e-308 pF"));
+    EXPECT_EQ(texte_incertitude_grandeur(4.7e25, 4.7e25, QStringLiteral("Ω")), QStringLiteral("4.7e+16 GΩ"));
 }
 
 TEST(LignesResultats, DescribeTheLawTheValuesAndTheRange) {

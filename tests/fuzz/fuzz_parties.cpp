@@ -1,9 +1,11 @@
 // The workbook reader on the XML of its parts, packed into a valid zip archive so that the
 // fuzzer spends its time on the XML rather than on the archive's checksums. The input holds the
 // sheet, then the shared strings, the workbook and its relationships, separated by "\n@@\n"; a
-// part left out takes the value of a plain one-sheet workbook. Parts are stored, not deflated:
-// fuzz_classeur covers inflating, this one the XML. Both ways of reading run: the scanner, and
-// Qt's XML reader, which must read alike whatever the scanner takes.
+// part left out takes the value of a plain one-sheet workbook. An input whose first line is
+// "@@ods" holds instead the content.xml of a LibreOffice spreadsheet, packed after its
+// "mimetype". Parts are stored, not deflated: fuzz_classeur covers inflating, this one the XML.
+// Both ways of reading run: the scanner, and Qt's XML reader, which must read alike whatever the
+// scanner takes.
 #include <zip.h>
 
 #include <array>
@@ -31,25 +33,37 @@ const std::array<QByteArray, 4> par_defaut{
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, size_t taille) {
     const QByteArray entree(reinterpret_cast<const char*>(donnees), qsizetype(taille));
-    QList<QByteArray> parties;
-    qsizetype debut = 0;
-    for (;;) {
-        const qsizetype fin = entree.indexOf("\n@@\n", debut);
-        parties.append(entree.mid(debut, fin < 0 ? -1 : fin - debut));
-        if (fin < 0 || parties.size() == 4) break;
-        debut = fin + 4;
-    }
     const QString chemin = fichier_temporaire();
-    zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
-    if (!zip) return 0;
-    for (std::size_t i = 0; i < noms.size(); ++i) {
-        const QByteArray contenu = qsizetype(i) < parties.size() ? parties[qsizetype(i)] : par_defaut[i];
-        if (i == 1 && contenu.isEmpty()) continue;  // no shared strings
-        zipOpenNewFileInZip64(zip, noms[i], nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);  // stored
+    const auto ajouter = [](zipFile zip, const char* nom, const QByteArray& contenu) {
+        zipOpenNewFileInZip64(zip, nom, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, 0, 0);  // stored
         zipWriteInFileInZip(zip, contenu.constData(), unsigned(contenu.size()));
         zipCloseFileInZip(zip);
+    };
+    const QByteArray ods = "@@ods\n";
+    if (entree.startsWith(ods)) {
+        zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+        if (!zip) return 0;
+        ajouter(zip, "mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+        ajouter(zip, "content.xml", entree.sliced(ods.size()));
+        zipClose(zip, nullptr);
+    } else {
+        QList<QByteArray> parties;
+        qsizetype debut = 0;
+        for (;;) {
+            const qsizetype fin = entree.indexOf("\n@@\n", debut);
+            parties.append(entree.mid(debut, fin < 0 ? -1 : fin - debut));
+            if (fin < 0 || parties.size() == 4) break;
+            debut = fin + 4;
+        }
+        zipFile zip = zipOpen64(QFile::encodeName(chemin).constData(), APPEND_STATUS_CREATE);
+        if (!zip) return 0;
+        for (std::size_t i = 0; i < noms.size(); ++i) {
+            const QByteArray contenu = qsizetype(i) < parties.size() ? parties[qsizetype(i)] : par_defaut[i];
+            if (i == 1 && contenu.isEmpty()) continue;  // no shared strings
+            ajouter(zip, noms[i], contenu);
+        }
+        zipClose(zip, nullptr);
     }
-    zipClose(zip, nullptr);
     // Both ways of reading: whatever the scanner answers (the curves, or a refusal met before it
     // ran), Qt's XML reader must answer alike, to the bit.
     const std::optional<ResultatLecture> rapide = lire_classeur_balayeur(chemin);

@@ -18,5 +18,6 @@ QString nom_propose(const QDateTime& quand, const QString& extension);
 QString dossier_fichiers();
 // The folder a save dialog starts in, followed by the proposed name for `extension`.
 QString chemin_propose(const QString& extension);
-// Remembers the folder of the file the user has just chosen.
+// Remembers the folder of the file the user has just chosen; for this run only when the settings
+// file cannot be written (said once in the log, see core/reglages.h).
 void retenir_dossier(const QString& chemin_fichier);

@@ -405,8 +405,10 @@ bool BalayeurXml::declarer(const Attribut& a) {
     // "xmlns" (the default namespace) or "xmlns:p".
     if (a.nom.size() == 5) return true;
     const std::string_view prefixe = a.nom.substr(6);
+    // Each prefix used is looked up among those in scope: past a few dozen, the complete reader
+    // takes the part (and refuses it).
     if (prefixe.empty() || prefixe.find(':') != std::string_view::npos || a.brut.empty() || prefixe == "xml" ||
-        prefixe == "xmlns")
+        prefixe == "xmlns" || prefixes_.size() >= prefixes_maxi)
         return false;
     prefixes_.emplace_back(std::string(prefixe), profondeur_ + 1);
     return true;

@@ -6,7 +6,8 @@
 // makes such a document well-formed (matching tags, one root, attribute syntax and uniqueness,
 // declared namespace prefixes, valid characters and entities), and gives up on anything else (a
 // DOCTYPE, CDATA, a processing instruction, another encoding, a name outside ASCII, a malformed or
-// truncated document, nesting deeper than `profondeur_maxi`). Giving up says nothing about the
+// truncated document, nesting deeper than `profondeur_maxi`, more than `attributs_maxi`
+// attributes on an element or `prefixes_maxi` prefixes in scope). Giving up says nothing about the
 // document: the caller then reads it with a complete XML reader. Pure; any thread.
 
 #include <array>
@@ -38,6 +39,8 @@ public:
 
     static constexpr int profondeur_maxi = 64;
     static constexpr std::size_t attributs_maxi = 32;
+    // Namespace prefixes declared in scope at once.
+    static constexpr std::size_t prefixes_maxi = 64;
     // An unfinished token held longer than this (a text or tag of a megabyte) is given up on,
     // so that the bytes kept stay bounded.
     static constexpr std::size_t attente_maxi = std::size_t(1) << 20;

@@ -78,7 +78,8 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
                 etat_ = Etat::BaliseFin;
             } else {
                 etat_ = Etat::Balise;
-                attributs_ = 0;
+                attributs_ = declarations_ = 0;
+                attend_nom_ = dans_nom_ = xmlns_ = false;
             }
             break;
         case Etat::Bang:
@@ -193,11 +194,32 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             if (c == '"' || c == '\'') {
                 // Each attribute's value is quoted: counting quotes counts attributes.
                 if (++attributs_ > attributs_maxi) return refuser("élément de plus de 256 attributs");
+                if (xmlns_) ++declarations_;
+                xmlns_ = false;
                 guillemet_ = c;
                 etat_ = Etat::Valeur;
             } else if (c == '>') {
+                // Qt's reader looks a prefix up among all the declarations in scope, one by one.
+                if (en_portee_ + declarations_ > espaces_maxi)
+                    return refuser("plus de 128 espaces de noms déclarés à la fois");
+                if (precedent_ != '/') {
+                    if (portee_.size() == profondeur_maxi) return refuser("éléments imbriqués sur plus de 1024 niveaux");
+                    portee_.push_back(declarations_);
+                    en_portee_ += declarations_;
+                }
                 etat_ = Etat::Texte;
                 longueur_ = 0;
+            } else if (blanc(c) || c == '=') {
+                // The end of an attribute's name: "xmlns" or "xmlns:…" declares a namespace.
+                if (dans_nom_) xmlns_ = nom_ == "xmlns" || nom_ == "xmlns:";
+                dans_nom_ = false;
+                attend_nom_ = c != '=';
+            } else if (attend_nom_) {
+                nom_.assign(1, c);
+                dans_nom_ = true;
+                attend_nom_ = false;
+            } else if (dans_nom_ && nom_.size() < 6) {
+                nom_ += c;
             }
             break;
         case Etat::Valeur:
@@ -207,6 +229,10 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
         case Etat::BaliseFin:
             if (++longueur_ > longueur_maxi) return refuser("balise de plus de 4 Mo");
             if (c == '>') {
+                if (!portee_.empty()) {
+                    en_portee_ -= portee_.back();
+                    portee_.pop_back();
+                }
                 etat_ = Etat::Texte;
                 longueur_ = 0;
             }

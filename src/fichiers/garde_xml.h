@@ -8,9 +8,10 @@
 //   - it passes the bytes on unchanged, except that a long comment or processing instruction is
 //     cut into consecutive ones of at most `morceau` bytes (`<!--a--><!--b-->` for `<!--ab-->`),
 //     which reads alike and keeps Qt's own checks of their content;
-//   - it refuses a start tag of more than `attributs_maxi` attributes, a tag, text or CDATA
-//     section longer than `longueur_maxi` bytes, and a document type with an internal subset
-//     (which no spreadsheet program writes).
+//   - it refuses a start tag of more than `attributs_maxi` attributes, more than `espaces_maxi`
+//     namespace declarations in scope (Qt's reader looks each prefix up among them one by one),
+//     a tag, text or CDATA section longer than `longueur_maxi` bytes, and a document type with
+//     an internal subset (which no spreadsheet program writes).
 // Measurement files are far within these limits, and so is every part the scanner (BalayeurXml)
 // takes, so that both ways of reading a workbook still read it alike. The guard follows XML's
 // markup only as far as these rules need: once the bytes are malformed, Qt's reader stops at the
@@ -18,13 +19,20 @@
 // encoding. Pure; any thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fichiers {
 
 class GardeXml {
 public:
     static constexpr std::size_t attributs_maxi = 256;
+    // Namespace declarations in scope at once (the open elements' and the start tag's). The
+    // scanner takes at most 64 prefixes and one default namespace a level, 64 levels deep.
+    static constexpr std::size_t espaces_maxi = 128;
+    // Elements open at once that the guard follows: Qt's reader stops far sooner (64).
+    static constexpr std::size_t profondeur_maxi = 1024;
     static constexpr std::size_t longueur_maxi = std::size_t(4) << 20;
     static constexpr std::size_t morceau = std::size_t(16) << 10;
     // A processing instruction whose target is longer is refused rather than cut (its target
@@ -70,6 +78,13 @@ private:
     std::string debut_;         // after "<!", the bytes that tell the declaration
     std::string cible_;         // the processing instruction's target
     bool declaration_ = false;  // that target is "xml": the declaration, never cut
+    // In a start tag: the attribute name being read (its first 6 bytes), whether one may start
+    // (after a blank), and whether the last one declares a namespace.
+    std::string nom_;
+    bool attend_nom_ = false, dans_nom_ = false, xmlns_ = false;
+    std::size_t declarations_ = 0;       // the namespaces the start tag declares
+    std::vector<std::uint32_t> portee_;  // those of each open element
+    std::size_t en_portee_ = 0;          // their sum
     long long ligne_ = 1;
     const char* refus_ = nullptr;
 };

@@ -668,6 +668,13 @@ bool garder(const QByteArray& xml, std::size_t bloc, std::string& sortie, fichie
     return true;
 }
 
+// `n` namespace declarations whose prefixes start with `p`.
+QByteArray declarations(const char* p, int n) {
+    QByteArray d;
+    for (int i = 0; i < n; ++i) d += " xmlns:" + QByteArray(p) + QByteArray::number(i) + "='u'";
+    return d;
+}
+
 // Long comments and processing instructions, cut into pieces wherever the blocks end, read as the
 // whole ones do: the same tokens, texts, errors and lines, whatever characters, line ends,
 // dashes or question marks they hold.
@@ -691,6 +698,10 @@ TEST(GardeXml, CutCommentsAndInstructionsReadAsTheWholeOnes) {
              return a;
          }() + "/>"},
         {"a document type", "<!DOCTYPE r SYSTEM 'r[.dtd'><r/>"},
+        // 128 namespaces in scope at most, those of closed elements no longer counted.
+        {"namespaces in scope", "<r xmlns='u'" + declarations("a", 63) + "><e" + declarations("b", 64) +
+                                    "/><e" + declarations("c", 64) + "><c0:f/></e><e" + declarations("d", 64) +
+                                    "></e></r>"},
     };
     for (const auto& c : cas) {
         const std::string attendu = lecture_qt(c.xml);
@@ -721,6 +732,8 @@ TEST(GardeXml, RefusesWhatQtsReaderWouldReadInMoreThanItsBytes) {
         {"<r><?p " + QByteArray(5 << 20, ' ') + "?></r>", "instruction de traitement de plus de 4 Mo sans coupure possible"},
         {"<?" + QByteArray(300, 'p') + " x?><r/>", "instruction de traitement au nom de plus de 256 caractères"},
         {"<!DOCTYPE r [<!ENTITY e 'x'>]><r>&e;</r>", "définitions de type de document (DTD) refusées"},
+        {"<r xmlns='u'" + declarations("a", 63) + "><e/><e xmlns = 'v'" + declarations("b", 65) + "/></r>",
+         "plus de 128 espaces de noms déclarés à la fois"},
     };
     for (const auto& c : cas) {
         fichiers::GardeXml garde;

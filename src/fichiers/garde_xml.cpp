@@ -21,6 +21,17 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
     sortie.reserve(sortie.size() + n + 64);
     const char* p = octets;
     const char* const e = octets + n;
+    // The bytes [copie, p) are still to be appended: they go whole, before a cut and at the end.
+    const char* copie = octets;
+    const auto refus = [&](const char* pourquoi) {
+        sortie.append(copie, std::size_t(p - copie));
+        return refuser(pourquoi);
+    };
+    const auto couper = [&](const char* entre) {
+        sortie.append(copie, std::size_t(p - copie));
+        sortie += entre;
+        copie = p;
+    };
     while (p < e) {
         if (etat_ == Etat::Texte) {
             // Most of a part: text runs to the next '<', copied whole.
@@ -28,22 +39,20 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             const char* const fin = lt ? lt : e;
             ligne_ += std::count(p, fin, '\n');
             longueur_ += std::size_t(fin - p);
-            if (longueur_ > longueur_maxi) return refuser("texte de plus de 4 Mo sans balise");
-            sortie.append(p, std::size_t(fin - p));
+            if (longueur_ > longueur_maxi) return refus("texte de plus de 4 Mo sans balise");
             p = fin;
             if (!lt) break;
             precedent_ = '<';
-            sortie += '<';
             ++p;
             etat_ = Etat::Ouvrant;
             longueur_ = 1;
             continue;
         }
         // Within a comment, a processing instruction's data or an attribute's value, the bytes up
-        // to the next one that matters (and within the piece) are copied whole too.
-        const char special = etat_ == Etat::Commentaire                                      ? '-'
+        // to the next one that matters (and within the piece) are passed whole too.
+        const char special = etat_ == Etat::Commentaire ? '-'
+                             : etat_ == Etat::Valeur    ? guillemet_
                              : etat_ == Etat::Instruction && !declaration_ && !cible_.empty() ? '?'
-                             : etat_ == Etat::Valeur                                           ? guillemet_
                                                                                                : 0;
         const std::size_t borne = etat_ == Etat::Valeur ? longueur_maxi : morceau - 1;
         // (After "--" or '?', the next byte may end the construct: it is read alone.)
@@ -54,7 +63,6 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             if (fin > p) {
                 ligne_ += std::count(p, fin, '\n');
                 longueur_ += std::size_t(fin - p);
-                sortie.append(p, std::size_t(fin - p));
                 precedent_ = fin[-1];
                 tirets_ = 0;
                 p = fin;
@@ -106,10 +114,10 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             // the CR and LF of one line end.
             if (longueur_ >= morceau) {
                 if (precedent_ != '-' && !(precedent_ == '\r' && c == '\n') && (!suite_utf8(c) || retard_ >= 4)) {
-                    sortie += "--><!--";
+                    couper("--><!--");
                     longueur_ = retard_ = 0;
                 } else if (++retard_ > longueur_maxi) {
-                    return refuser("commentaire de plus de 4 Mo sans coupure possible");
+                    return refus("commentaire de plus de 4 Mo sans coupure possible");
                 }
             }
             ++longueur_;
@@ -121,7 +129,7 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             break;
         case Etat::CData:
             // Cutting one could change its text ("]" then "]>" would end it), so it is bounded.
-            if (++longueur_ > longueur_maxi) return refuser("section CDATA de plus de 4 Mo");
+            if (++longueur_ > longueur_maxi) return refus("section CDATA de plus de 4 Mo");
             if (c == '>' && tirets_ >= 2) {
                 etat_ = Etat::Texte;
                 longueur_ = 0;
@@ -129,21 +137,21 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             tirets_ = c == ']' ? tirets_ + 1 : 0;
             break;
         case Etat::Doctype:
-            if (++longueur_ > longueur_maxi) return refuser("déclaration de type de document de plus de 4 Mo");
+            if (++longueur_ > longueur_maxi) return refus("déclaration de type de document de plus de 4 Mo");
             if (guillemet_) {
                 if (c == guillemet_) guillemet_ = 0;
             } else if (c == '"' || c == '\'') {
                 guillemet_ = c;
             } else if (c == '[') {
                 // Declared entities and default attributes apply all through the document.
-                return refuser("définitions de type de document (DTD) refusées");
+                return refus("définitions de type de document (DTD) refusées");
             } else if (c == '>') {
                 etat_ = Etat::Texte;
                 longueur_ = 0;
             }
             break;
         case Etat::Autre:
-            if (++longueur_ > longueur_maxi) return refuser("déclaration de plus de 4 Mo");
+            if (++longueur_ > longueur_maxi) return refus("déclaration de plus de 4 Mo");
             if (c == '>') {
                 etat_ = Etat::Texte;
                 longueur_ = 0;
@@ -159,7 +167,7 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             } else {
                 cible_ += c;
                 if (cible_.size() > cible_maxi)
-                    return refuser("instruction de traitement au nom de plus de 256 caractères");
+                    return refus("instruction de traitement au nom de plus de 256 caractères");
             }
             break;
         case Etat::Instruction:
@@ -172,17 +180,17 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             // one (and only bounded). After a '?' the cut still reads alike: "??>" ends the first.
             // A run of blanks holds the cut back; one longer than a tag is refused.
             if (declaration_ || cible_.empty()) {
-                if (++longueur_ > longueur_maxi) return refuser("déclaration XML de plus de 4 Mo");
+                if (++longueur_ > longueur_maxi) return refus("déclaration XML de plus de 4 Mo");
             } else {
                 if (longueur_ >= morceau) {
                     // Qt's reader drops the blanks that start an instruction's data.
                     if (!(precedent_ == '\r' && c == '\n') && !blanc(c) && (!suite_utf8(c) || retard_ >= 4)) {
-                        sortie += "?><?";
+                        couper("?><?");
                         sortie += cible_;
                         sortie += ' ';
                         longueur_ = retard_ = 0;
                     } else if (++retard_ > longueur_maxi) {
-                        return refuser("instruction de traitement de plus de 4 Mo sans coupure possible");
+                        return refus("instruction de traitement de plus de 4 Mo sans coupure possible");
                     }
                 }
                 ++longueur_;
@@ -190,10 +198,10 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             tirets_ = c == '?';
             break;
         case Etat::Balise:
-            if (++longueur_ > longueur_maxi) return refuser("balise de plus de 4 Mo");
+            if (++longueur_ > longueur_maxi) return refus("balise de plus de 4 Mo");
             if (c == '"' || c == '\'') {
                 // Each attribute's value is quoted: counting quotes counts attributes.
-                if (++attributs_ > attributs_maxi) return refuser("élément de plus de 256 attributs");
+                if (++attributs_ > attributs_maxi) return refus("élément de plus de 256 attributs");
                 if (xmlns_) ++declarations_;
                 xmlns_ = false;
                 guillemet_ = c;
@@ -201,9 +209,9 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             } else if (c == '>') {
                 // Qt's reader looks a prefix up among all the declarations in scope, one by one.
                 if (en_portee_ + declarations_ > espaces_maxi)
-                    return refuser("plus de 128 espaces de noms déclarés à la fois");
+                    return refus("plus de 128 espaces de noms déclarés à la fois");
                 if (precedent_ != '/') {
-                    if (portee_.size() == profondeur_maxi) return refuser("éléments imbriqués sur plus de 1024 niveaux");
+                    if (portee_.size() == profondeur_maxi) return refus("éléments imbriqués sur plus de 1024 niveaux");
                     portee_.push_back(declarations_);
                     en_portee_ += declarations_;
                 }
@@ -223,11 +231,11 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             }
             break;
         case Etat::Valeur:
-            if (++longueur_ > longueur_maxi) return refuser("balise de plus de 4 Mo");
+            if (++longueur_ > longueur_maxi) return refus("balise de plus de 4 Mo");
             if (c == guillemet_) etat_ = Etat::Balise;
             break;
         case Etat::BaliseFin:
-            if (++longueur_ > longueur_maxi) return refuser("balise de plus de 4 Mo");
+            if (++longueur_ > longueur_maxi) return refus("balise de plus de 4 Mo");
             if (c == '>') {
                 if (!portee_.empty()) {
                     en_portee_ -= portee_.back();
@@ -238,10 +246,10 @@ bool GardeXml::filtrer(const char* octets, std::size_t n, std::string& sortie) {
             }
             break;
         }
-        sortie += c;
         precedent_ = c;
         ++p;
     }
+    sortie.append(copie, std::size_t(p - copie));
     return true;
 }
 

@@ -202,6 +202,12 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     hide();
 }
 
+FenetreSerie::~FenetreSerie() {
+    // The table reads the series through its model until it goes: it must go before the series,
+    // which is destroyed before the base class closes the window and its children.
+    delete tableau_serie;
+}
+
 void FenetreSerie::ouvrir() {
     actualiser();
     show();

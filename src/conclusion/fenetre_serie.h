@@ -24,6 +24,7 @@ public:
     // `fichier`: where the series is kept (read as ouvrir_fichier_serie says: nothing the user had is
     // lost, and the window says what became of a file it could not read whole).
     FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichier);
+    ~FenetreSerie() override;
 
     void ouvrir();                          // shown (or raised), refreshed
     bool ajouter(const MesureSerie& m);     // appended, written, shown; false when it was already the last one

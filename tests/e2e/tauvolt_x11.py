@@ -434,6 +434,15 @@ class ProgrammeX11(unittest.TestCase):
             ouvrir = lambda: self.cliquer(self.principale, self.bouton_exporter)  # noqa: E731
         return self.ouvrir_menu(ouvrir, lambda f: 50 < f.hauteur < 200, "no Exporter menu")
 
+    def demander_csv(self, chemin):
+        """Exporter › "Enregistrer au format CSV" from the keyboard, `chemin` typed into the save
+        dialog and Return; the dialog may still ask before replacing a file."""
+        self.menu_exporter()
+        self.touches(None, "Down", "Down", "Down", "Return")
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
+        self.taper(dialogue, chemin)
+        self.touches(dialogue, "Return")
+
     def touches(self, fenetre, *touches):
         """Gives `fenetre` the keyboard focus, as a window manager does for a new window, and types."""
         if fenetre is not None:

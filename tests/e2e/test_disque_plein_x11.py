@@ -77,6 +77,12 @@ class DisquePlein(banc.SimulateurRC):
         self.carte.ecrire("Arduino voltmetre\r\nInitialisation\r\nOk\r\n")
         self.assertTrue(x.attendre(lambda: not self.fenetres("^Initialisation")), "the notice stayed up")
 
+    def charge_modelisee(self):
+        """A charge recorded from the board, and the Modelling dialog open on it."""
+        self.enregistrer_charge()
+        self.touches(self.principale, "ctrl+m")
+        self.attendre_fenetre("^Modélisation$")
+
     def cliquer_objet(self, objet):
         reponse = self.a11y._appel(*objet, "org.a11y.atspi.Component.GetExtents", "uint32 0")
         bx, by, bl, bh = [int(v) for v in re.findall(r"-?\d+", reponse)]
@@ -100,11 +106,7 @@ class DisquePlein(banc.SimulateurRC):
                            env={**os.environ, "DISPLAY": self.ecran.display}, check=True, timeout=x.DELAI)
 
     def exporter_csv(self, chemin):
-        self.menu_exporter()
-        self.touches(None, "Down", "Down", "Down", "Return")
-        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
-        self.taper(dialogue, chemin)
-        self.touches(dialogue, "Return")
+        self.demander_csv(chemin)
         # Qt's own dialog asks before replacing a file; its default answer is No.
         if x.attendre(lambda: not self.fenetres("^Sélectionner un fichier$")
                       or self.a11y.trouver("^Sélectionner un fichier$", "(existe déjà|already exists)"), 10):
@@ -121,9 +123,7 @@ class DisquePlein(banc.SimulateurRC):
         self.ecrire(csv_ancien, ancien)
         self.remplir()
 
-        self.enregistrer_charge()
-        self.touches(self.principale, "ctrl+m")
-        self.attendre_fenetre("^Modélisation$")
+        self.charge_modelisee()
         self.bouton_modelisation("Ajouter à la série")
         boite, texte = self.boite("^Série de mesures$", "La série n'a pas pu être enregistrée.")
         print(f"[series on a full disk]\n{texte}", file=sys.stderr)
@@ -176,9 +176,7 @@ class DisquePlein(banc.SimulateurRC):
         self.ecrire(plus_ancien, entier)
         self.ecrire(self.fichier_serie, coupe)
 
-        self.enregistrer_charge()
-        self.touches(self.principale, "ctrl+m")
-        self.attendre_fenetre("^Modélisation$")
+        self.charge_modelisee()
         self.bouton_modelisation("Série de mesures")
         avis = self.a11y.texte(self.trouver("^Série de mesures$", "^Le fichier de la série était abîmé", "notice"))
         print(f"[series cut short]\n{avis}", file=sys.stderr)
@@ -199,9 +197,7 @@ class DisquePlein(banc.SimulateurRC):
     def test_a_folder_in_the_series_place_is_left_and_the_series_is_read_only(self):
         self.demarrer_sur_partage()
         os.makedirs(self.vu(self.fichier_serie))
-        self.enregistrer_charge()
-        self.touches(self.principale, "ctrl+m")
-        self.attendre_fenetre("^Modélisation$")
+        self.charge_modelisee()
         self.bouton_modelisation("Ajouter à la série")
         avis = self.a11y.texte(self.trouver("^Série de mesures$", "^Le fichier de la série ne peut pas être lu", "notice"))
         print(f"[a folder in the series' place]\n{avis}", file=sys.stderr)

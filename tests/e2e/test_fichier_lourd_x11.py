@@ -40,11 +40,7 @@ class ChargementLourd(x.ProgrammeX11):
         return chemin
 
     def exporter_csv(self, chemin):
-        self.menu_exporter()
-        self.touches(None, "Down", "Down", "Down", "Return")
-        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
-        self.taper(dialogue, chemin)
-        self.touches(dialogue, "Return")
+        self.demander_csv(chemin)
         def tensions():
             try:
                 with open(chemin, "rb") as f:

@@ -144,6 +144,15 @@ int synchroniser_verifie(int fd) {
     return e == EINVAL || e == ENOTSUP ? 0 : e;
 }
 
+// Every byte, then the flush to the medium, then the close, which closes `fd` in every case: 0, or
+// the errno of the first step that failed.
+int ecrire_et_fermer(int fd, const QByteArray& contenu) {
+    int e = ecrire_tout(fd, contenu);
+    if (e == 0) e = synchroniser_verifie(fd);
+    if (fermer(fd) != 0 && e == 0) e = errno;
+    return e;
+}
+
 // The whole file read back, or the errno of the failure.
 int relire(const QString& chemin, QByteArray& lu) {
     const int fd = ouvrir(chemin, lecture);
@@ -237,10 +246,7 @@ ResultatEcriture ecrire_fichier(const QString& chemin, const QByteArray& contenu
     int fd = -1;
     if (const int e = creer_temporaire(cible, QString(), nom, fd)) return echec(e);
     garder_droits(fd, cible);
-    int e = ecrire_tout(fd, contenu);
-    if (e == 0) e = synchroniser_verifie(fd);
-    if (fermer(fd) != 0 && e == 0) e = errno;
-    if (e != 0) {
+    if (const int e = ecrire_et_fermer(fd, contenu)) {
         supprimer(nom);
         return echec(e);
     }
@@ -280,9 +286,7 @@ ResultatEcriture ecrire_par_nom(const QString& chemin, const std::function<bool(
         QString sonde;
         int fs = -1;
         if (const int e = creer_temporaire(cible, QString(), sonde, fs)) return echec(e);
-        int e = ecrire_tout(fs, QByteArray(256 * 1024, '\0'));
-        if (e == 0) e = synchroniser_verifie(fs);
-        if (fermer(fs) != 0 && e == 0) e = errno;
+        const int e = ecrire_et_fermer(fs, QByteArray(256 * 1024, '\0'));
         supprimer(sonde);
         return e != 0 ? echec(e) : echec_sans_errno(QString());
     }

@@ -143,7 +143,9 @@ ValeurLue lire_grandeur(const QString& texte, const Grandeur& g) {
                      g.exemples + QStringLiteral(")."));
     // No component of the practical lies outside the range; a value beyond it is a slip of the
     // keyboard, and would only give a verdict on digits no one can read.
-    const double v = x * facteur;
+    // A prefix below one divides by its exact power of ten: 100 × 1e-6 is 9.999999999999999e-05,
+    // 100 / 1e6 the double nearest to 100 µF, which the exports then write as 0.0001.
+    const double v = facteur < 1 ? x / std::round(1 / facteur) : x * facteur;
     if (!dans_la_plage(v, g.mini, g.maxi)) return refus(hors_plage);
     return valeur(v);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/resultats.h"
+#include "core/texte_nombre.h"
 
 // A failed comparison of texts shows them as text.
 void PrintTo(const QString& texte, std::ostream* os) { *os << '"' << texte.toStdString() << '"'; }
@@ -105,6 +106,24 @@ TEST(LireCapacite, ReadsFaradsWithPrefixesAndMicrofaradsByDefault) {
         {"1e-320 F", NAN, "hors de la plage"},
     };
     for (const CasLecture& c : cas) verifier(c, lire_capacite(QString::fromUtf8(c.texte)));
+}
+
+// The double nearest to the decimal value typed, so that the exports write it as it was typed.
+TEST(LireCapacite, GivesTheNearestDoubleOfWhatWasTyped) {
+    const struct {
+        const char* texte;
+        double exact;
+        const char* ecrit;
+    } cas[] = {
+        {"100", 1e-4, "0.0001"},     {"100 µF", 1e-4, "0.0001"}, {"0,1 mF", 1e-4, "0.0001"},
+        {"220 nF", 2.2e-7, "2.2e-07"}, {"47 pF", 4.7e-11, "4.7e-11"}, {"4,7 µF", 4.7e-6, "4.7e-06"},
+    };
+    for (const auto& c : cas) {
+        const ValeurLue v = lire_capacite(QString::fromUtf8(c.texte));
+        EXPECT_EQ(v.valeur, c.exact) << c.texte;
+        EXPECT_EQ(texte_nombre(v.valeur), c.ecrit) << c.texte;
+    }
+    EXPECT_EQ(lire_resistance(QStringLiteral("4k7")).valeur, 4700.0);
 }
 
 TEST(LireTolerance, ReadsZeroOrAPercentageFromAHundredthToAHundred) {

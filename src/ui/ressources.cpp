@@ -111,6 +111,8 @@ Ressources Ressources::charger(double scale) {
     r.logo_options = lire_image(QStringLiteral("logo_options.png"));
     r.equation_charge = lire_image(QStringLiteral("equation_charge.png"));
     r.equation_decharge = lire_image(QStringLiteral("equation_decharge.png"));
+    r.equation_charge_t0 = lire_image(QStringLiteral("equation_charge_t0.png"));
+    r.equation_decharge_t0 = lire_image(QStringLiteral("equation_decharge_t0.png"));
     r.spectre_deco = lire_image(QStringLiteral("deco.png"));
 
     const QString roboto = QStringLiteral("Roboto");

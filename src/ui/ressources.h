@@ -47,7 +47,8 @@ struct Ressources {
     QPixmap icone_modelisation_actif, icone_modelisation_desactive;
     QPixmap icone_exporter_actif, icone_exporter_desactive;
     QPixmap icone_oeil, icone_oeil_barre, spectre_deco, icone_connexion, icone_init, logo_options;
-    QPixmap equation_charge, equation_decharge;
+    QPixmap equation_charge, equation_decharge;        // the laws through the origin, t = 0
+    QPixmap equation_charge_t0, equation_decharge_t0;  // the laws from the origin t0 the fit estimates
 
     QFont font_Roboto_32_Bold, font_Roboto_30_Bold, font_Roboto_22_Bold, font_Roboto_18_Bold;
     QFont font_Roboto_14_Bold, font_Roboto_12_Bold, font_Roboto_14_Normal, font_Calibri_20_Bold;

@@ -495,6 +495,8 @@ TEST_F(BancRessources, EachMissingImageIsNamed) {
         "logo_options.png",
         "equation_charge.png",
         "equation_decharge.png",
+        "equation_charge_t0.png",
+        "equation_decharge_t0.png",
     };
     for (const char* f : fichiers) {
         const QString chemin = QStringLiteral("images/") + QString::fromLatin1(f);

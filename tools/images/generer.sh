@@ -38,6 +38,9 @@ rendre logo_init.svg logo_init.png
 rendre logo_options.svg logo_options.png
 rendre equation_charge.svg equation_charge.png
 rendre equation_decharge.svg equation_decharge.png
+# The same laws from the origin t0 the fit estimates.
+rendre equation_charge_t0.svg equation_charge_t0.png
+rendre equation_decharge_t0.svg equation_decharge_t0.png
 
 # Window icons: each size drawn from the vector source (sharper than shrinking the largest one),
 # centred on a transparent square.

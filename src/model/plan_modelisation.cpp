@@ -198,16 +198,20 @@ QPoint place_dial_modelisation(const QRect& ecran, const QRect& disponible, cons
                                const QRect& tableau_de_bord, bool charge) {
     const auto [x, y] = position_dial_modelisation(ecran.width(), ecran.height(), charge);
     const QPoint prevue(ecran.x() + x, ecran.y() + y);
-    auto convient = [&](QPoint coin) {
-        const QRect r(coin, taille);
-        return disponible.contains(r) && !r.intersects(tableau_de_bord);
-    };
-    if (ecran.height() > 864 && disponible.contains(QRect(prevue, taille))) return prevue;
     // Between the dialog and the dashboard: room for the title bar that a window manager puts over
-    // the dialog, which its size does not count.
+    // the dialog, which its size does not count (the frame goes where the dialog is moved, so the
+    // bar pushes the dialog's bottom down by its height).
     constexpr int ecart = 40;
+    auto convient = [&](QPoint coin) {
+        return disponible.contains(QRect(coin, taille)) &&
+               !QRect(coin, taille + QSize(0, ecart)).intersects(tableau_de_bord);
+    };
     const int au_dessus = tableau_de_bord.isValid() ? tableau_de_bord.top() - ecart - taille.height()
                                                     : disponible.bottom() + 1 - taille.height();
+    // The place above was worked out for a dialog of 330 pixels; the taller dialog rises by what
+    // it needs to end above the dashboard, at the same x, so that the left of the chart stays in view.
+    if (ecran.height() > 864)
+        if (const QPoint releve(prevue.x(), std::min(prevue.y(), au_dessus)); convient(releve)) return releve;
     for (const QPoint coin :
          {QPoint(disponible.right() + 1 - taille.width(), au_dessus), QPoint(disponible.left(), au_dessus)})
         if (convient(coin)) return coin;

@@ -61,8 +61,9 @@ std::array<int, 2> position_dial_modelisation(int largeur_ecran, int hauteur_ecr
 // on a screen of geometry `ecran` whose area free of panels is `disponible`, beside the main
 // window's dashboard `tableau_de_bord` (buttons, readout, curve slots):
 // - on the upper screen tier (more than 864 pixels high), the place above, counted from the
-//   screen's corner, as long as the dialog lies there within the free area: there it covers the
-//   lower right of the chart and stops at the dashboard's edge;
+//   screen's corner, raised where the dialog would otherwise reach the dashboard (a charge on
+//   most screens), as long as it lies there within the free area: there it covers the lower right
+//   of the chart and ends above the dashboard, with room for a title bar;
 // - on the lower tiers (1366 × 768, 1280 × 800...), where the place above would cover the readout,
 //   the curve slots and half the chart, the dialog stands at the right edge of the free area, just
 //   above the dashboard: the readout, the buttons and the curves' eyes stay in view, and so does

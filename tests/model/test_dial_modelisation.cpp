@@ -2,6 +2,7 @@
 // construction toggles, the law through the origin and its setting, the law's origin shown, the
 // change of active curve, a failed fit, and the fit of a range of times.
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "acquisition/courbes.h"
 #include "commun/enfant.h"
+#include "core/geometrie.h"
 #include "model/ajustement.h"
 #include "model/banc_modelisation.h"
 #include "model/plan_modelisation.h"
@@ -33,7 +35,7 @@ struct BancDialModelisation : BancModelisation {
     }
 };
 
-TEST(PlaceDialModelisation, TheComputedPlaceWhereItFitsElseRightOfTheChartAboveTheDashboard) {
+TEST(PlaceDialModelisation, TheComputedPlaceRaisedOffTheDashboardElseRightOfTheChartAboveIt) {
     const QSize taille(550, 405);
     struct Cas {
         const char* quoi;
@@ -42,38 +44,89 @@ TEST(PlaceDialModelisation, TheComputedPlaceWhereItFitsElseRightOfTheChartAboveT
         QPoint attendue;
     };
     const Cas cas[] = {
-        // The main window 1024 × 890 centred on 1920 × 1080, its dashboard 954 × 115 at (34, 670).
-        {"1920 x 1080, charge: ((W - 170) div 2, (H - 130) div 2)",
+        // The main window 1024 × 890 at (448, 95) on 1920 × 1080, its dashboard 954 × 114 at (34, 733).
+        {"1920 x 1080, charge: ((W - 170) div 2, (H - 130) div 2) would reach the dashboard: raised",
          {0, 0, 1920, 1080},
          {0, 0, 1920, 1080},
-         {482, 765, 954, 115},
+         {482, 828, 954, 114},
          true,
-         {875, 475}},
-        {"1920 x 1080, discharge: 163 pixels higher",
+         {875, 828 - 40 - 405}},
+        {"1920 x 1080, discharge: ((W - 170) div 2, (H - 456) div 2), clear of it as it is",
          {0, 0, 1920, 1080},
          {0, 0, 1920, 1040},
-         {482, 765, 954, 115},
+         {482, 828, 954, 114},
          false,
          {875, 312}},
-        // 1366 × 768: the main window at (171, 0), its dashboard from y = 570; the place above
+        {"no dashboard shown: the computed place", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {}, true, {875, 475}},
+        // 1366 × 768: the main window at (171, 0), its dashboard from y = 567; the place above
         // would cover the readout and the curve slots.
         {"1366 x 768: at the right edge, above the dashboard",
          {0, 0, 1366, 768},
          {0, 0, 1366, 740},
-         {205, 570, 954, 115},
+         {205, 567, 954, 114},
          true,
-         {816, 125}},
+         {816, 122}},
         {"a second screen on the right",
          {1920, 0, 1366, 768},
          {1920, 0, 1366, 768},
-         {2125, 570, 954, 115},
+         {2125, 567, 954, 114},
          false,
-         {2736, 125}},
+         {2736, 122}},
         // No room above the dashboard: the place above, moved onto the screen.
         {"1024 x 600", {0, 0, 1024, 600}, {0, 0, 1024, 600}, {0, 300, 954, 115}, true, {427, 195}},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(place_dial_modelisation(c.ecran, c.disponible, taille, c.tableau, c.charge), c.attendue) << c.quoi;
+}
+
+// The dialog where it opens on each screen tier, against the main window as start-up builds and
+// places it there: no button of the dashboard, nor the readout, lies under the dialog or under a
+// window manager's title bar over it (40 pixels), and the left of the chart, where the curve
+// rises or falls and tau is read, stays in view. With a panel at the bottom of the screen or without.
+TEST(PlaceDialModelisation, EveryDashboardButtonStaysClearOnEveryScreenTier) {
+    Contexte ctx;
+    FauxDialogues dialogues;
+    ctx.dialogues = &dialogues;
+    const Ressources res = Ressources::charger(1.0);
+    const QSize taille(550, 405);
+    constexpr int barre_de_titre = 40;
+    struct Ecran {
+        int W, H;
+    };
+    for (const Ecran e : {Ecran{1920, 1200}, Ecran{1920, 1080}, Ecran{1280, 1024}, Ecran{1600, 900},
+                          Ecran{1280, 800}, Ecran{1366, 768}}) {
+        const Palier p = palier_pour_hauteur(e.H);
+        FenetrePrincipale fenetre(ctx, res, p.h_frame_centre, p.pad_y, p.margey);
+        // The window's place on the screen, from the geometry text start-up gives it ("1024x936+288+-18").
+        const QStringList g = texte_geometrie(e.W, e.H, 1024, p.h).split(QLatin1Char('+'));
+        ASSERT_EQ(g.size(), 3);
+        const QPoint origine(g[1].toInt(), g[2].toInt());
+        const auto sur_l_ecran = [&](const QWidget* w) { return QRect(w->mapTo(&fenetre, QPoint(0, 0)) + origine, w->size()); };
+        const QWidget* tableau = fenetre.zone_tableau_de_bord();
+        const QRect graphique = sur_l_ecran(fenetre.zone_graphique());
+        std::vector<std::pair<QString, QRect>> a_garder{{QStringLiteral("tableau_de_bord"), sur_l_ecran(tableau)}};
+        for (const QWidget* w : tableau->findChildren<QWidget*>())
+            if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const LabelCliquable*>(w) ||
+                w->objectName() == QLatin1String("valeur_mesure"))
+                a_garder.emplace_back(w->objectName(), sur_l_ecran(w));
+        ASSERT_GE(a_garder.size(), 12u);  // Acquisition, Stop, Options, Modéliser, Exporter, the digits, the eyes...
+
+        for (const int panneau : {0, 40})
+            for (const bool charge : {true, false}) {
+                SCOPED_TRACE(testing::Message() << e.W << " x " << e.H << ", panel " << panneau
+                                                << (charge ? ", charge" : ", discharge"));
+                const QRect ecran(0, 0, e.W, e.H), disponible(0, 0, e.W, e.H - panneau);
+                const QRect dialogue(place_dial_modelisation(ecran, disponible, taille, a_garder[0].second, charge),
+                                     taille);
+                EXPECT_TRUE(disponible.contains(dialogue)) << dialogue.x() << ", " << dialogue.y();
+                const QRect avec_barre = dialogue.adjusted(0, 0, 0, barre_de_titre);
+                for (const auto& [nom, r] : a_garder)
+                    EXPECT_FALSE(avec_barre.intersects(r)) << nom.toStdString() << " under the dialog at "
+                                                           << dialogue.x() << ", " << dialogue.y();
+                EXPECT_GE(dialogue.left(), graphique.left() + 0.4 * graphique.width());
+                EXPECT_GT(dialogue.top(), graphique.top());  // over the chart, not over the title band
+            }
+    }
 }
 
 TEST_F(BancDialModelisation, BuiltHiddenWithItsWidgets) {

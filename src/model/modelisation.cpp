@@ -1,5 +1,6 @@
 #include "model/modelisation.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -188,6 +190,16 @@ void DialModelisation::modelisation() {
     raise();
 }
 
+void DialModelisation::avertir_echec() {
+    // Over the window the request came from (the detached chart, for a range or the whole curve
+    // asked there): a box owned by the main window would bring it over the projector's chart.
+    QWidget* parent = fenetre_demande_ ? fenetre_demande_.data() : static_cast<QWidget*>(ctx_.root);
+    ctx_.dialogues->avertissement(
+        parent, QStringLiteral("Tauvolt"),
+        QStringLiteral("Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du "
+                       "modèle théorique."));
+}
+
 bool DialModelisation::calcul_modelisation() {
     EtatApplication& e = ctx_.etat;
     const std::optional<Modelisation> m = modeliser(e.temps_actifs(), e.tensions_actives(), options_modelisation(e));
@@ -199,10 +211,7 @@ bool DialModelisation::calcul_modelisation() {
         e.plage_debut = NAN;
         e.plage_fin = NAN;
         hide();
-        ctx_.dialogues->avertissement(
-            ctx_.root, QStringLiteral("Tauvolt"),
-            QStringLiteral("Modélisation impossible. Les valeurs expérimentales obtenues sont trop éloignées du "
-                           "modèle théorique."));
+        avertir_echec();
         return false;
     }
     appliquer_modelisation(e, *m);
@@ -278,9 +287,16 @@ void DialModelisation::fonction_origine_fixe() {
     emit affiche_graphique();
 }
 
+QWidget* DialModelisation::fenetre_de_la_demande() const {
+    // The request comes from a key or a click in the window the user works in.
+    QWidget* active = QApplication::activeWindow();
+    return active && active != this && active->isVisible() ? active : nullptr;
+}
+
 void DialModelisation::modeliser_plage(double debut, double fin) {
     EtatApplication& e = ctx_.etat;
     if (e.enregistrement || e.tensions_actives().empty() || !std::isfinite(debut) || !std::isfinite(fin)) return;
+    const QScopedValueRollback<QPointer<QWidget>> demande(fenetre_demande_, fenetre_de_la_demande());
     e.plage_debut = std::min(debut, fin);
     e.plage_fin = std::max(debut, fin);
     allumer_modelisation();
@@ -289,6 +305,19 @@ void DialModelisation::modeliser_plage(double debut, double fin) {
 void DialModelisation::modeliser_toute_la_courbe() {
     EtatApplication& e = ctx_.etat;
     if (e.enregistrement || e.tensions_actives().empty()) return;
+    const QScopedValueRollback<QPointer<QWidget>> demande(fenetre_demande_, fenetre_de_la_demande());
+    // The model of a range gives way only to a model of the whole curve: when the law does not
+    // describe the whole curve, the range, its model and its marks on both charts stay as they
+    // are, and only the warning says so.
+    if (e.plage_active()) {
+        OptionsModelisation entiere = options_modelisation(e);
+        entiere.debut = OptionsModelisation{}.debut;
+        entiere.fin = OptionsModelisation{}.fin;
+        if (!modeliser(e.temps_actifs(), e.tensions_actives(), entiere)) {
+            avertir_echec();
+            return;
+        }
+    }
     e.plage_debut = NAN;
     e.plage_fin = NAN;
     allumer_modelisation();

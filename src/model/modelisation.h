@@ -7,6 +7,7 @@
 // the model is turned on (see ModelisationDifferee), hidden, and from then on only shown and
 // hidden. UI thread only.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "core/contexte.h"
@@ -35,7 +36,9 @@ public:
 
     // Model on for the active curve fitted between two times (in either order) or, once more, over
     // the whole curve, like modelisation() but leaving the dialog as it is (shown or hidden). Both
-    // do nothing during a recording or for an empty active curve.
+    // do nothing during a recording or for an empty active curve. A failed fit's warning stands
+    // over the window the user asked from; a whole curve that cannot be fitted leaves a model of a
+    // range as it was.
     void modeliser_plage(double debut, double fin) override;
     void modeliser_toute_la_courbe() override;
 
@@ -57,6 +60,8 @@ private:
     void placer_residu();
     void placer_t0();
     bool allumer_modelisation();
+    void avertir_echec();                     // the failed fit's warning
+    QWidget* fenetre_de_la_demande() const;  // the active window, when it is not this dialog
 
     // The widgets, each named after its member (tests find them by that name).
     QWidget* contenu = nullptr;  // everything inside the dialog's flat border
@@ -80,6 +85,10 @@ private:
     QPushButton* btn_comparer_rc = nullptr;    // "Comparer à R·C": the comparison window
     QPushButton* btn_ajouter_serie = nullptr;  // "Ajouter à la série": this model joins the series
     QPushButton* btn_serie = nullptr;          // "Série de mesures": the series window
+
+    // While a request of another window (a range, the whole curve) is fitted: that window, which
+    // a failed fit's warning stands over.
+    QPointer<QWidget> fenetre_demande_;
 
     Contexte& ctx_;
 };

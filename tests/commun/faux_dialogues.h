@@ -24,6 +24,7 @@ struct FauxDialogues : Dialogues {
         QString genre;  // "question", "avertissement", "erreur"
         QString titre;
         QString texte;
+        const QWidget* parent = nullptr;  // the window the box stands over
     };
     std::vector<Message> messages;
     bool reponse_question = true;  // answer to every yes/no question
@@ -36,17 +37,17 @@ struct FauxDialogues : Dialogues {
     QString texte_presse_papiers;
     QImage image_presse_papiers;
 
-    bool question(QWidget*, const QString& titre, const QString& texte) override {
-        messages.push_back({"question", titre, texte});
+    bool question(QWidget* parent, const QString& titre, const QString& texte) override {
+        messages.push_back({"question", titre, texte, parent});
         boucle_imbriquee();
         return reponse_question;
     }
-    void avertissement(QWidget*, const QString& titre, const QString& texte) override {
-        messages.push_back({"avertissement", titre, texte});
+    void avertissement(QWidget* parent, const QString& titre, const QString& texte) override {
+        messages.push_back({"avertissement", titre, texte, parent});
         boucle_imbriquee();
     }
-    void erreur(QWidget*, const QString& titre, const QString& texte) override {
-        messages.push_back({"erreur", titre, texte});
+    void erreur(QWidget* parent, const QString& titre, const QString& texte) override {
+        messages.push_back({"erreur", titre, texte, parent});
         boucle_imbriquee();
     }
     QString fichier_enregistrement(QWidget*, const QString& titre, const QString& dossier, const QStringList& filtres,

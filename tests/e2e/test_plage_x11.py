@@ -3,8 +3,11 @@ then discharges comes from the board, the detached chart opens, its cursors go r
 discharge, and "Modéliser entre A et B" fits the discharge alone. The chart must show a model,
 not the failure warning; the Modelling dialog, read as a screen reader reads it, must give the
 discharge's own time constant, and the time of the switch as the law's origin: the range starts
-one point after it, and the point before the range tells the voltage the discharge started from."""
+one point after it, and the point before the range tells the voltage the discharge started from.
+"Modéliser toute la courbe" then is refused (no law describes the charge and the discharge at once)
+by a warning over the detached chart, and the discharge's model stays."""
 
+import ctypes
 import math
 import os
 import re
@@ -119,8 +122,31 @@ class ModeliserPlage(x.ProgrammeX11):
             print(f"[range {A}-{FIN} s: τ = {tau} s, t₀ = {t0} s]", file=sys.stderr)
             self.assertAlmostEqual(tau, TAU_DECHARGE, delta=0.1)
             self.assertAlmostEqual(t0, DEBUT_DECHARGE, delta=0.2)
+
+        # "Modéliser toute la courbe" (Maj+M): the law does not describe a charge and a discharge
+        # together. The refusal stands over the detached chart, which the pupil is looking at, and
+        # the discharge's model stays there and in the dialog.
+        self.touches(detache, "shift+m")
+        boite = self.question()
+        self.assertEqual(self.transitoire_pour(boite), detache.id, "the warning does not stand over the detached chart")
+        self.touches(boite, "Return")
+        self.assertTrue(x.attendre(self.pas_de_question), "the warning stayed up")
+        self.verifier_vivant("after the whole curve was refused")
+        self.assertTrue(montre_des_valeurs(self.image(detache, ecran)), "the range's model left the detached chart")
+        if self.a11y:
+            tau = nombre(self.a11y.texte(self.trouver("^Modélisation$", r"^τ = ", "τ")))
+            self.assertAlmostEqual(tau, TAU_DECHARGE, delta=0.1)
         self.quitter_oui()
 
+    def transitoire_pour(self, fenetre):
+        """The window that `fenetre` is transient for (its WM_TRANSIENT_FOR), or None."""
+        x11 = self.xlib.x11
+        x11.XGetTransientForHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)]
+        x11.XGetTransientForHint.restype = ctypes.c_int
+        proprietaire = ctypes.c_ulong(0)
+        if not x11.XGetTransientForHint(self.xlib.d, fenetre.id, ctypes.byref(proprietaire)):
+            return None
+        return proprietaire.value
 
 if __name__ == "__main__":
     unittest.main()

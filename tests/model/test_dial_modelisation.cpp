@@ -331,6 +331,7 @@ TEST_F(BancDialModelisation, AFailedFitGivesOneWarningAndNoDialog) {
     EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
     EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
     EXPECT_EQ(dialogues.messages[0].texte, texte_echec);
+    EXPECT_EQ(dialogues.messages[0].parent, ctx.root);  // Modéliser is the main window's
     EXPECT_FALSE(ctx.etat.affichage_modelisation);
     EXPECT_FALSE(dial()->isVisible());
     EXPECT_EQ(elements_modele(ctx.legraphique), 0);

@@ -2,6 +2,7 @@
 // keys), the model fitted between them, zoom and pan with the way back to the first view, and
 // printing on one landscape page.
 
+#include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include "chart/navigation.h"
 #include "chart/detache/souris.h"
 #include "core/texte_nombre.h"
+#include "model/ajustement.h"
 #include "model/banc_modelisation.h"
 
 namespace {
@@ -412,11 +414,12 @@ TEST_F(OutilsDetache, ModellingBetweenTheCursorsRedrawsThisChartAndTheMainOne) {
     EXPECT_EQ(elements_modele(plot, "texte_tau"), 1);
     EXPECT_EQ(plot->graphCount(), 2);  // the curve and the model
 
-    // The whole curve again: no range, no marks.
+    // The whole curve, which the law does not describe (a charge then a discharge): refused, and
+    // the range stays with its marks (AWholeCurveThatCannotBeFittedKeepsTheRangesModel...).
     action(f, "action_modeliser_tout")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(plot, "plage_debut") == 0; }, 5000));
-    EXPECT_FALSE(ctx.etat.plage_active());
-    EXPECT_EQ(elements_modele(ctx.legraphique, "plage_debut"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.messages.size() == 1; }, 5000));
+    EXPECT_TRUE(ctx.etat.plage_active());
+    EXPECT_EQ(elements_modele(ctx.legraphique, "plage_debut"), 1);
 
     QTest::keyClick(f, Qt::Key_C);
     EXPECT_FALSE(action(f, "action_modeliser_plage")->isEnabled());
@@ -450,6 +453,53 @@ TEST_F(OutilsDetache, AFailedRangeFitTakesTheModelOffAndTheWholeCurveBringsItBac
     QTimer::singleShot(0, f, [f] { f->close(); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fenetre.isNull(); }, 5000));
     EXPECT_EQ(dialogues.messages.size(), 2u);
+}
+
+// "Modéliser toute la courbe" after a range, on a curve the law cannot describe whole (a charge
+// then a discharge): the range's model stays, with its marks on both charts and its values in the
+// open Modelling dialog, and the warning stands over this window, not over the main window.
+TEST_F(OutilsDetache, AWholeCurveThatCannotBeFittedKeepsTheRangesModelAndWarnsOverThisWindow) {
+    courbe(1, charge_puis_decharge());
+    ASSERT_FALSE(modeliser(ctx.etat.mesure_temps1, ctx.etat.mesure_tension1, OptionsModelisation{}));
+    FenetreDetachee* f = detacher();
+    QCustomPlot* plot = graphique(f);
+    action(f, "action_curseurs")->setChecked(true);
+    curseurs(f)->placer_au_temps(0, 15);
+    curseurs(f)->placer_au_temps(1, 30);
+    action(f, "action_modeliser_plage")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elements_modele(plot, "modele") == 1; }, 5000));
+    ASSERT_TRUE(dialogues.messages.empty());
+    dial()->modelisation();  // the dialog open beside the chart, with the range's values
+    ASSERT_TRUE(dial()->isVisible());
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    const double tau = ctx.etat.tau, E = ctx.etat.E;
+    const QString texte_tau = enfant<QLabel>(*dial(), "message_dial_tau")->text();
+
+    action(f, "action_modeliser_tout")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogues.messages.empty(); }, 5000));
+    ASSERT_EQ(dialogues.messages.size(), 1u);
+    EXPECT_EQ(dialogues.messages[0].genre, "avertissement");
+    EXPECT_EQ(dialogues.messages[0].parent, f);
+    EXPECT_TRUE(ctx.etat.affichage_modelisation);
+    EXPECT_EQ(ctx.etat.plage_debut, 15);
+    EXPECT_EQ(ctx.etat.plage_fin, 30);
+    EXPECT_EQ(ctx.etat.tau, tau);
+    EXPECT_EQ(ctx.etat.E, E);
+    EXPECT_TRUE(dial()->isVisible());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), texte_tau);
+    for (QCustomPlot* p : {plot, ctx.legraphique}) {
+        SCOPED_TRACE(p == plot ? "detached chart" : "main chart");
+        EXPECT_EQ(elements_modele(p, "modele"), 1);
+        EXPECT_EQ(elements_modele(p, "plage_debut"), 1);
+        EXPECT_EQ(elements_modele(p, "plage_fin"), 1);
+    }
+
+    // A range that cannot be fitted warns over this window too.
+    curseurs(f)->placer_au_temps(1, 15);
+    action(f, "action_modeliser_plage")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.messages.size() == 2; }, 5000));
+    EXPECT_EQ(dialogues.messages[1].parent, f);
 }
 
 // Page count and size of a PDF, read by poppler's pdfinfo.

@@ -3,7 +3,6 @@
 #include <qcustomplot.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -11,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
-#include <QStandardPaths>
 #ifdef TAUVOLT_SVG
 #include <QSvgGenerator>
 #endif
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "core/differer.h"
+#include "core/dossiers.h"
 #include "core/ecriture_fichier.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -75,12 +74,6 @@ void tracer_modelisation(Contexte& ctx, QCustomPlot* plot) {
     const double ymax_axe = ctx.legraphique ? ctx.legraphique->yAxis->range().upper : plot->yAxis->range().upper;
     const double xmax_axe = ctx.legraphique ? ctx.legraphique->xAxis->range().upper : plot->xAxis->range().upper;
     if (ctx.modele) ctx.modele->trace_modelisation(plot, Vue::Detachee, ymax_axe, xmax_axe);
-}
-
-QString dossier_images() {
-    const QString images = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (!images.isEmpty() && QDir(images).exists()) return images;
-    return QDir::homePath();
 }
 
 #ifdef TAUVOLT_SVG
@@ -305,6 +298,13 @@ void FenetreDetachee::imprimer() {
     imprimante_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     imprimante_->setPageOrientation(QPageLayout::Landscape);
     imprimante_->setDocName(QStringLiteral("Condensateur"));
+#ifndef Q_OS_WIN
+    // Qt's own dialog offers printing to a PDF file under this name, as every save dialog proposes
+    // one; a printer, when there is one, stays the one chosen. (A name set on Windows would tick the
+    // native dialog's "print to file".)
+    imprimante_->setOutputFileName(chemin_propose(QStringLiteral(".pdf")));
+    imprimante_->setOutputFormat(QPrinter::NativeFormat);
+#endif
     auto* dialogue = new QPrintDialog(imprimante_.get(), this);
     dialogue->setAttribute(Qt::WA_DeleteOnClose);
     dialogue_impression_ = dialogue;
@@ -316,6 +316,7 @@ void FenetreDetachee::imprimer() {
             // Printed to a file: the document is made beside it and replaces it only when whole.
             if (const QString cible = imprimante_->outputFileName();
                 imprimante_->outputFormat() == QPrinter::PdfFormat && !cible.isEmpty()) {
+                retenir_dossier(cible);
                 const ResultatEcriture r = ecrire_par_nom(
                     cible,
                     [this](const QString& nom) {
@@ -359,7 +360,7 @@ bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
 
 void FenetreDetachee::enregistrer_image() {
     const QString fichier = ctx_.dialogues->fichier_enregistrement(
-        this, titre_enregistrer, dossier_images(),
+        this, titre_enregistrer, chemin_propose(QStringLiteral(".png")),
         {QStringLiteral("Image PNG (*.png)"),
 #ifdef TAUVOLT_SVG  // a build without Qt SVG (the Windows one) offers PNG and PDF
          QStringLiteral("Image SVG (*.svg)"),
@@ -367,6 +368,7 @@ void FenetreDetachee::enregistrer_image() {
          QStringLiteral("Document PDF (*.pdf)")},
         QStringLiteral(".png"));
     if (fichier.isEmpty()) return;
+    retenir_dossier(fichier);
     if (const ResultatEcriture r = enregistrer_image_sous(fichier); !r)
         ctx_.dialogues->erreur(this, QString(), message_echec_enregistrement(nom_image(fichier), r));
 }

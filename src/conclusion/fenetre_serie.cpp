@@ -16,6 +16,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/dossiers.h"
 #include "core/ecriture_fichier.h"
 #include "core/texte_nombre.h"
 #include "ui/elements_dialogue.h"
@@ -272,9 +273,10 @@ void FenetreSerie::copier() { ctx_.dialogues->presse_papiers(texte_presse_papier
 
 void FenetreSerie::enregistrer_csv() {
     const QString chemin = ctx_.dialogues->fichier_enregistrement(
-        this, QStringLiteral("Sélectionner un fichier"), QStringLiteral("/"),
+        this, QStringLiteral("Sélectionner un fichier"), chemin_propose(QStringLiteral(".csv")),
         {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
     if (chemin.isEmpty()) return;
+    retenir_dossier(chemin);
     if (const ResultatEcriture r = ecrire_fichier(chemin, contenu_csv_serie(serie_)); !r)
         ctx_.dialogues->erreur(this, QString(), message_echec_enregistrement(chemin, r));
 }

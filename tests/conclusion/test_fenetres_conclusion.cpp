@@ -14,15 +14,21 @@
 #include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 #include "commun/enfant.h"
 #include "conclusion/conclusion.h"
 #include "conclusion/fenetre_comparaison.h"
 #include "conclusion/fenetre_serie.h"
+#include "core/dossiers.h"
 #include "core/texte_nombre.h"
 #include "export/export.h"
 #include "model/banc_modelisation.h"
@@ -310,4 +316,104 @@ TEST_F(BancConclusion, EachWindowIsBuiltAtItsFirstRequestWithTheTypedValuesReadA
     EXPECT_EQ(comparaison(), nullptr);
     QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_serie"), Qt::LeftButton);
     EXPECT_EQ(root->findChildren<FenetreSerie*>().size(), 1);
+}
+
+// Every save dialog of the program, opened as the user opens it: where it starts and the name it
+// proposes. HOME is a folder of the test's own, with no Documents folder at first.
+struct CheminPropose : BancConclusion {
+    QTemporaryDir maison;
+    QByteArray maison_avant = qgetenv("HOME");
+
+    void SetUp() override {
+        ASSERT_TRUE(maison.isValid());
+        qputenv("HOME", QFile::encodeName(maison.path()));
+        BancConclusion::SetUp();
+    }
+    void TearDown() override { qputenv("HOME", maison_avant); }
+
+    struct Dialogue {
+        const char* quoi;
+        QString extension;
+        // Opens the dialog, which answers `choisi` (empty: cancelled), and returns what it proposed.
+        std::function<QString(const QString& choisi)> ouvrir;
+    };
+
+    // What the last file dialog was asked to start with.
+    QString propose_par_la_boite(const QString& choisi, const std::function<void()>& ouvrir) {
+        dialogues.fichier_choisi = choisi;
+        const auto avant = dialogues.demandes_fichier.size();
+        ouvrir();
+        EXPECT_EQ(dialogues.demandes_fichier.size(), avant + 1);
+        return dialogues.demandes_fichier.empty() ? QString() : dialogues.demandes_fichier.back().dossier;
+    }
+
+    // The print dialog's file name; printed to `choisi` as a PDF file, or cancelled.
+    static QString propose_par_l_impression(FenetreDetachee* f, const QString& choisi) {
+        f->imprimer();
+        QPointer<QPrintDialog> d = f->findChild<QPrintDialog*>();
+        EXPECT_TRUE(d);
+        if (!d) return {};
+        const QString propose = f->imprimante()->outputFileName();
+        if (choisi.isEmpty()) {
+            d->done(QDialog::Rejected);
+        } else {
+            f->imprimante()->setOutputFormat(QPrinter::PdfFormat);
+            f->imprimante()->setOutputFileName(choisi);
+            d->done(QDialog::Accepted);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(choisi).size() > 0; }, 10000)) << choisi.toStdString();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.isNull(); }, 5000));
+        return propose;
+    }
+};
+
+TEST_F(CheminPropose, EverySaveDialogStartsInTheLastFolderUsedElseDocumentsElseHomeWithADatedName) {
+    modeliser(4.6);
+    QTest::mouseClick(enfant<QPushButton>(*dial(), "btn_ajouter_serie"), Qt::LeftButton);
+    FenetreSerie* fs = serie();
+    ASSERT_NE(fs, nullptr);
+    std::unique_ptr<FenetreDetachee> detache(detacher_graphique(ctx));
+    FenetreDetachee* f = detache.get();
+
+    const std::vector<Dialogue> boites = {
+        {"Exporter › Enregistrer au format CSV", ".csv",
+         [&](const QString& c) { return propose_par_la_boite(c, [&] { exporter_csv(ctx); }); }},
+        {"Exporter › Vers Excel", ".xlsx",
+         [&](const QString& c) { return propose_par_la_boite(c, [&] { exporter_excel(ctx); }); }},
+        {"Enregistrer l'image", ".png",
+         [&](const QString& c) { return propose_par_la_boite(c, [&] { f->enregistrer_image(); }); }},
+        {"Série de mesures › Enregistrer en CSV", ".csv",
+         [&](const QString& c) {
+             return propose_par_la_boite(
+                 c, [&] { QTest::mouseClick(enfant<QPushButton>(*fs, "btn_csv_serie"), Qt::LeftButton); });
+         }},
+        {"Imprimer › to a PDF file", ".pdf", [&](const QString& c) { return propose_par_l_impression(f, c); }},
+    };
+    // Every dialog proposes `dossier`/tauvolt-<the minute it opened>.<its extension>.
+    const auto tous_proposent = [&](const QString& dossier, const char* cas) {
+        for (const Dialogue& b : boites) {
+            SCOPED_TRACE(std::string(cas) + ", " + b.quoi);
+            const QDateTime avant = QDateTime::currentDateTime();
+            const QString propose = b.ouvrir(QString());
+            const QDateTime apres = QDateTime::currentDateTime();
+            EXPECT_EQ(QFileInfo(propose).absolutePath().toStdString(), QDir::cleanPath(dossier).toStdString());
+            const QString nom = QFileInfo(propose).fileName();
+            EXPECT_TRUE(nom == nom_propose(avant, b.extension) || nom == nom_propose(apres, b.extension))
+                << nom.toStdString();
+        }
+    };
+
+    tous_proposent(maison.path(), "no folder remembered, no Documents: home");
+    const QString documents = maison.filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    tous_proposent(documents, "no folder remembered: Documents");
+    // A file saved through any of them: each starts next in that file's folder.
+    for (const Dialogue& b : boites) {
+        const QString dossier = maison.filePath(QStringLiteral("classe/tp-") + QString::number(&b - boites.data()));
+        ASSERT_TRUE(QDir().mkpath(dossier));
+        b.ouvrir(dossier + QStringLiteral("/mesure") + b.extension);
+        ASSERT_TRUE(QFileInfo::exists(dossier + QStringLiteral("/mesure") + b.extension)) << b.quoi;
+        tous_proposent(dossier, (std::string("after a save through ") + b.quoi).c_str());
+    }
+    EXPECT_TRUE(dialogues.messages.empty());
 }

@@ -141,15 +141,20 @@ class Conclusion(banc.SimulateurRC):
         self.capturer("^Série de mesures$", "serie.png")
 
         # The printout of the detached chart, to the PDF printer Qt offers with no printer set up:
-        # the file goes to the user's folder under the document's name.
+        # the file goes where the save dialogs start (no file saved yet and no Documents folder:
+        # the home folder), under a name dated to the minute that Return accepts.
         self.cliquer(self.principale, self.zone_graphique)
         detache = self.attendre_fenetre("^Condensateur$")
         self.touches(detache, "ctrl+p")
         dialogue = self.attendre_fenetre("^(Imprimer|Print)")
-        pdf = os.path.join(self.dossier, "Condensateur.pdf")
         self.touches(dialogue, "Return")
-        self.assertTrue(x.attendre(lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0
-                                   and not self.fenetres("^(Imprimer|Print)")), "no PDF printed")
+
+        def imprime():
+            noms = [n for n in os.listdir(self.dossier) if re.match(r"^tauvolt-\d{4}-\d{2}-\d{2}-\d{4}\.pdf$", n)]
+            chemin = os.path.join(self.dossier, noms[0]) if len(noms) == 1 else None
+            return chemin if chemin and os.path.getsize(chemin) > 0 and not self.fenetres("^(Imprimer|Print)") else None
+        pdf = x.attendre(imprime)
+        self.assertTrue(pdf, f"no PDF printed: {os.listdir(self.dossier)}")
         texte = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True,
                                check=True, timeout=x.DELAI).stdout
         print(f"[printout]\n{texte[-1500:]}", file=sys.stderr)

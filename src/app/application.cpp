@@ -218,10 +218,20 @@ void Application::fermer_fenetre() {
     // A second close request while the question is up (from a notice, say) asks nothing more.
     if (termine_ || question_ouverte_) return;
     question_ouverte_ = true;
+    const QString titre = QStringLiteral("Tauvolt");
     QString texte = QStringLiteral("Souhaitez-vous quitter cette application ?");
-    // Recorded points that were neither exported nor read from a file are lost with the program.
-    if (ctx_.etat.courbes_non_sauvees()) texte += QStringLiteral("\n\nDes courbes n'ont pas été enregistrées.");
-    const bool oui = ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"), texte);
+    bool oui = false;
+    // Recorded points that were neither exported nor read from a file are lost with the program,
+    // unless the user saves them first: "Enregistrer…" is the export's workbook of both curves, and
+    // the program ends only once it is written. A cancelled or failed save leaves the user in the
+    // window, without asking again.
+    if (ctx_.etat.courbes_non_sauvees()) {
+        texte += QStringLiteral("\n\nDes courbes n'ont pas été enregistrées.");
+        const auto r = ctx_.dialogues->question_ou(ctx_.root, titre, texte, QStringLiteral("&Enregistrer…"));
+        oui = r == Dialogues::Reponse::oui || (r == Dialogues::Reponse::autre && exporter_excel(ctx_));
+    } else {
+        oui = ctx_.dialogues->question(ctx_.root, titre, texte);
+    }
     question_ouverte_ = false;
     if (oui) quitter();
 }

@@ -51,7 +51,8 @@ public:
     // Shows the main window, runs the event loop, then closes the port if still open.
     int executer();
 
-    // The quit question, then the shutdown.
+    // The quit question, then the shutdown; with unsaved curves it also offers to save them as a
+    // workbook first, and quits once that is written.
     void fermer_fenetre();
     // The shutdown without the question: stop request, waits, port closed, main window destroyed.
     void quitter();
@@ -77,5 +78,5 @@ private:
     std::unique_ptr<LiaisonInstrument> liaison_;
     std::unique_ptr<FermetureSousModale> fermeture_sous_modale_;  // close requests under a modal box
     bool termine_ = false;
-    bool question_ouverte_ = false;  // the quit question is up
+    bool question_ouverte_ = false;  // the quit question, or the save it offers, is up
 };

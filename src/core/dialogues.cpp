@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -62,6 +63,17 @@ bool Dialogues::question(QWidget* parent, const QString& titre, const QString& t
     QMessageBox boite(QMessageBox::Question, titre, texte, QMessageBox::Yes | QMessageBox::No, parent);
     boite.setDefaultButton(QMessageBox::No);
     return montrer(boite) == QMessageBox::Yes;
+}
+
+Dialogues::Reponse Dialogues::question_ou(QWidget* parent, const QString& titre, const QString& texte,
+                                          const QString& autre) {
+    QMessageBox boite(QMessageBox::Question, titre, texte, QMessageBox::Yes | QMessageBox::No, parent);
+    QPushButton* bouton = boite.addButton(autre, QMessageBox::ActionRole);
+    boite.setDefaultButton(QMessageBox::No);
+    boite.setEscapeButton(QMessageBox::No);
+    montrer(boite);
+    if (boite.clickedButton() == bouton) return Reponse::autre;
+    return boite.clickedButton() == boite.button(QMessageBox::Yes) ? Reponse::oui : Reponse::non;
 }
 
 void Dialogues::avertissement(QWidget* parent, const QString& titre, const QString& texte) {

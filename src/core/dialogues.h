@@ -14,6 +14,11 @@ public:
     virtual ~Dialogues() = default;
     // Yes/no question; true for yes.
     virtual bool question(QWidget* parent, const QString& titre, const QString& texte);
+    // The answers of a yes/no question that offers a third button.
+    enum class Reponse { oui, non, autre };
+    // Yes/no question with a third button beside Oui and Non, labelled `autre` (with its & shortcut).
+    // Non stays the default button and the answer of Escape or the close box.
+    virtual Reponse question_ou(QWidget* parent, const QString& titre, const QString& texte, const QString& autre);
     // Modal warning box (the "!" icon).
     virtual void avertissement(QWidget* parent, const QString& titre, const QString& texte);
     // Modal error box.

@@ -40,7 +40,7 @@ QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
     menu->setTearOffEnabled(false);
     // Each entry runs once the menu has finished handling the click or key that chose it: the
     // file dialogs' nested event loops must not run under the menu's own event handler.
-    const auto entree = [&ctx, menu, parent](const QString& texte, void (*exporter)(Contexte&)) {
+    const auto entree = [&ctx, menu, parent](const QString& texte, auto (*exporter)(Contexte&)) {
         menu->addAction(texte, [&ctx, parent, exporter] { differer(parent, [&ctx, exporter] { exporter(ctx); }); });
     };
     entree(QStringLiteral("Vers le presse-papiers"), exporter_presse_papiers);
@@ -66,11 +66,11 @@ void exporter_csv(Contexte& ctx) {
         marquer_sauvee(ctx, ctx.etat.focus_courbe1 ? 1 : 2);
 }
 
-void exporter_excel(Contexte& ctx) {
+bool exporter_excel(Contexte& ctx) {
     const QString chemin = ctx.dialogues->fichier_enregistrement(
         parent_de(ctx), titre_dialogue, chemin_propose(QStringLiteral(".xlsx")),
         {QStringLiteral("Excel (*.xlsx)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".xlsx"));
-    if (chemin.isEmpty()) return;
+    if (chemin.isEmpty()) return false;
     retenir_dossier(chemin);
     DonneesClasseur donnees;
     donnees.courbe1 = {&ctx.etat.mesure_temps1, &ctx.etat.mesure_tension1};
@@ -80,8 +80,9 @@ void exporter_excel(Contexte& ctx) {
     donnees.saisie_rc = ctx.etat.saisie_rc;
     if (const ResultatEcriture r = ecrire_classeur(chemin, donnees); !r) {
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec_enregistrement(chemin, r));
-        return;
+        return false;
     }
     marquer_sauvee(ctx, 1);
     marquer_sauvee(ctx, 2);
+    return true;
 }

@@ -45,5 +45,7 @@ void exporter_presse_papiers(Contexte& ctx);
 // The active curve to a CSV file chosen by the user.
 void exporter_csv(Contexte& ctx);
 
-// Every curve that holds data to an XLSX workbook chosen by the user.
-void exporter_excel(Contexte& ctx);
+// Every curve that holds data to an XLSX workbook chosen by the user. True once the workbook is
+// written; false when the user cancels the dialog, or when the writing failed and its message was
+// shown (the quit question's "Enregistrer…" quits only on true).
+bool exporter_excel(Contexte& ctx);

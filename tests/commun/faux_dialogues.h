@@ -42,6 +42,16 @@ struct FauxDialogues : Dialogues {
         boucle_imbriquee();
         return reponse_question;
     }
+    // The question with a third button: recorded and answered as a yes/no question, unless
+    // `reponse_autre` picks the third button.
+    bool reponse_autre = false;
+    std::vector<QString> autres_boutons;  // the third button's text, one per such question
+    Reponse question_ou(QWidget* parent, const QString& titre, const QString& texte, const QString& autre) override {
+        autres_boutons.push_back(autre);
+        const bool oui = question(parent, titre, texte);
+        if (reponse_autre) return Reponse::autre;
+        return oui ? Reponse::oui : Reponse::non;
+    }
     void avertissement(QWidget* parent, const QString& titre, const QString& texte) override {
         messages.push_back({"avertissement", titre, texte, parent});
         boucle_imbriquee();

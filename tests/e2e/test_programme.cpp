@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -86,6 +87,22 @@ struct Programme : ::testing::Test {
         for (const auto& m : dialogues.messages) n += (m.genre == genre && m.titre == titre);
         return n;
     }
+    // A short recording into curve 1 on a board that has said "Ok": reference, trigger, then points
+    // one second apart (0.10, 1.20, 1.80, 2.30 V).
+    void enregistrer() {
+        enfant<QPushButton>(root(), "btn_acquisition_actif")->click();
+        ASSERT_TRUE(ctx().etat.enregistrement);
+        const char* lignes[][2] = {{"10.0 0.10\r\n", "U = 0.10 V"},
+                                   {"10.5 0.50\r\n", "U = 0.50 V"},
+                                   {"11.5 1.20\r\n", "U = 1.20 V"},
+                                   {"12.5 1.80\r\n", "U = 1.80 V"},
+                                   {"13.5 2.30\r\n", "U = 2.30 V"}};
+        for (const auto& [ligne, lecture] : lignes) {
+            paire.ecrire(ligne);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return enfant<QLabel>(root(), "valeur_mesure")->text() == lecture; }, 10000));
+        }
+    }
 };
 
 }  // namespace
@@ -136,6 +153,7 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     ASSERT_EQ(dialogues.messages.size(), 1u);
     EXPECT_EQ(dialogues.messages[0].titre, "Tauvolt");
     EXPECT_EQ(dialogues.messages[0].texte, "Souhaitez-vous quitter cette application ?");
+    EXPECT_TRUE(dialogues.autres_boutons.empty()) << "nothing to save: only Oui and Non";
     EXPECT_FALSE(app->termine());
     EXPECT_TRUE(app->liaison().boucle_lecture_tension);
 
@@ -155,18 +173,7 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     paire.ecrire("Ok\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
 
-    // A short recording into curve 1: reference, trigger, then points one second apart.
-    enfant<QPushButton>(root(), "btn_acquisition_actif")->click();
-    ASSERT_TRUE(ctx().etat.enregistrement);
-    const char* lignes[][2] = {{"10.0 0.10\r\n", "U = 0.10 V"},
-                               {"10.5 0.50\r\n", "U = 0.50 V"},
-                               {"11.5 1.20\r\n", "U = 1.20 V"},
-                               {"12.5 1.80\r\n", "U = 1.80 V"},
-                               {"13.5 2.30\r\n", "U = 2.30 V"}};
-    for (const auto& [ligne, lecture] : lignes) {
-        paire.ecrire(ligne);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return enfant<QLabel>(root(), "valeur_mesure")->text() == lecture; }, 10000));
-    }
+    ASSERT_NO_FATAL_FAILURE(enregistrer());
     EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
     EXPECT_EQ(enfant<QLabel>(root(), "valeur_mesure")->text(), "U = 2.30 V");
     // Each stored sample reached the main chart's graph through the connections of start-up.
@@ -189,6 +196,70 @@ TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
     EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");
     EXPECT_TRUE(QFileInfo(dialogues.fichier_choisi).size() > 0);
     EXPECT_FALSE(app->liaison().connexion);
+}
+
+// Unsaved curves: the quit question also offers "Enregistrer…", the workbook export of both curves
+// with its own dialog. A cancelled or refused save leaves the user in the window, asked nothing
+// more; a written workbook ends the program.
+TEST_F(Programme, TheQuitQuestionSavesTheCurvesAsAWorkbookAndQuitsOnlyOnceWritten) {
+    ASSERT_TRUE(paire.creer());
+    demarrer();
+    paire.ecrire("Ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(enregistrer());
+    enfant<QPushButton>(root(), "btn_stop_actif")->click();
+    ASSERT_TRUE(ctx().etat.courbes_non_sauvees());
+
+    QTemporaryDir sortie;
+    const QString classeur = sortie.filePath("tp.xlsx");
+    const struct {
+        const char* cas;
+        bool enregistrer;  // "Enregistrer…", else Non
+        QString chemin;    // chosen in the save dialog ("" = cancel)
+        bool termine;
+        int erreurs;
+    } essais[] = {
+        {"Non", false, classeur, false, 0},
+        {"the save dialog cancelled", true, QString(), false, 0},
+        {"a folder that does not exist", true, sortie.filePath("absent/tp.xlsx"), false, 1},
+        {"the workbook written", true, classeur, true, 0},
+    };
+    std::size_t demandes = 0;
+    for (const auto& e : essais) {
+        SCOPED_TRACE(e.cas);
+        dialogues.messages.clear();
+        dialogues.autres_boutons.clear();
+        dialogues.reponse_question = false;
+        dialogues.reponse_autre = e.enregistrer;
+        dialogues.fichier_choisi = e.chemin;
+        root().close();  // the close box: the question comes from the event loop
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogues.messages.empty(); }, 10000));
+        // What the save leads to runs before the question's routine returns; one more turn of the
+        // event loop shows that nothing follows it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogues.messages[0].texte,
+                  "Souhaitez-vous quitter cette application ?\n\nDes courbes n'ont pas été enregistrées.");
+        EXPECT_EQ(dialogues.autres_boutons, std::vector<QString>{"&Enregistrer…"});
+        EXPECT_EQ(compte("question", "Tauvolt"), 1) << "asked once per close request";
+        EXPECT_EQ(compte("erreur", QString()), e.erreurs);
+        if (e.erreurs) EXPECT_TRUE(dialogues.messages.back().texte.startsWith("Enregistrement impossible !"));
+        demandes += e.enregistrer;
+        ASSERT_EQ(dialogues.demandes_fichier.size(), demandes);
+        EXPECT_EQ(app->termine(), e.termine);
+        EXPECT_EQ(ctx().etat.courbes_non_sauvees(), !e.termine);
+        if (!e.termine) EXPECT_TRUE(app->liaison().boucle_lecture_tension) << "the reader goes on";
+    }
+    // The save dialog of Exporter › Vers Excel, and a workbook (a zip file) holding the curve.
+    const auto& demande = dialogues.demandes_fichier.back();
+    EXPECT_EQ(demande.titre, "Sélectionner un fichier");
+    EXPECT_EQ(demande.filtres, QStringList({"Excel (*.xlsx)", "Tous les fichiers (*.*)"}));
+    EXPECT_EQ(demande.extension, ".xlsx");
+    EXPECT_TRUE(demande.dossier.endsWith(".xlsx")) << demande.dossier.toStdString();
+    QFile f(classeur);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(2) == "PK");
+    EXPECT_FALSE(app->liaison().connexion);
+    EXPECT_FALSE(root().isVisible());
 }
 
 // A garbled time far ahead in the middle of a recording (925.3 for 125.3) is ignored: the

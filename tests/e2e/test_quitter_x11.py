@@ -1,6 +1,7 @@
 """The quit matrix: in every state of the program, a close request on the main window asks the
 quit question; Non goes on in the same state, Oui ends the program with status 0 promptly, its
-port closed."""
+port closed. With unsaved curves the question also offers "Enregistrer…": the real save dialog,
+then the program ends once the workbook is written, and stays when the save is cancelled."""
 
 import os
 import unittest
@@ -90,6 +91,15 @@ def refuser_tension(t, dialogue):
 # The Valider button of the Options dialog, relative to the dialog.
 VALIDER = (3 + 400 + 40, 3 + 350 + 12)
 
+
+def bouton_enregistrer(boite):
+    """The quit question's "Enregistrer…", the last of its three buttons, from the box's bottom-right
+    corner."""
+    return (boite.largeur - 59, boite.hauteur - 23)
+
+
+TENSIONS = [0.10, 1.20, 1.80, 2.30]  # what enregistrer_courbe records
+
 ETATS = {
     "board_missing": carte_absente,
     "working_without_the_board": sans_carte,
@@ -121,6 +131,40 @@ class Quitter(x.ProgrammeX11):
                 self.refuser_quitter(notice)
                 self.assertTrue(toujours_la(), "the notice went on its own")
                 self.quitter_oui(notice)
+
+
+    def test_enregistrer_saves_the_workbook_then_quits_and_a_cancelled_save_stays(self):
+        self.demarrer_pret()
+        self.enregistrer_courbe()
+        # Cancelled: back in the window, with no question up.
+        self.xlib.demander_fermeture(self.principale.id)
+        boite = self.question()
+        self.cliquer(boite, bouton_enregistrer(boite))
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
+        self.assertTrue(self.pas_de_question(), "the question stayed over the save dialog")
+        self.touches(dialogue, "Escape")
+        self.attendre_disparition("^Sélectionner un fichier$")
+        self.assertTrue(self.pas_de_question(), "the question came again")
+        self.verifier_vivant("after the save was cancelled")
+
+        # Saved: the program ends on its own, with status 0.
+        chemin = os.path.join(self.dossier, "tp.xlsx")
+        self.xlib.demander_fermeture(self.principale.id)
+        boite = self.question()
+        self.cliquer(boite, bouton_enregistrer(boite))
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
+        self.taper(dialogue, chemin)
+        self.touches(dialogue, "Return")
+        code = self.attendre_fin(x.DELAI)
+        self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
+        import openpyxl
+        classeur = openpyxl.load_workbook(chemin)
+        feuille = classeur["Courbe_1"]
+        self.assertEqual((feuille.cell(6, 2).value, feuille.cell(6, 3).value), ("Temps (s)", "Tension (V)"))
+        self.assertEqual([feuille.cell(7 + i, 3).value for i in range(len(TENSIONS))], TENSIONS)
+        self.assertIsNone(feuille.cell(7 + len(TENSIONS), 3).value)
+        self.assertNotIn("Courbe_2", classeur.sheetnames)  # curve 2 holds nothing
+        classeur.close()
 
 
 for _nom, _preparer in ETATS.items():

@@ -323,23 +323,37 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     btn_rouge->setObjectName(QStringLiteral("btn_rouge"));
     btn_rouge->setGeometry(445, 7, 11, 11);
     btn_rouge->hide();
-    // Shown only while the board is missing, in the place of the right-hand text.
-    btn_demonstration_deco = new QPushButton(QStringLiteral("Démonstration"), canvas_deco);
-    btn_demonstration_deco->setObjectName(QStringLiteral("btn_demonstration_deco"));
-    btn_demonstration_deco->setFont(res.font_Roboto_12_Bold);
-    btn_demonstration_deco->setCursor(Qt::PointingHandCursor);
-    btn_demonstration_deco->setFocusPolicy(Qt::NoFocus);
-    btn_demonstration_deco->setToolTip(texte_aide_demonstration());
-    btn_demonstration_deco->setStyleSheet(
-        QStringLiteral("QPushButton { color: black; background: #F0F0F0; border: 1px solid #525252;"
-                       " border-radius: 3px; padding: 1px 10px; }"
-                       "QPushButton:hover { background: white; }"));
-    btn_demonstration_deco->adjustSize();
+    // Shown only while the board is missing, in the place of the right-hand text: "Démonstration",
+    // and "Ouvrir…" beside it, since without the board nothing else in sight opens a file.
+    const auto bouton_deco = [this](const QString& contenu, const char* nom, const QString& aide) {
+        auto* b = new QPushButton(contenu, canvas_deco);
+        b->setObjectName(QString::fromLatin1(nom));
+        b->setFont(res.font_Roboto_12_Bold);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(aide);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { color: black; background: #F0F0F0; border: 1px solid #525252;"
+                           " border-radius: 3px; padding: 1px 10px; }"
+                           "QPushButton:hover { background: white; }"));
+        b->adjustSize();
+        b->hide();
+        return b;
+    };
+    btn_demonstration_deco =
+        bouton_deco(QStringLiteral("Démonstration"), "btn_demonstration_deco", texte_aide_demonstration());
     btn_demonstration_deco->move(720, (hauteur_deco - btn_demonstration_deco->height()) / 2);
-    btn_demonstration_deco->hide();
     connect(btn_demonstration_deco, &QPushButton::clicked, this, [this] {
         btn_demonstration_deco->setEnabled(false);  // once: the virtual instrument is on its way
         emit demonstration_demandee();
+    });
+    btn_ouvrir_deco = bouton_deco(QStringLiteral("Ouvrir…"), "btn_ouvrir_deco",
+                                  QStringLiteral("Ouvrir un fichier de mesures dans la courbe active (Ctrl+O)"));
+    btn_ouvrir_deco->move(btn_demonstration_deco->geometry().right() + 1 + 8,
+                          (hauteur_deco - btn_ouvrir_deco->height()) / 2);
+    connect(btn_ouvrir_deco, &QPushButton::clicked, this, [this] {
+        // The file dialog opens from the event loop, once the click has been handled.
+        differer(this, [this] { emit ouvrir_fichier(ctx_.etat.focus_courbe1 ? 1 : 2); });
     });
 
     // The left button canvas. Labels get room to the next button, so a longer text fits.
@@ -490,8 +504,10 @@ void FenetrePrincipale::montrer_carte_absente(bool absente) {
     if (absente) {
         btn_demonstration_deco->setEnabled(true);
         placer(btn_demonstration_deco, 720, btn_demonstration_deco->y());
+        placer(btn_ouvrir_deco, btn_ouvrir_deco->x(), btn_ouvrir_deco->y());
     } else {
         btn_demonstration_deco->hide();
+        btn_ouvrir_deco->hide();
     }
 }
 

@@ -85,8 +85,9 @@ public:
     // The right-hand text of the status bar.
     void afficher_texte_deco(const QString& texte);
     // Working without the board: the status bar says that the board is missing and that the
-    // measurements can be analysed, and offers "Démonstration" (demonstration_demandee) in place of
-    // its right-hand text; false brings back the idle look once a board is found.
+    // measurements can be analysed, and offers "Démonstration" (demonstration_demandee) and, beside
+    // it, "Ouvrir…" (ouvrir_fichier into the active curve, as Ctrl+O) in place of its right-hand
+    // text; false brings back the idle look once a board is found.
     void montrer_carte_absente(bool absente);
     // The title names the file that the active curve was read from ("Tauvolt — mesures.csv"); an
     // empty name gives the plain title.
@@ -113,7 +114,7 @@ signals:
     void menu_context_exporter(QPoint position_ecran);  // Exporter (or Ctrl+E): the export menu there
     void activer_courbe(int numero);                // a curve digit (or the key 1, 2)
     void effacer_courbe(int numero);                // a curve digit's menu: "Effacer la courbe"
-    void ouvrir_fichier(int numero);                // a digit's menu, Ctrl+O: the file dialog, then the load
+    void ouvrir_fichier(int numero);                // a digit's menu, Ctrl+O, "Ouvrir…": the file dialog, the load
     void charger_fichier(const QString& chemin, int numero);  // a file dropped on the window
     void detacher_graphique();                      // F11 (a click on the chart is the chart's own)
     void annuler_courbe();                          // Ctrl+Z
@@ -175,6 +176,7 @@ private:
     QLabel* text_deco_temps = nullptr;
     PointRouge* btn_rouge = nullptr;
     QPushButton* btn_demonstration_deco = nullptr;  // "Démonstration" while the board is missing
+    QPushButton* btn_ouvrir_deco = nullptr;         // "Ouvrir…" beside it, at the same times
 
     QPushButton* btn_acquisition_actif = nullptr;
     QLabel* label_btn1 = nullptr;

@@ -1,7 +1,8 @@
 """A teacher at home with a pupil's file and no board: `tauvolt FILE` opens straight onto the curve,
 with no notice in the way; Modéliser gives the file's time constant, the detached chart opens, the
-CSV export writes the file's points. Then a board is plugged in: the initialisation notice, the ready
-line, and Acquisition records as usual."""
+CSV export writes the file's points, and the status bar's "Ouvrir…" opens a second file into curve 2
+through the real file dialog. Then a board is plugged in: "Ouvrir…" goes, the initialisation notice,
+the ready line, and Acquisition records as usual."""
 
 import csv
 import io
@@ -18,6 +19,11 @@ E = 5.0  # V
 POINTS = [(0.5 * k, round(E * (1 - math.exp(-0.5 * k / TAU)), 3)) for k in range(41)]
 # The Acquisition button's image, relative to the main window: it changes when the button becomes active.
 ZONE_ACQUISITION = (81, 752, 60, 60)
+# The status bar's "Ouvrir…", beside "Démonstration", relative to the main window: its centre, and
+# the part of the bar it covers.
+BOUTON_OUVRIR = (895, 875)
+ZONE_OUVRIR = (870, 866, 50, 18)
+SECOND = [(0.0, 0.5), (1.0, 2.5), (2.0, 4.0)]  # the second file, opened into curve 2
 
 
 def nombre(texte):
@@ -89,9 +95,26 @@ class SansCarte(x.ProgrammeX11):
         self.assertEqual(self.image(self.principale, ZONE_ACQUISITION), eteint, "Acquisition offered without a board")
         self.assertFalse(self.notices(), "a reconnection notice came up")
 
-        # The board arrives: initialisation notice, ready line, Acquisition.
+        # "Ouvrir…": the real file dialog, a second file into the active curve, curve 2.
+        second = os.path.join(self.dossier, "second.csv")
+        with open(second, "w") as f:
+            f.write("".join(f"{t};{u}\n" for t, u in SECOND))
+        self.touches(self.principale, "2")
+        ouvrir = self.image(self.principale, ZONE_OUVRIR)
+        self.cliquer(self.principale, BOUTON_OUVRIR)
+        dialogue = self.attendre_fenetre("^Sélectionner un fichier$", quoi="Ouvrir… opened no file dialog")
+        self.taper(dialogue, second)
+        self.touches(dialogue, "Return")
+        self.assertTrue(x.attendre(lambda: self.fenetres("^Tauvolt — second.csv$")), "the title names no file")
+        chemin = os.path.join(self.dossier, "courbe2.csv")
+        self.exporter_csv(chemin)
+        self.assertEqual(lire_csv(chemin), SECOND)
+
+        # The board arrives: "Ouvrir…" goes, initialisation notice, ready line, Acquisition.
         self.carte.brancher()
         self.attendre_fenetre("^Initialisation")
+        self.assertTrue(x.attendre(lambda: self.image(self.principale, ZONE_OUVRIR) != ouvrir),
+                        "Ouvrir… stayed with a board")
         self.carte.ecrire("Arduino voltmetre\r\nInitialisation\r\nOk\r\n")
         self.attendre_disparition("^Initialisation")
         self.assertTrue(x.attendre(lambda: self.image(self.principale, ZONE_ACQUISITION) != eteint),

@@ -1,6 +1,6 @@
 // The whole program in-process: start-up, discovery with --port over a socat pseudo-terminal pair,
-// the notices, the ready line, a recording, the quit paths and the lost instrument. The message
-// boxes and the save dialog are answered by FauxDialogues.
+// the notices, working without the board, the ready line, a recording, the quit paths and the lost
+// instrument. The message boxes and the file dialogs are answered by FauxDialogues.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -260,6 +260,53 @@ TEST_F(Programme, TheQuitQuestionSavesTheCurvesAsAWorkbookAndQuitsOnlyOnceWritte
     EXPECT_TRUE(f.read(2) == "PK");
     EXPECT_FALSE(app->liaison().connexion);
     EXPECT_FALSE(root().isVisible());
+}
+
+// Working without the board: "Ouvrir…" of the status bar opens a file into the active curve
+// through the same dialog as Ctrl+O, and goes when the board comes.
+TEST_F(Programme, WithoutTheBoardOuvrirLoadsAFileIntoTheActiveCurveUntilTheBoardComes) {
+    QTemporaryDir dossier;
+    const QString csv = dossier.filePath("eleve.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("temps;Tension\r\ns;V\r\n0.0;0.12\r\n1.5;4.98\r\n3.0;1e-05\r\n");
+    }
+    demarrer();  // the pseudo-terminal does not exist yet
+    root().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().pb_connexion() != nullptr; }, 10000));
+    auto* ouvrir = enfant<QPushButton>(root(), "btn_ouvrir_deco");
+    EXPECT_FALSE(ouvrir->isVisible()) << "the notice holds the window's input";
+    QPointer<QWidget> notice = qobject_cast<QWidget*>(app->liaison().pb_connexion());
+    QTest::mouseClick(notice->findChild<QPushButton*>("btn_sans_carte"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().sans_carte(); }, 10000));
+    ASSERT_TRUE(ouvrir->isVisible());
+
+    QTest::mouseClick(enfant<LabelCliquable>(root(), "numero_courbe2"), Qt::LeftButton);
+    ASSERT_FALSE(ctx().etat.focus_courbe1);
+    dialogues.fichier_a_ouvrir = csv;
+    QTest::mouseClick(ouvrir, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ctx().etat.mesure_temps2.size() == 3; }, 10000));
+    EXPECT_EQ(ctx().etat.mesure_tension2, (std::vector<double>{0.12, 4.98, 1e-05}));
+    EXPECT_TRUE(ctx().etat.mesure_temps1.empty());
+    ASSERT_EQ(dialogues.demandes_ouverture.size(), 1u);
+    EXPECT_EQ(dialogues.demandes_ouverture[0].titre, "Sélectionner un fichier");
+    EXPECT_EQ(dialogues.demandes_ouverture[0].filtres,
+              QStringList({"Mesures (*.csv *.xlsx *.ods *.txt)", "Tous les fichiers (*.*)"}));
+    EXPECT_EQ(root().windowTitle(), "Tauvolt — eleve.csv");
+    EXPECT_TRUE(dialogues.messages.empty());
+
+    // Cancelling the dialog leaves the curve as it was.
+    dialogues.fichier_a_ouvrir.clear();
+    QTest::mouseClick(ouvrir, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogues.demandes_ouverture.size() == 2; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ctx().etat.mesure_temps2.size(), 3u);
+
+    ASSERT_TRUE(paire.creer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr; }, 10000));
+    EXPECT_FALSE(ouvrir->isVisible());
+    EXPECT_TRUE(enfant<QPushButton>(root(), "btn_demonstration_deco")->isHidden());
 }
 
 // A garbled time far ahead in the middle of a recording (925.3 for 125.3) is ignored: the

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
@@ -308,6 +309,47 @@ TEST_F(BancFenetrePrincipale, ActiveButtonsCallTheirRoutines) {
     EXPECT_EQ(total, 4);
     QTest::mouseClick(enfant<QPushButton>(*root, "btn_oeil1"), Qt::LeftButton);
     EXPECT_EQ(appels["oeil_clique1"], 1);
+}
+
+// Without the board the status bar offers "Ouvrir…" beside "Démonstration", in its look; a click
+// asks, from the event loop, for the file dialog into the active curve, as Ctrl+O does.
+TEST_F(BancFenetrePrincipale, OuvrirStandsBesideDemonstrationWhileTheBoardIsMissing) {
+    std::vector<int> ouvertures;
+    QObject::connect(root.get(), &FenetrePrincipale::ouvrir_fichier, root.get(),
+                     [&](int numero) { ouvertures.push_back(numero); });
+    root->show();
+    auto* demo = enfant<QPushButton>(*root, "btn_demonstration_deco");
+    auto* ouvrir = enfant<QPushButton>(*root, "btn_ouvrir_deco");
+    EXPECT_FALSE(ouvrir->isVisible());
+
+    root->montrer_carte_absente(true);
+    ASSERT_TRUE(demo->isVisible() && ouvrir->isVisible());
+    EXPECT_EQ(ouvrir->text(), QStringLiteral("Ouvrir…"));
+    EXPECT_EQ(ouvrir->parentWidget(), demo->parentWidget());
+    EXPECT_EQ(ouvrir->geometry().center().y(), demo->geometry().center().y());
+    EXPECT_GT(ouvrir->x(), demo->geometry().right());
+    EXPECT_TRUE(ouvrir->parentWidget()->rect().contains(ouvrir->geometry()));
+    EXPECT_GE(ouvrir->width(), ouvrir->fontMetrics().horizontalAdvance(ouvrir->text()));
+    EXPECT_EQ(ouvrir->styleSheet(), demo->styleSheet());
+    EXPECT_EQ(ouvrir->font(), demo->font());
+    EXPECT_EQ(ouvrir->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(ouvrir->toolTip().isEmpty());
+
+    for (bool courbe1 : {true, false}) {
+        ctx.etat.focus_courbe1 = courbe1;
+        QTest::mouseClick(ouvrir, Qt::LeftButton);
+        EXPECT_EQ(ouvertures.size(), courbe1 ? 0u : 1u) << "the dialog must not open under the click";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ouvertures.size() == (courbe1 ? 1u : 2u); }, 5000));
+        EXPECT_EQ(ouvertures.back(), courbe1 ? 1 : 2);
+        EXPECT_TRUE(ouvrir->isEnabled()) << "it stays offered for the next file";
+    }
+
+    // A board (or the simulated voltmeter) found: both go, the right-hand text comes back.
+    root->montrer_carte_absente(false);
+    EXPECT_FALSE(demo->isVisible() || ouvrir->isVisible());
+    EXPECT_TRUE(enfant<QLabel>(*root, "text_deco")->isVisible());
+    root->montrer_carte_absente(true);
+    EXPECT_TRUE(ouvrir->isVisible());
 }
 
 TEST_F(BancFenetrePrincipale, ExporterOpensItsMenuOnALeftPress) {

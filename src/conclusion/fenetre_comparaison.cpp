@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include "core/geometrie.h"
 #include "core/reglages.h"
 #include "ui/elements_dialogue.h"
 #include "ui/fenetre_principale.h"
@@ -127,7 +129,12 @@ void FenetreComparaison::ouvrir() {
         // Beside the Modelling dialog when it shows, else over the main window.
         QWidget* voisin = ctx_.dial_modelisation && ctx_.dial_modelisation->isVisible() ? ctx_.dial_modelisation
                                                                                         : window();
-        if (voisin && voisin != this) move(voisin->frameGeometry().topLeft() + QPoint(40, 40));
+        if (voisin && voisin != this) {
+            // Within the screen: beside a dialog at the screen's right edge it would go past it.
+            const QPoint voulu = voisin->frameGeometry().topLeft() + QPoint(40, 40);
+            QScreen* ecran = voisin->screen();
+            move(ecran ? garder_dans_l_ecran(ecran->availableGeometry(), frameGeometry().size(), voulu) : voulu);
+        }
     }
     show();
     raise();

@@ -3,6 +3,8 @@
 
 #include "core/geometrie.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -27,6 +29,13 @@ QString texte_geometrie(int largeur_ecran, int hauteur_ecran, int w, int h) {
 int scaled(double scale, int pixels) {
     // nearbyint follows the default rounding mode, round-half-to-even: 10.5 -> 10, 13.5 -> 14.
     return static_cast<int>(std::nearbyint(scale * pixels));
+}
+
+QPoint garder_dans_l_ecran(const QRect& disponible, const QSize& taille, QPoint voulu) {
+    const int x_maxi = disponible.left() + disponible.width() - taille.width();
+    const int y_maxi = disponible.top() + disponible.height() - taille.height();
+    return {std::max(disponible.left(), std::min(voulu.x(), x_maxi)),
+            std::max(disponible.top(), std::min(voulu.y(), y_maxi))};
 }
 
 std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l, int h) {

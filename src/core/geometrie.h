@@ -4,6 +4,9 @@
 // `centrefenetre`. Pure functions except
 // `centrefenetre`, which moves a window (UI thread).
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -28,6 +31,11 @@ int scaled(double scale, int pixels);
 
 // Top-left corner that centres a window of l x h on a screen of W x H (floor division).
 std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l, int h);
+
+// The top-left corner nearest to `voulu` that keeps a window of `taille` (its frame) inside
+// `disponible`, the screen's room without its panels; a window larger than the room keeps its
+// top-left corner in it.
+QPoint garder_dans_l_ecran(const QRect& disponible, const QSize& taille, QPoint voulu);
 
 // Centres a top-level window whose size is already set on the screen that shows it.
 void centrefenetre(QWidget* fenetre);

@@ -64,6 +64,23 @@ TEST(Scaled, RoundsToEvenForTheDensity) {
     }
 }
 
+TEST(GarderDansLEcran, MovesAWindowBackInsideTheRoomLeft) {
+    const QRect ecran(0, 0, 1366, 728);  // a 1366 × 768 screen above a 40-pixel panel
+    const struct {
+        QPoint voulu;
+        QSize taille;
+        QPoint attendu;
+    } cas[] = {
+        {{856, 162}, {570, 370}, {796, 162}},    // past the right edge: moved left
+        {{100, 500}, {570, 370}, {100, 358}},    // past the panel: moved up
+        {{-20, -5}, {570, 370}, {0, 0}},         // above and left of the screen
+        {{200, 100}, {570, 370}, {200, 100}},    // inside: where it was asked
+        {{300, 300}, {1500, 900}, {0, 0}},       // larger than the screen: its corner inside
+    };
+    for (const auto& c : cas) EXPECT_EQ(garder_dans_l_ecran(ecran, c.taille, c.voulu), c.attendu) << c.voulu.x();
+    EXPECT_EQ(garder_dans_l_ecran(QRect(1920, 0, 1366, 768), {570, 370}, {3000, 10}), QPoint(2716, 10));
+}
+
 TEST(PositionCentree, DividesRoundingDown) {
     EXPECT_EQ(position_centree(1920, 1080, 700, 410), (std::array<int, 2>{610, 335}));
     EXPECT_EQ(position_centree(1920, 1080, 700, 200), (std::array<int, 2>{610, 440}));

@@ -65,7 +65,7 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
 
     equation_condo = new QLabel(canvas_equation_modelisation);
     equation_condo->setObjectName(QStringLiteral("equation_condo"));
-    placer_equation(true);
+    placer_equation(true, !ctx_.etat.modele_origine_fixe);
 
     // The vertical bar between the equation and the values: a line 4 pixels wide from (380, 10)
     // to (380, 116) of the canvas.
@@ -156,8 +156,11 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
     connect(echap, &QShortcut::activated, this, [this] { fermer_dial_modelisation(); });
 }
 
-void DialModelisation::placer_equation(bool charge) {
-    const QPixmap& image = charge ? ctx_.root->res.equation_charge : ctx_.root->res.equation_decharge;
+void DialModelisation::placer_equation(bool charge, bool origine_estimee) {
+    // The law as it was fitted: from the origin t0 when the fit estimated it, else through t = 0.
+    const Ressources& res = ctx_.root->res;
+    const QPixmap& image = origine_estimee ? (charge ? res.equation_charge_t0 : res.equation_decharge_t0)
+                                           : (charge ? res.equation_charge : res.equation_decharge);
     equation_condo->setPixmap(image);
     const QSize taille = image.deviceIndependentSize().toSize();
     equation_condo->setGeometry(178 - taille.width() / 2, 63 - taille.height() / 2, taille.width(), taille.height());
@@ -234,7 +237,7 @@ bool DialModelisation::calcul_modelisation() {
     message_dial_u_t0->setVisible(m->t0_estime());
     placer_t0();
     // The law fitted may change with the range: the equation and the reading of tau follow it.
-    placer_equation(m->charge);
+    placer_equation(m->charge, m->t0_estime());
     case_cal_tau->setText(texte_case_cal_tau(m->charge));
     case_cal_tau->adjustSize();
     // The comparison and the series windows, when open, follow the new tau.

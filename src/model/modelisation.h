@@ -56,7 +56,7 @@ protected:
 
 private:
     void basculer(int& drapeau, QCheckBox* coche);
-    void placer_equation(bool charge);
+    void placer_equation(bool charge, bool origine_estimee);  // the picture of the law fitted
     void placer_residu();
     void placer_t0();
     bool allumer_modelisation();

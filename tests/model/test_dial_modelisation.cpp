@@ -197,7 +197,7 @@ TEST_F(BancDialModelisation, OpeningHidesTheOtherCurveAndPlacesTheDialog) {
     EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_E")->text(), QStringLiteral("E = ") + QString::number(ctx.etat.E, 'f', 2) + " V");
     EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
     EXPECT_EQ(enfant<QCheckBox>(*dial(), "case_cal_tau")->text(), QStringLiteral("Afficher la tension 0,63 x E et le temps correspondant"));
-    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_charge.cacheKey());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_charge_t0.cacheKey());
     EXPECT_EQ(dial()->size(), QSize(550, 405));
     EXPECT_EQ(dial()->pos(), place(true));
     EXPECT_EQ(elements_modele(ctx.legraphique, "modele"), 1);
@@ -304,7 +304,7 @@ TEST_F(BancDialModelisation, ActivatingTheOtherCurveRedoesTheModel) {
     EXPECT_NEAR(ctx.etat.E, 3.3, 0.1);
     EXPECT_NE(enfant<QLabel>(*dial(), "message_dial_E")->text(), E_charge);
     EXPECT_EQ(enfant<QCheckBox>(*dial(), "case_cal_tau")->text(), QStringLiteral("Afficher la tension 0,37 x E et le temps correspondant"));
-    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_decharge.cacheKey());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_decharge_t0.cacheKey());
     EXPECT_EQ(dial()->pos(), place(false));
     EXPECT_TRUE(dialogues.messages.empty());
 }
@@ -416,9 +416,13 @@ TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
     EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_u_t0")->isVisible());
     EXPECT_EQ(enfant<QLabel>(*d, "message_dial_t0")->text(), texte_t0(ctx.etat.t0));
     EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_t0")->text(), texte_u_t0(ctx.etat.u_t0));
+    // The picture is the law fitted: from t0, then through t = 0 once the box is ticked.
+    const Ressources& res = ctx.root->res;
+    EXPECT_EQ(enfant<QLabel>(*d, "equation_condo")->pixmap().cacheKey(), res.equation_charge_t0.cacheKey());
 
     QTest::mouseClick(enfant<QCheckBox>(*d, "case_origine_fixe"), Qt::LeftButton);
     EXPECT_TRUE(ctx.etat.modele_origine_fixe);
+    EXPECT_EQ(enfant<QLabel>(*d, "equation_condo")->pixmap().cacheKey(), res.equation_charge.cacheKey());
     EXPECT_TRUE(enfant<QCheckBox>(*d, "case_origine_fixe")->isChecked());
     // Fitted again through the origin: no origin to show.
     EXPECT_EQ(ctx.etat.t0, 0);
@@ -446,6 +450,7 @@ TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
     EXPECT_FALSE(QSettings().value(QString::fromLatin1(cle_origine_fixe), true).toBool());
     EXPECT_TRUE(std::isfinite(ctx.etat.u_t0));
     EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_t0")->isVisible());
+    EXPECT_EQ(enfant<QLabel>(*d, "equation_condo")->pixmap().cacheKey(), res.equation_charge_t0.cacheKey());
     DialModelisation suivant(ctx, ctx.root);
     EXPECT_FALSE(enfant<QCheckBox>(suivant, "case_origine_fixe")->isChecked());
 }
@@ -463,7 +468,7 @@ TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
     EXPECT_NEAR(ctx.etat.E, 4.9, 0.2);
     EXPECT_FALSE(dial()->isVisible());  // the dialog is left as it was, but follows the model
     EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
-    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_decharge.cacheKey());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_decharge_t0.cacheKey());
     EXPECT_EQ(enfant<QCheckBox>(*dial(), "case_cal_tau")->text(), texte_case_cal_tau(false));
     auto* debut = element<QCPItemLine>(ctx.legraphique, "plage_debut");
     auto* fin = element<QCPItemLine>(ctx.legraphique, "plage_fin");
@@ -481,7 +486,7 @@ TEST_F(ModeliserPlage, FitsOnlyTheRangeAndMarksIt) {
     EXPECT_TRUE(dial()->isVisible());
     EXPECT_NEAR(ctx.etat.tau, 3, 0.3);
     EXPECT_NE(ctx.etat.tau, tau);
-    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_charge.cacheKey());
+    EXPECT_EQ(enfant<QLabel>(*dial(), "equation_condo")->pixmap().cacheKey(), res.equation_charge_t0.cacheKey());
     EXPECT_EQ(enfant<QLabel>(*dial(), "message_dial_tau")->text(), QStringLiteral("τ = ") + QString::number(ctx.etat.tau, 'f', 2) + " s");
     EXPECT_EQ(element<QCPItemLine>(ctx.legraphique, "plage_debut")->start->coords().x(), 2);
 

@@ -242,12 +242,16 @@ TEST_F(Programme, TheQuitQuestionSavesTheCurvesAsAWorkbookAndQuitsOnlyOnceWritte
         EXPECT_EQ(dialogues.autres_boutons, std::vector<QString>{"&Enregistrer…"});
         EXPECT_EQ(compte("question", "Tauvolt"), 1) << "asked once per close request";
         EXPECT_EQ(compte("erreur", QString()), e.erreurs);
-        if (e.erreurs) EXPECT_TRUE(dialogues.messages.back().texte.startsWith("Enregistrement impossible !"));
+        if (e.erreurs) {
+            EXPECT_TRUE(dialogues.messages.back().texte.startsWith("Enregistrement impossible !"));
+        }
         demandes += e.enregistrer;
         ASSERT_EQ(dialogues.demandes_fichier.size(), demandes);
         EXPECT_EQ(app->termine(), e.termine);
         EXPECT_EQ(ctx().etat.courbes_non_sauvees(), !e.termine);
-        if (!e.termine) EXPECT_TRUE(app->liaison().boucle_lecture_tension) << "the reader goes on";
+        if (!e.termine) {
+            EXPECT_TRUE(app->liaison().boucle_lecture_tension) << "the reader goes on";
+        }
     }
     // The save dialog of Exporter › Vers Excel, and a workbook (a zip file) holding the curve.
     const auto& demande = dialogues.demandes_fichier.back();

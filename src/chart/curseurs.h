@@ -70,6 +70,8 @@ public:
     bool lecture_a_droite() const { return lecture_a_droite_; }
     // The flag "A" (0) or "B" (1) at the top of a cursor's line.
     QCPItemText* etiquette(int n) const { return elements_.at(static_cast<std::size_t>(n)).etiquette; }
+    // A cursor's vertical line, which the chart's texts keep clear of.
+    QCPItemStraightLine* ligne(int n) const { return elements_.at(static_cast<std::size_t>(n)).ligne; }
     // The cursors' own layer; nullptr until they are first shown.
     QCPLayer* calque() const { return calque_; }
 

@@ -50,10 +50,8 @@ void poser(QCPItemText* t, QPointF coin) {
     t->setVisible(true);
 }
 
-// The drawn points and lines that labels had better leave uncovered, in pixels: the curves and
-// the model in view, a point every few pixels along the model's lines and arrows.
-std::vector<QPointF> points_dessines(QCustomPlot* plot, const std::vector<QPointer<QCPItemLine>>& lignes_modele,
-                                     const QRectF& cadre, bool lignes_curseurs) {
+// The recorded points and the model's curve in view, in pixels: what texts had better leave uncovered.
+std::vector<QPointF> points_courbes(QCustomPlot* plot, const QRectF& cadre) {
     std::vector<QPointF> points;
     for (int i = 0; i < plot->graphCount(); ++i) {
         QCPGraph* g = plot->graph(i);
@@ -68,27 +66,51 @@ std::vector<QPointF> points_dessines(QCustomPlot* plot, const std::vector<QPoint
             if (cadre.contains(p)) points.push_back(p);
         }
     }
-    auto le_long = [&](QPointF a, QPointF b) {
+    return points;
+}
+
+// Half the size of the largest mark drawn at a recorded point (a cross, or the width of a line).
+double rayon_marques(QCustomPlot* plot) {
+    double r = 0;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        const QCPGraph* g = plot->graph(i);
+        if (!g->visible()) continue;
+        const QCPScatterStyle& marque = g->scatterStyle();
+        const double crayon = (marque.isPenDefined() ? marque.pen() : g->pen()).widthF();
+        r = std::max(r, (marque.isNone() ? 0 : marque.size() / 2) + crayon / 2);
+    }
+    return r;
+}
+
+// A point every few pixels along the model's lines and arrows in view.
+std::vector<QPointF> points_lignes(const std::vector<QPointer<QCPItemLine>>& lignes_modele, const QRectF& cadre) {
+    std::vector<QPointF> points;
+    for (const auto& l : lignes_modele) {
+        if (!l || !l->visible()) continue;
+        const QPointF a = l->start->pixelPosition(), b = l->end->pixelPosition();
         const double longueur = std::hypot(b.x() - a.x(), b.y() - a.y());
-        if (!std::isfinite(longueur)) return;
+        if (!std::isfinite(longueur)) continue;
         const int n = std::min(2000, static_cast<int>(longueur / 6) + 1);
         for (int k = 0; k <= n; ++k) {
             const QPointF p = a + (b - a) * (static_cast<double>(k) / n);
             if (cadre.contains(p)) points.push_back(p);
         }
-    };
-    for (int i = 0; i < plot->itemCount(); ++i) {
-        QCPAbstractItem* item = plot->item(i);
-        if (!item->visible()) continue;
-        if (auto* l = qobject_cast<QCPItemLine*>(item);
-            l && std::find(lignes_modele.begin(), lignes_modele.end(), l) != lignes_modele.end())
-            le_long(l->start->pixelPosition(), l->end->pixelPosition());
-        else if (auto* s = qobject_cast<QCPItemStraightLine*>(item); s && lignes_curseurs) {
-            const double x = s->point1->pixelPosition().x();
-            le_long({x, cadre.top()}, {x, cadre.bottom()});
-        }
     }
     return points;
+}
+
+// The strip each shown cursor's line takes across the area, with a few pixels on each side of its
+// pen, so that no text is drawn against it.
+std::vector<QRectF> bandes_curseurs(QCustomPlot* plot, const Curseurs* curseurs, const QRectF& cadre) {
+    std::vector<QRectF> bandes;
+    if (!curseurs || !curseurs->visibles()) return bandes;
+    for (int n = 0; n < 2; ++n) {
+        const double x = plot->xAxis->coordToPixel(curseurs->position(n).t);
+        if (!std::isfinite(x) || x < cadre.left() - 20 || x > cadre.right() + 20) continue;
+        const double demi = curseurs->ligne(n)->pen().widthF() / 2 + 3;
+        bandes.emplace_back(x - demi, cadre.top() - 1, 2 * demi, cadre.height() + 2);
+    }
+    return bandes;
 }
 
 std::vector<QCPItemText*> textes(QCustomPlot* plot, const QString& nom) {
@@ -147,7 +169,16 @@ void EtiquettesDetache::suivre_modele(const std::vector<QCPItemLine*>& lignes) {
 
 void EtiquettesDetache::disposer() {
     disposer_modele();
-    disposer_curseurs();
+    placer_curseurs();
+}
+
+void EtiquettesDetache::disposer_curseurs() {
+    // The model's texts keep clear of the cursors' lines: they move when a line comes over them,
+    // and come back when it leaves, which the cursors' own layer cannot show alone.
+    const std::vector<QRectF> avant = places_modele_;
+    disposer_modele();
+    if (places_modele_ != avant) graphique_->replot(QCustomPlot::rpQueuedReplot);
+    placer_curseurs();
 }
 
 void EtiquettesDetache::disposer_modele() {
@@ -212,6 +243,13 @@ void EtiquettesDetache::disposer_modele() {
                 coins.emplace_back(x + ecart, y);
                 coins.emplace_back(x - ecart - s.width(), y);
             }
+            // A cursor's line along the dashed one: a little further aside.
+            for (int j = 1; j <= 2; ++j)
+                for (int k = 0; k < 3; ++k) {
+                    const double y = yb - ecart / 2 - s.height() - k * (s.height() + ecart);
+                    coins.emplace_back(x + ecart + j * (s.width() + ecart), y);
+                    coins.emplace_back(x - ecart - s.width() - j * (s.width() + ecart), y);
+                }
             simple(t, std::move(coins));
         } else {
             caches.push_back(t);
@@ -260,6 +298,7 @@ void EtiquettesDetache::disposer_modele() {
 
     // The regimes' names: over the middle of what shows of their band, at the height the drawing
     // gave them (brought into view), else a little higher or lower, else along the band.
+    const std::size_t debut_regimes = etiquettes.size();
     for (const auto& [nom, bande] :
          {std::pair{QStringLiteral("label_transitoire"), QStringLiteral("bande_transitoire")},
           std::pair{QStringLiteral("label_stationnaire"), QStringLiteral("bande_stationnaire")}}) {
@@ -315,10 +354,35 @@ void EtiquettesDetache::disposer_modele() {
         etiquettes.push_back(std::move(etiquette));
     }
 
-    std::vector<DemandePlacement> demandes;
-    for (const Etiquette& e : etiquettes) demandes.push_back(e.demande);
-    const std::vector<QPointF> points = points_dessines(plot, lignes_modele_, cadre, false);
-    const auto places = placer_textes(cadre, {}, points, demandes);
+    std::vector<QPointF> points = points_courbes(plot, cadre);
+    const std::vector<QPointF> lignes = points_lignes(lignes_modele_, cadre);
+    points.insert(points.end(), lignes.begin(), lignes.end());
+    const std::vector<QRectF> bandes = bandes_curseurs(plot, curseurs_, cadre);
+    auto placer = [&] {
+        std::vector<DemandePlacement> demandes;
+        for (const Etiquette& e : etiquettes) demandes.push_back(e.demande);
+        return placer_textes(cadre, {}, points, demandes, {}, bandes);
+    };
+    auto sur_une_ligne = [&](const std::optional<QRectF>& r) {
+        return r && std::any_of(bandes.begin(), bandes.end(), [&](const QRectF& b) { return r->intersects(b); });
+    };
+    auto places = placer();
+    // A cursor's line through the values' block, which found no room among the regimes' names:
+    // the block goes first, the names then move round it, as long as they all still show.
+    const bool avec_bloc = !etiquettes.empty() && etiquettes.back().demande.essentielle;
+    if (avec_bloc && debut_regimes + 1 < etiquettes.size() && sur_une_ligne(places.back())) {
+        std::rotate(etiquettes.begin() + static_cast<std::ptrdiff_t>(debut_regimes), etiquettes.end() - 1,
+                    etiquettes.end());
+        auto autres = placer();
+        const auto montrees = [](const auto& v) {
+            return std::count_if(v.begin(), v.end(), [](const auto& r) { return r.has_value(); });
+        };
+        if (!sur_une_ligne(autres[debut_regimes]) && montrees(autres) == montrees(places))
+            places = std::move(autres);
+        else
+            std::rotate(etiquettes.begin() + static_cast<std::ptrdiff_t>(debut_regimes),
+                        etiquettes.begin() + static_cast<std::ptrdiff_t>(debut_regimes) + 1, etiquettes.end());
+    }
     for (std::size_t i = 0; i < etiquettes.size(); ++i) {
         const Etiquette& e = etiquettes[i];
         if (!places[i]) {
@@ -331,7 +395,7 @@ void EtiquettesDetache::disposer_modele() {
     for (QCPItemText* t : caches) t->setVisible(false);
 }
 
-void EtiquettesDetache::disposer_curseurs() {
+void EtiquettesDetache::placer_curseurs() {
     QCustomPlot* plot = graphique_;
     Curseurs* curseurs = curseurs_;
     if (!curseurs || !curseurs->visibles()) return;
@@ -353,13 +417,29 @@ void EtiquettesDetache::disposer_curseurs() {
         DemandePlacement d{s, {}, false};
         const double x = std::clamp(plot->xAxis->coordToPixel(t) - s.width() / 2, cadre.left(),
                                     std::max(cadre.left(), cadre.right() - s.width()));
-        for (int k = 0; k < 8; ++k) d.coins.emplace_back(x, cadre.top() + k * (s.height() + 2));
+        // Down the line, as far as it goes, under the texts that stand at its top.
+        const int places = std::max(1, static_cast<int>(cadre.height() / (s.height() + 2)));
+        for (int k = 0; k < places; ++k) d.coins.emplace_back(x, cadre.top() + k * (s.height() + 2));
         demandes.push_back(d);
         items.push_back(drapeau);
     }
 
+    // Each flag stands on its own line: the flags are placed before the lines become obstacles.
+    std::vector<QRectF> pris = places_modele_;
+    const auto places_drapeaux = placer_textes(cadre, pris, {}, demandes);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (places_drapeaux[i]) {
+            poser(items[i], places_drapeaux[i]->topLeft());
+            pris.push_back(*places_drapeaux[i]);
+        } else {
+            items[i]->setVisible(false);
+        }
+    }
+
     // The read-out in a corner where the curve leaves room (top left over a charge, top right over
-    // a discharge), below the flags if they are there, else elsewhere away from the data.
+    // a discharge), below the flags if they are there, else in another corner; clear of both
+    // cursors' lines, and off the recorded points: where every corner covers some, anywhere free
+    // that covers none, else the corner that covers the fewest.
     QCPItemText* lecture = curseurs->lecture();
     const QSizeF s = taille(lecture);
     DemandePlacement d{s, {}, true, true};
@@ -368,22 +448,24 @@ void EtiquettesDetache::disposer_curseurs() {
     const double haut = cadre.top() + m, bas = cadre.bottom() - s.height() - m;
     const bool a_droite = curseurs->lecture_a_droite();
     const double premier = a_droite ? droite : gauche, second = a_droite ? gauche : droite;
-    const double sous_drapeaux = items.empty() ? haut : cadre.top() + taille(items.front()).height() + m;
+    const double hauteur_drapeau = items.empty() ? s.height() : taille(items.front()).height();
+    const double sous_drapeaux = items.empty() ? haut : cadre.top() + hauteur_drapeau + m;
     for (double x : {premier, second})
-        for (double y : {haut, sous_drapeaux, sous_drapeaux + taille(items.empty() ? lecture : items.front()).height()})
-            d.coins.emplace_back(x, y);
+        for (double y : {haut, sous_drapeaux, sous_drapeaux + hauteur_drapeau}) d.coins.emplace_back(x, y);
     for (double x : {premier, second}) d.coins.emplace_back(x, bas);
-    demandes.push_back(d);
-    items.push_back(lecture);
 
-    const std::vector<QPointF> points = points_dessines(plot, lignes_modele_, cadre, true);
-    const auto places = placer_textes(cadre, places_modele_, points, demandes);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (places[i])
-            poser(items[i], places[i]->topLeft());
-        else
-            items[i]->setVisible(false);
-    }
+    // A point counts as covered as soon as its mark reaches under the box.
+    const double r = rayon_marques(plot);
+    d.taille += QSizeF(2 * r, 2 * r);
+    for (QPointF& coin : d.coins) coin -= QPointF(r, r);
+    const std::vector<QPointF> points = points_courbes(plot, cadre);
+    const std::vector<QPointF> secondaires = points_lignes(lignes_modele_, cadre);
+    const QRectF large = cadre.adjusted(-r, -r, r, r);
+    const auto place = placer_textes(large, pris, points, {&d, 1}, secondaires, bandes_curseurs(plot, curseurs, cadre));
+    if (place.front())
+        poser(lecture, place.front()->topLeft() + QPointF(r, r));
+    else
+        lecture->setVisible(false);
 }
 
 std::vector<std::pair<QString, QRectF>> rectangles_textes(QCustomPlot* plot) {

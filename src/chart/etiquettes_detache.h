@@ -6,7 +6,9 @@
 // flags and read-out. Each label is placed near what it names, from the spot the model's drawing
 // gave it (its anchor, kept here the first time the text is placed): the anchor is first brought
 // into view along the line or band it names, then the label takes the first free place around it
-// (placement.h). A label whose line or band is out of view is hidden. The placement runs after
+// (placement.h). A label whose line or band is out of view is hidden. While the cursors show,
+// their lines are obstacles to every text but their own flags, and the read-out keeps off the
+// recorded points wherever a free place allows. The placement runs after
 // each layout of the plot, before it draws, and again for the cursors alone when they move. Owned
 // by the plot (a child QObject); UI thread only.
 
@@ -29,7 +31,9 @@ public:
 
     // Places every text for the plot's current layout and ranges.
     void disposer();
-    // Places the cursors' flags and read-out alone, around the texts already placed.
+    // Places the texts again after the cursors moved: the model's texts around the cursors' lines
+    // (the whole plot is queued for a replot when one of them moves), then the cursors' flags and
+    // read-out around them.
     void disposer_curseurs();
 
     // The chart's measuring cursors, whose flags and read-out are placed too (none until given).
@@ -53,6 +57,7 @@ private:
     Ancre ancre(QCPItemText* texte);
 
     void disposer_modele();
+    void placer_curseurs();  // the flags, then the read-out, around the model's texts
     std::vector<Ancre> ancres_;
     QCustomPlot* graphique_;
     double ppp_;

@@ -18,11 +18,18 @@ struct DemandePlacement {
     bool eviter_points = true;   // prefer places that cover no drawn point
     // When none of its places fits: an essential text (the fit's values, the cursors' read-out)
     // looks over the whole plotting area for a free place, then, failing that, takes its first
-    // place moved into the area; any other text is left out.
+    // place moved into the area; any other text is left out. When its best place covers points, it
+    // looks over the area for a free place that covers none, nearest to its first place first.
     bool essentielle = false;
 };
 
-// The rectangle each text takes, or none when it is left out.
+// The rectangle each text takes, or none when it is left out. `points` are the ones a text had
+// better not cover (the recorded points); `points_secondaires` (the model's lines) only break
+// ties between places that cover as many of them. `obstacles_souples` (the cursors' lines) are
+// kept clear of like the others, except by an essential text that finds no place clear of them:
+// it then stands over them rather than over another text.
 std::vector<std::optional<QRectF>> placer_textes(const QRectF& cadre, std::span<const QRectF> obstacles,
                                                  std::span<const QPointF> points,
-                                                 std::span<const DemandePlacement> demandes);
+                                                 std::span<const DemandePlacement> demandes,
+                                                 std::span<const QPointF> points_secondaires = {},
+                                                 std::span<const QRectF> obstacles_souples = {});

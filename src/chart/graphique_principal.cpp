@@ -8,6 +8,7 @@
 
 #include "chart/axes.h"
 #include "chart/info_graphique.h"
+#include "chart/placement.h"
 #include "chart/style_axes.h"
 #include "ui/fenetre_principale.h"
 
@@ -53,6 +54,135 @@ void placer_graduations_tension(QCustomPlot* plot) {
     axe->setTickLabelFont(f);
 }
 
+// The room left below 0 on both axes, in pixels: half a point's cross and a little more, so that
+// a point recorded at t = 0 or at 0 V shows whole instead of half hidden by the axis line.
+double marge_origine() { return std::ceil(px(std::sqrt(50.0)) / 2) + 2; }
+
+// The lower end that leaves `marge` pixels before 0 on an axis `longueur` pixels long ending at `fin`.
+double debut_avec_marge(double fin, double longueur, double marge) {
+    return longueur > 2 * marge && fin > 0 ? -marge * fin / (longueur - marge) : 0;
+}
+
+QSizeF taille_texte(const QCPItemText* t) {
+    const QPointF a = t->topLeft->pixelPosition(), b = t->bottomRight->pixelPosition();
+    return {std::abs(b.x() - a.x()), std::abs(b.y() - a.y())};
+}
+
+std::vector<QCPItemText*> textes_nommes(QCustomPlot* plot, const QString& nom) {
+    std::vector<QCPItemText*> trouves;
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (auto* t = qobject_cast<QCPItemText*>(plot->item(i)); t && t->objectName() == nom) trouves.push_back(t);
+    return trouves;
+}
+
+// The labels of the model's constructions inside the plotting area, clear of its edges (the axis
+// lines, beyond which stand the tick labels) and of one another: "E" just off the asymptote beside
+// the voltage axis, "τ" beside its dashed line just above the time axis, the value of 0.63 E or
+// 0.37 E on its dashed line just off the voltage axis. Each keeps off the curves and the model's
+// lines when it can. The regimes' names stay where the drawing put them, and the others keep
+// clear of them. A label whose height or time is out of view is hidden.
+void placer_etiquettes_modele(QCustomPlot* plot) {
+    const double ecart = px(3);
+    const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(2, 2, -2, -2);
+    const QRectF zone = plot->axisRect()->rect();
+    auto X = [&](double t) { return plot->xAxis->coordToPixel(t); };
+    auto Y = [&](double u) { return plot->yAxis->coordToPixel(u); };
+    // In view, or within a line's width of its edge (a fitted E a hair above the top of the axis
+    // has its asymptote drawn along the top all the same).
+    auto en_vue_x = [&](double t) { return X(t) >= zone.left() - 3 && X(t) <= zone.right() + 3; };
+    auto en_vue_y = [&](double u) { return Y(u) >= zone.top() - 3 && Y(u) <= zone.bottom() + 3; };
+
+    std::vector<QRectF> obstacles;
+    for (const char* nom : {"label_5tau", "label_transitoire", "label_stationnaire"})
+        for (QCPItemText* t : textes_nommes(plot, QString::fromLatin1(nom)))
+            obstacles.push_back(QRectF(t->topLeft->pixelPosition(), t->bottomRight->pixelPosition()).normalized());
+    std::vector<QPointF> points;
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        QCPGraph* g = plot->graph(i);
+        if (!g->visible()) continue;
+        for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+            if (std::isfinite(it->key) && std::isfinite(it->value))
+                points.push_back(g->coordsToPixels(it->key, it->value));
+    }
+    for (int i = 0; i < plot->itemCount(); ++i)
+        if (auto* l = qobject_cast<QCPItemLine*>(plot->item(i)); l && l->visible()) {
+            const QPointF a = l->start->pixelPosition(), b = l->end->pixelPosition();
+            const int n = std::min(500, static_cast<int>(std::hypot(b.x() - a.x(), b.y() - a.y()) / 4) + 1);
+            for (int k = 0; k <= n; ++k) points.push_back(a + (b - a) * (static_cast<double>(k) / n));
+        }
+
+    std::vector<QCPItemText*> items;
+    std::vector<DemandePlacement> demandes;
+    auto premier = [&](const QString& nom) -> QCPItemText* {
+        const std::vector<QCPItemText*> t = textes_nommes(plot, nom);
+        // With both constructions on, "τ" is drawn twice on one spot.
+        for (std::size_t i = 1; i < t.size(); ++i) t[i]->setVisible(false);
+        return t.empty() ? nullptr : t.front();
+    };
+    auto demander = [&](QCPItemText* t, std::vector<QPointF> coins) {
+        items.push_back(t);
+        demandes.push_back({taille_texte(t), std::move(coins)});
+    };
+    const double gauche = std::max(X(0), cadre.left()) + ecart;
+    if (QCPItemText* t = premier(QStringLiteral("label_E"))) {
+        const double u = t->position->coords().y();
+        const QSizeF s = taille_texte(t);
+        if (en_vue_y(u)) {
+            std::vector<QPointF> coins;
+            for (int k = 0; k < 4; ++k) {
+                const double x = gauche + k * (s.width() + ecart);
+                coins.emplace_back(x, Y(u) - ecart / 2 - 1 - s.height());
+                coins.emplace_back(x, Y(u) + ecart / 2 + 1);
+            }
+            demander(t, std::move(coins));
+        } else {
+            t->setVisible(false);
+        }
+    }
+    if (QCPItemText* t = premier(QStringLiteral("label_tau"))) {
+        const double tau = t->position->coords().x();
+        const QSizeF s = taille_texte(t);
+        if (en_vue_x(tau)) {
+            const double bas = std::min(Y(0), cadre.bottom());
+            std::vector<QPointF> coins;
+            for (int k = 0; k < 4; ++k) {
+                const double y = bas - ecart / 2 - s.height() - k * (s.height() + ecart);
+                coins.emplace_back(X(tau) + ecart, y);
+                coins.emplace_back(X(tau) - ecart - s.width(), y);
+            }
+            demander(t, std::move(coins));
+        } else {
+            t->setVisible(false);
+        }
+    }
+    if (QCPItemText* t = premier(QStringLiteral("valeur_kE"))) {
+        const double u = t->position->coords().y();
+        const QSizeF s = taille_texte(t);
+        if (en_vue_y(u)) {
+            std::vector<QPointF> coins;
+            for (int k = 0; k < 4; ++k) {
+                const double x = gauche + k * (s.width() + ecart);
+                coins.emplace_back(x, Y(u) - 1 - s.height());
+                coins.emplace_back(x, Y(u) + 2);
+            }
+            demander(t, std::move(coins));
+        } else {
+            t->setVisible(false);
+        }
+    }
+
+    const auto places = placer_textes(cadre, obstacles, points, demandes);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        QCPItemText* t = items[i];
+        // No free place: the first one all the same, moved into the area, rather than none.
+        QRectF r = places[i] ? *places[i] : QRectF(demandes[i].coins.front(), demandes[i].taille);
+        r.moveLeft(std::clamp(r.left(), cadre.left(), std::max(cadre.left(), cadre.right() - r.width())));
+        r.moveTop(std::clamp(r.top(), cadre.top(), std::max(cadre.top(), cadre.bottom() - r.height())));
+        t->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        t->position->setPixelPosition(r.topLeft());
+    }
+}
+
 // Everything a previous redraw added beyond the two curves (the model and its overlays) goes.
 void effacer_ajouts(QCustomPlot* plot, const GraphiquePrincipal& o) {
     for (int i = plot->plottableCount() - 1; i >= 0; --i) {
@@ -86,13 +216,21 @@ void redessiner(Contexte& ctx, bool apres_echantillon) {
     const AxesGraphique axes = calculer_axes(e);
     // QCustomPlot refuses a range that reaches its own bounds and would keep the previous one.
     const double borne = QCPRange::maxRange / 2;
-    plot->yAxis->setRange(std::max(axes.tension.min, -borne), std::min(axes.tension.max, borne));
+    const QRect zone = plot->axisRect()->rect();
+    const double marge = marge_origine();
+    const double haut = std::min(axes.tension.max, borne);
+    const double bas = axes.tension.min == 0 ? debut_avec_marge(haut, zone.height(), marge)
+                                             : std::max(axes.tension.min, -borne);
+    plot->yAxis->setRange(bas, haut);
     // A time end of 0 or less would be an empty range, which QCustomPlot refuses silently.
-    plot->xAxis->setRange(0, axes.xmax_axe > 0 ? axes.xmax_axe : 1);
+    const double fin = axes.xmax_axe > 0 ? axes.xmax_axe : 1;
+    plot->xAxis->setRange(debut_avec_marge(fin, zone.width(), marge), fin);
     placer_graduations_tension(plot);
 
-    if (e.affichage_modelisation && ctx.modele && ctx.modele->calcul_modelisation())
+    if (e.affichage_modelisation && ctx.modele && ctx.modele->calcul_modelisation()) {
         ctx.modele->trace_modelisation(plot, Vue::Principale, axes.ymax_axe, axes.xmax_axe);
+        placer_etiquettes_modele(plot);
+    }
 
     o->info()->cacher_avant_trace();
     plot->replot(QCustomPlot::rpImmediateRefresh);
@@ -211,7 +349,8 @@ void installer_graphique(Contexte& ctx, double dim_grap_X, double dim_grap_Y) {
     const QMargins marges = zone->margins();
     zone->setAutoMargins(QCP::msNone);
     zone->setMargins(marges);
-    plot->replot(QCustomPlot::rpImmediateRefresh);
+    // Drawn again on that layout: the room before 0 on each axis is counted in its pixels.
+    affiche_graphique(ctx);
 
     plot->move(2, 8);
     plot->show();

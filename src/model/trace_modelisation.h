@@ -2,7 +2,8 @@
 // Draws the model curve and its constructions into a chart (main or detached) as QCustomPlot
 // items, from the plan of plan_modelisation.h. Items never take part in automatic scaling and
 // nothing here touches an axis: the caller has fixed both axes before. Lines and bands are
-// clipped by the plotting area; texts are not (the "E" and "τ" labels stand outside it). The
+// clipped by the plotting area; texts are not (the "E" and "τ" labels are drawn outside it, on
+// the tick labels' side; each chart then moves its texts into the area, clear of one another). The
 // asymptote is drawn over the axes and shows whole even on the area's lower or upper edge (a
 // discharge's lies on 0 V, over the time axis).
 // UI thread only.

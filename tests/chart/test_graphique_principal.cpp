@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "acquisition/banc_fenetre.h"
+#include "chart/axes.h"
 #include "chart/info_graphique.h"
 #include "commun/enfant.h"
+#include "model/trace_modelisation.h"
 
 using BancGraphiquePrincipal = BancFenetre;
 
@@ -41,6 +43,17 @@ testing::AssertionResult meme_trace(const QCPGraph* g, const std::vector<double>
     return testing::AssertionSuccess();
 }
 
+// The axis shows 0 to `fin`, with 0 a few pixels inside the plotting area: the marks of points
+// recorded at t = 0 or at 0 V show whole.
+testing::AssertionResult de_zero_a(const QCPAxis* axe, double fin) {
+    if (axe->range().upper != fin) return testing::AssertionFailure() << "ends at " << axe->range().upper;
+    const QRect zone = axe->axisRect()->rect();
+    const double retrait = axe->orientation() == Qt::Horizontal ? axe->coordToPixel(0) - zone.left()
+                                                                 : zone.bottom() - axe->coordToPixel(0);
+    if (retrait < 5 || retrait > 10) return testing::AssertionFailure() << "0 stands " << retrait << " px inside";
+    return testing::AssertionSuccess();
+}
+
 double tension_charge(int i) { return 4.9 * (1 - std::exp(-i / 80.0)) + 0.02 * (i % 5); }
 
 }  // namespace
@@ -59,8 +72,8 @@ TEST_F(BancGraphiquePrincipal, FirstChartIsEmptyWithTitleLabelsGridAndDefaultAxe
     EXPECT_EQ(g->yAxis->label(), "Tension (V)");
     EXPECT_TRUE(g->xAxis->grid()->visible());
     EXPECT_TRUE(g->yAxis->grid()->visible());
-    EXPECT_EQ(g->yAxis->range(), QCPRange(0, 2));
-    EXPECT_EQ(g->xAxis->range(), QCPRange(0, 30));
+    EXPECT_TRUE(de_zero_a(g->yAxis, 2));
+    EXPECT_TRUE(de_zero_a(g->xAxis, 30));
     EXPECT_EQ(g->graph(0)->dataCount() + g->graph(1)->dataCount(), 0);
     EXPECT_TRUE(clic_graphique_connecte(ctx));
 }
@@ -82,8 +95,8 @@ TEST_F(BancGraphiquePrincipal, RedrawRebuildsCurvesStylesAndKeepsTheLayout) {
     EXPECT_EQ(courbe(1)->scatterStyle().shape(), QCPScatterStyle::ssPlus);
     EXPECT_NEAR(courbe(1)->scatterStyle().size(), std::sqrt(50.0) * 100 / 72, 1e-9);
     EXPECT_EQ(courbe(1)->lineStyle(), QCPGraph::lsNone);
-    EXPECT_EQ(g->yAxis->range(), QCPRange(0, 6));   // 4.9 V refitted
-    EXPECT_EQ(g->xAxis->range(), QCPRange(0, 10));  // automatic end 9.975
+    EXPECT_TRUE(de_zero_a(g->yAxis, 6));   // 4.9 V refitted
+    EXPECT_TRUE(de_zero_a(g->xAxis, 10));  // automatic end 9.975
 
     ctx.etat.graphique_croix = 0;
     ctx.etat.affichage_tension1 = false;
@@ -332,3 +345,133 @@ TEST_F(BancGraphiquePrincipal, ARecordingPaintsTheSamePixelsAsAWholeRedraw) {
         EXPECT_EQ(courbe(1)->dataCount(), 151);
     }
 }
+
+namespace {
+
+// The main chart alone, at the size of a screen tier, with the model of a charge or a discharge
+// and its three constructions drawn by the model's own drawing.
+struct GraphiqueModelise {
+    struct ModeleDessine : Modele {
+        const EtatApplication* etat = nullptr;
+        bool calcul_modelisation() override { return true; }
+        void trace_modelisation(QCustomPlot* g, Vue v, double ymax_axe, double xmax_axe) override {
+            ::trace_modelisation(g, *etat, v, ymax_axe, xmax_axe);
+        }
+        void modeliser_plage(double, double) override {}
+        void modeliser_toute_la_courbe() override {}
+        std::vector<ResultatsModele> resultats_modelisation() const override { return {}; }
+    };
+    Contexte ctx;
+    ModeleDessine modele;
+
+    // A recording every 0.5 s to `duree` and the law fitted to it, drawn at the chart's height
+    // (inches) of a screen tier.
+    void dessiner(bool charge, double E, double tau, double duree, double hauteur) {
+        EtatApplication& e = ctx.etat;
+        for (double t = 0; t <= duree + 1e-9; t += 0.5) {
+            e.mesure_temps1.push_back(t);
+            e.mesure_tension1.push_back(charge ? E * (1 - std::exp(-t / tau)) : E * std::exp(-t / tau));
+        }
+        for (int i = 0; i < 100; ++i) {
+            const double t = duree * i / 99;
+            e.x_modelisation.push_back(t);
+            e.y_modelisation.push_back(charge ? E * (1 - std::exp(-t / tau)) : E * std::exp(-t / tau));
+        }
+        e.E = E;
+        e.tau = tau;
+        e.temps_maxi_modelisation = duree;
+        e.var_asymptote = e.var_cal_tau = e.var_regime = 1;
+        e.affichage_modelisation = true;
+        modele.etat = &e;
+        ctx.modele = &modele;
+        installer_graphique(ctx, 9.3, hauteur);
+        // As the acquisition does after each redraw: the record keeps the scale shown, from which
+        // the next redraw places the regimes' names.
+        const EchelleRefaite echelle = echelle_refaite(e);
+        if (echelle.tension_maxi_axe) e.tension_maxi_axe = *echelle.tension_maxi_axe;
+        e.duree_totale = echelle.duree_totale;
+        affiche_graphique(ctx);
+    }
+    ~GraphiqueModelise() { delete ctx.legraphique; }
+};
+
+// Where the axes' tick labels stand, as QCustomPlot draws them beside the plotting area.
+std::vector<QRectF> graduations(QCustomPlot* plot) {
+    std::vector<QRectF> r;
+    const QRect zone = plot->axisRect()->rect();
+    for (QCPAxis* axe : {plot->xAxis, plot->yAxis}) {
+        const QFontMetricsF mesure(axe->tickLabelFont());
+        const QVector<double> ticks = axe->tickVector();
+        const QVector<QString> textes = axe->tickVectorLabels();
+        for (int i = 0; i < ticks.size(); ++i) {
+            if (!axe->range().contains(ticks[i])) continue;
+            const QSizeF s = mesure.boundingRect(textes[i]).size();
+            const double ecart = axe->tickLengthOut() + axe->tickLabelPadding();
+            const double p = axe->coordToPixel(ticks[i]);
+            r.push_back(axe == plot->xAxis ? QRectF(p - s.width() / 2, zone.bottom() + ecart, s.width(), s.height())
+                                            : QRectF(zone.left() - ecart - s.width(), p - s.height() / 2, s.width(),
+                                                     s.height()));
+        }
+    }
+    return r;
+}
+
+TEST(AfficheGraphique, ConstructionLabelsStayClearOfTheAxesTheirTickLabelsAndOneAnother) {
+    struct Cas {
+        bool charge;
+        double E, tau, duree;
+        const char* quoi;
+    };
+    const Cas cas[] = {
+        {true, 4.9, 4.7, 30, "a charge"},
+        {false, 4.9, 3.2, 30, "a discharge"},
+        {true, 5, 15, 40, "a charge stopped early: the asymptote on the top of the axis"},
+        {true, 5.0004, 15, 40, "the asymptote a hair above the top"},
+        {true, 4.9, 1, 30, "a quick charge: tau by the voltage axis"},
+    };
+    for (const Cas& c : cas)
+        for (double hauteur : {5.4, 4.4}) {
+            SCOPED_TRACE(testing::Message() << c.quoi << ", chart " << hauteur << " inches high");
+            GraphiqueModelise banc;
+            banc.dessiner(c.charge, c.E, c.tau, c.duree, hauteur);
+            QCustomPlot* plot = banc.ctx.legraphique;
+            ASSERT_EQ(plot->height(), std::lround(hauteur * 100));
+            plot->replot(QCustomPlot::rpImmediateRefresh);
+            const QRectF zone = plot->axisRect()->rect();
+            const std::vector<QRectF> ticks = graduations(plot);
+            ASSERT_GT(ticks.size(), 8u);
+            std::vector<std::pair<QString, QRectF>> textes;
+            for (int i = 0; i < plot->itemCount(); ++i) {
+                auto* t = qobject_cast<QCPItemText*>(plot->item(i));
+                if (!t || !t->visible() || t->objectName().isEmpty()) continue;
+                const QRectF r(t->topLeft->pixelPosition(), t->bottomRight->pixelPosition());
+                textes.emplace_back(t->objectName(), r);
+            }
+            auto texte = [&](const char* nom) {
+                return std::find_if(textes.begin(), textes.end(), [&](const auto& t) { return t.first == nom; });
+            };
+            for (const char* nom : {"label_E", "label_tau", "valeur_kE"}) {
+                const auto it = texte(nom);
+                ASSERT_NE(it, textes.end()) << nom << " not shown";
+                const QRectF& r = it->second;
+                // Clear of the axis lines, which run along the plotting area's edges.
+                EXPECT_TRUE(zone.adjusted(1, 1, -1, -1).contains(r)) << nom << " on or beyond an axis";
+                for (const QRectF& g : ticks) EXPECT_FALSE(r.intersects(g)) << nom << " on a tick label";
+                for (const auto& [autre, a] : textes) {
+                    if (autre == QLatin1String(nom)) continue;
+                    EXPECT_FALSE(r.intersects(a)) << nom << " over " << autre.toStdString();
+                }
+            }
+            // "E" just off its line: the asymptote of a charge at E, the starting height of a discharge.
+            const auto E = texte("label_E");
+            const double y_E = plot->yAxis->coordToPixel(c.E);
+            EXPECT_LT(std::min(std::abs(E->second.top() - y_E), std::abs(E->second.bottom() - y_E)), 6);
+            // The first recorded point shows whole: its cross lies inside the plotting area.
+            const QPointF premier = plot->graph(0)->coordsToPixels(0, banc.ctx.etat.mesure_tension1.front());
+            const double demi = plot->graph(0)->scatterStyle().size() / 2;
+            const QRectF marque(premier - QPointF(demi, demi), QSizeF(2 * demi, 2 * demi));
+            EXPECT_TRUE(zone.adjusted(1, 1, -1, -1).contains(marque)) << "first point cut by the axes";
+        }
+}
+
+}  // namespace

@@ -52,6 +52,9 @@ struct DispositionDetache : BancModelisation {
         courbe(2, decharge());
         courbe(1, charge());
         dial()->modelisation();
+        // The Modelling dialog hides the other curve; shown again, as its eye does.
+        ctx.etat.affichage_tension2 = true;
+        actualiser_graphique(ctx);
     }
     // The time at the middle of the values' block as placed without the cursors.
     static double milieu_valeurs(QCustomPlot* plot) {
@@ -377,6 +380,7 @@ TEST_F(DispositionDetache, ThePrintedPageKeepsTheCursorsOffTheValuesAndTheReadOu
     // the page.
     const QColor magenta(0xFF, 0x00, 0xFF), vert(0x00, 0xFF, 0x00);
     curseurs(f)->lecture()->setPen(QPen(magenta, 2));
+    ASSERT_EQ(graphique(f)->graphCount(), 3);  // the two curves, then the model
     for (int i : {0, 1})
         graphique(f)->graph(i)->setScatterStyle(
             QCPScatterStyle(QCPScatterStyle::ssPlus, QPen(vert, 3), Qt::NoBrush, 15));

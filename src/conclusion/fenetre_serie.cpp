@@ -30,13 +30,7 @@ QString fichier_serie_utilisateur() {
 
 namespace {
 
-// A time written to the decimal of its uncertainty's second significant digit (at most six
-// decimals), so that close values stay apart; three significant digits without an uncertainty.
-QString temps_selon_incertitude(double t, double u) {
-    if (!std::isfinite(u) || u <= 0) return texte_grandeur(t, QStringLiteral("s"), 3, false);
-    const int decimales = std::clamp(1 - static_cast<int>(std::floor(std::log10(u))), 0, 6);
-    return texte_decimales(t, decimales) + QStringLiteral(" s");
-}
+QString temps_selon_incertitude(double t, double u) { return texte_selon_incertitude(t, u, QStringLiteral("s")); }
 
 QString cellule(double x, const QString& unite, bool prefixe = true) {
     return std::isfinite(x) ? texte_grandeur(x, unite, 3, prefixe) : QString();

@@ -324,13 +324,20 @@ QString texte_incertitude_grandeur(double u, double reference, const QString& un
     return significatif(u / std::pow(10.0, p.exposant), 2) + QChar(' ') + QString::fromUtf8(p.lettre) + unite;
 }
 
+QString texte_selon_incertitude(double valeur, double u, const QString& unite) {
+    if (!std::isfinite(valeur)) return QStringLiteral("—");
+    if (!std::isfinite(u) || u <= 0) return texte_grandeur(valeur, unite, 3, false);
+    const int decimales = std::clamp(1 - static_cast<int>(std::floor(std::log10(u))), 0, 6);
+    return texte_decimales(valeur, decimales) + QChar(' ') + unite;
+}
+
 QStringList lignes_comparaison(const Comparaison& c) {
     QStringList l;
     const QString ohm = QStringLiteral("Ω");
     const QString farad = QStringLiteral("F");
     const QString s = QStringLiteral("s");
     const QString tau = std::isfinite(c.tau)
-                            ? QStringLiteral("τ mesuré = ") + texte_grandeur(c.tau, s, 3, false) +
+                            ? QStringLiteral("τ mesuré = ") + texte_selon_incertitude(c.tau, c.u_tau, s) +
                                   (std::isfinite(c.u_tau)
                                        ? QStringLiteral("   u(τ) = ") + texte_incertitude_grandeur(c.u_tau, c.tau, s, false)
                                        : QStringLiteral("   (u(τ) inconnue : τ n'est qu'un majorant)"))
@@ -344,7 +351,7 @@ QStringList lignes_comparaison(const Comparaison& c) {
         case Comparaison::Genre::TauTheorique:
             l << QStringLiteral("R = ") + texte_grandeur(c.R, ohm) + QStringLiteral(" ± ") + pourcent(c.tol_R) +
                      QStringLiteral("   C = ") + texte_grandeur(c.C, farad) + QStringLiteral(" ± ") + pourcent(c.tol_C);
-            l << QStringLiteral("τ théorique = R·C = ") + texte_grandeur(c.tau_th, s, 3, false) +
+            l << QStringLiteral("τ théorique = R·C = ") + texte_selon_incertitude(c.tau_th, c.u_tau_th, s) +
                      QStringLiteral("   u(τ théorique) = ") + texte_incertitude_grandeur(c.u_tau_th, c.tau_th, s, false) +
                      QStringLiteral(" (type B)");
             l << tau;

@@ -102,3 +102,7 @@ QStringList lignes_resultats(const ResultatsModele& r);
 QString texte_grandeur(double valeur, const QString& unite, int chiffres = 3, bool prefixe = true);
 // An uncertainty `u` written in the same unit and prefix as `reference` would be, two significant digits.
 QString texte_incertitude_grandeur(double u, double reference, const QString& unite, bool prefixe = true);
+// A value written to the decimal of its uncertainty's second significant digit (at most six
+// decimals), in the base unit: 4.710 s for u = 0.014 s, 4.70 s for u = 0.56 s, so that a value and its
+// uncertainty end at the same place; three significant digits without an uncertainty.
+QString texte_selon_incertitude(double valeur, double u, const QString& unite);

@@ -241,6 +241,20 @@ TEST(Comparer, ATauKnownOnlyAsABoundGivesTheGapButNoVerdict) {
     EXPECT_TRUE(lignes_comparaison(sans).contains(QStringLiteral("τ mesuré : aucune modélisation")));
 }
 
+// A value ends where its uncertainty's second significant digit does: 4.710 ± 0.014, 4.70 ± 0.56.
+TEST(TexteSelonIncertitude, EndsAtThePlaceOfTheUncertaintysSecondDigit) {
+    const struct {
+        double valeur, u;
+        const char* texte;
+    } cas[] = {
+        {4.7103, 0.014, "4.710 s"}, {4.7, 0.56, "4.70 s"},  {4.7, 2.7, "4.7 s"},      {123.4, 56, "123 s"},
+        {4.2, 0.0050, "4.2000 s"},  {4.2, NAN, "4.20 s"},   {4.2, 0, "4.20 s"},       {0.123456, 1.2e-6, "0.123456 s"},
+        {NAN, 0.01, "—"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(texte_selon_incertitude(c.valeur, c.u, QStringLiteral("s")), QString::fromUtf8(c.texte)) << c.valeur;
+}
+
 TEST(LignesComparaison, WriteTheValuesWithDecimalPointsAndPrefixes) {
     SaisieRC s;
     s.R = QStringLiteral("47k");
@@ -248,7 +262,7 @@ TEST(LignesComparaison, WriteTheValuesWithDecimalPointsAndPrefixes) {
     const QStringList l = lignes_comparaison(comparer(s, 4.2, 0.05));
     EXPECT_EQ(l, (QStringList{QStringLiteral("R = 47.0 kΩ ± 5 %   C = 100 µF ± 20 %"),
                               QStringLiteral("τ théorique = R·C = 4.70 s   u(τ théorique) = 0.56 s (type B)"),
-                              QStringLiteral("τ mesuré = 4.20 s   u(τ) = 0.050 s"),
+                              QStringLiteral("τ mesuré = 4.200 s   u(τ) = 0.050 s"),  // to the place of u's second digit
                               QStringLiteral("Écart relatif : 10.6 %"),
                               QStringLiteral("Écart normalisé : z = 0.89 → compatibles")}));
 }
@@ -276,7 +290,7 @@ TEST(LignesComparaison, TheRangesEdgesReadInAFewDigitsAndRefusalsNameTheRange) {
          "0,01",
          "100\u2009µF",
          "100\u202f%",
-         {"R = 47.0 kΩ ± 0.01 %   C = 100 µF ± 100 %", "τ théorique = R·C = 4.70 s   u(τ théorique) = 2.7 s (type B)"}},
+         {"R = 47.0 kΩ ± 0.01 %   C = 100 µF ± 100 %", "τ théorique = R·C = 4.7 s   u(τ théorique) = 2.7 s (type B)"}},
         {"47k",
          "0",
          "100",

@@ -75,7 +75,8 @@ TEST_F(BancConclusion, TheComparisonFollowsTheTypedValuesAndTheModel) {
     taper(enfant<QLineEdit>(*f, "saisie_C"), QStringLiteral("100 µF"));
     const QString texte = enfant<QLabel>(*f, "label_resultat_comparaison")->text();
     EXPECT_TRUE(texte.contains(QStringLiteral("τ théorique = R·C = 4.70 s   u(τ théorique) = 0.56 s (type B)"))) << texte.toStdString();
-    EXPECT_TRUE(texte.contains(QStringLiteral("τ mesuré = ") + texte_grandeur(ctx.etat.tau, QStringLiteral("s"), 3, false)));
+    EXPECT_TRUE(texte.contains(QStringLiteral("τ mesuré = ") + texte_selon_incertitude(ctx.etat.tau, ctx.etat.u_tau, QStringLiteral("s"))))
+        << texte.toStdString();
     EXPECT_EQ(enfant<QLabel>(*f, "label_verdict")->text(), QStringLiteral("τ et R·C sont compatibles"));
     EXPECT_TRUE(enfant<QLabel>(*f, "label_verdict")->isVisible());
 

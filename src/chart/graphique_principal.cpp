@@ -124,21 +124,26 @@ void placer_etiquettes_modele(QCustomPlot* plot) {
         demandes.push_back({taille_texte(t), std::move(coins)});
     };
     const double gauche = std::max(X(0), cadre.left()) + ecart;
-    if (QCPItemText* t = premier(QStringLiteral("label_E"))) {
+    // A text on a horizontal line beside the voltage axis: just above or just below the line, from
+    // the axis rightwards; hidden when its line is out of view.
+    auto le_long_de_la_ligne = [&](const QString& nom, double au_dessus, double au_dessous) {
+        QCPItemText* t = premier(nom);
+        if (!t) return;
         const double u = t->position->coords().y();
-        const QSizeF s = taille_texte(t);
-        if (en_vue_y(u)) {
-            std::vector<QPointF> coins;
-            for (int k = 0; k < 4; ++k) {
-                const double x = gauche + k * (s.width() + ecart);
-                coins.emplace_back(x, Y(u) - ecart / 2 - 1 - s.height());
-                coins.emplace_back(x, Y(u) + ecart / 2 + 1);
-            }
-            demander(t, std::move(coins));
-        } else {
+        if (!en_vue_y(u)) {
             t->setVisible(false);
+            return;
         }
-    }
+        const QSizeF s = taille_texte(t);
+        std::vector<QPointF> coins;
+        for (int k = 0; k < 4; ++k) {
+            const double x = gauche + k * (s.width() + ecart);
+            coins.emplace_back(x, Y(u) - au_dessus - s.height());
+            coins.emplace_back(x, Y(u) + au_dessous);
+        }
+        demander(t, std::move(coins));
+    };
+    le_long_de_la_ligne(QStringLiteral("label_E"), ecart / 2 + 1, ecart / 2 + 1);
     if (QCPItemText* t = premier(QStringLiteral("label_tau"))) {
         const double tau = t->position->coords().x();
         const QSizeF s = taille_texte(t);
@@ -155,21 +160,7 @@ void placer_etiquettes_modele(QCustomPlot* plot) {
             t->setVisible(false);
         }
     }
-    if (QCPItemText* t = premier(QStringLiteral("valeur_kE"))) {
-        const double u = t->position->coords().y();
-        const QSizeF s = taille_texte(t);
-        if (en_vue_y(u)) {
-            std::vector<QPointF> coins;
-            for (int k = 0; k < 4; ++k) {
-                const double x = gauche + k * (s.width() + ecart);
-                coins.emplace_back(x, Y(u) - 1 - s.height());
-                coins.emplace_back(x, Y(u) + 2);
-            }
-            demander(t, std::move(coins));
-        } else {
-            t->setVisible(false);
-        }
-    }
+    le_long_de_la_ligne(QStringLiteral("valeur_kE"), 1, 2);
 
     const auto places = placer_textes(cadre, obstacles, points, demandes);
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -22,6 +22,27 @@
 
 namespace {
 
+// Whether pixel `a` is colour `b` within `tolerance` on each channel.
+bool proche(QRgb a, QColor b, int tolerance) {
+    return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
+           std::abs(qBlue(a) - b.blue()) <= tolerance;
+}
+
+// The detached chart printed to a PDF page, rasterised at 100 dpi by poppler (an independent
+// reader); a null image when either step failed.
+QImage page_imprimee(FenetreDetachee* f) {
+    QTemporaryDir dossier;
+    const QString pdf = dossier.filePath("page.pdf");
+    QPrinter imprimante(QPrinter::HighResolution);
+    imprimante.setOutputFormat(QPrinter::PdfFormat);
+    imprimante.setOutputFileName(pdf);
+    if (!f->imprimer_sur(imprimante)) return {};
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "100", "-png", "-singlefile", pdf, dossier.filePath("page")});
+    if (!p.waitForFinished(30000)) return {};
+    return QImage(dossier.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+}
+
 struct DispositionDetache : BancModelisation {
     std::vector<QPointer<FenetreDetachee>> ouvertes;
 
@@ -327,23 +348,8 @@ TEST_F(DispositionDetache, ThePrintedPageKeepsTheTextsInsideThePlottingArea) {
     const QColor magenta(0xFF, 0x00, 0xFF);
     graphique(f)->xAxis->grid()->setPen(QPen(magenta, 2));
     graphique(f)->yAxis->grid()->setPen(QPen(magenta, 2));
-    QTemporaryDir dossier;
-    const QString pdf = dossier.filePath("page.pdf");
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setOutputFormat(QPrinter::PdfFormat);
-    imprimante.setOutputFileName(pdf);
-    ASSERT_TRUE(f->imprimer_sur(imprimante));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", "100", "-png", "-singlefile", pdf, dossier.filePath("page")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    QImage page(dossier.filePath("page.png"));
+    const QImage page = page_imprimee(f);
     ASSERT_FALSE(page.isNull());
-    page = page.convertToFormat(QImage::Format_RGB32);
-
-    auto proche = [](QRgb a, QColor b, int tolerance) {
-        return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-               std::abs(qBlue(a) - b.blue()) <= tolerance;
-    };
     QRect grille;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
@@ -384,23 +390,8 @@ TEST_F(DispositionDetache, ThePrintedPageKeepsTheCursorsOffTheValuesAndTheReadOu
     for (int i : {0, 1})
         graphique(f)->graph(i)->setScatterStyle(
             QCPScatterStyle(QCPScatterStyle::ssPlus, QPen(vert, 3), Qt::NoBrush, 15));
-    QTemporaryDir dossier;
-    const QString pdf = dossier.filePath("page.pdf");
-    QPrinter imprimante(QPrinter::HighResolution);
-    imprimante.setOutputFormat(QPrinter::PdfFormat);
-    imprimante.setOutputFileName(pdf);
-    ASSERT_TRUE(f->imprimer_sur(imprimante));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-r", "100", "-png", "-singlefile", pdf, dossier.filePath("page")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    QImage page(dossier.filePath("page.png"));
+    const QImage page = page_imprimee(f);
     ASSERT_FALSE(page.isNull());
-    page = page.convertToFormat(QImage::Format_RGB32);
-
-    auto proche = [](QRgb a, QColor b, int tolerance) {
-        return std::abs(qRed(a) - b.red()) <= tolerance && std::abs(qGreen(a) - b.green()) <= tolerance &&
-               std::abs(qBlue(a) - b.blue()) <= tolerance;
-    };
     QRect lecture, valeurs;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {

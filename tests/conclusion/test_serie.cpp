@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "commun/disque_plein.h"
 #include "conclusion/serie.h"
 
 namespace {
@@ -238,18 +239,10 @@ TEST_F(OuvrirFichierSerie, AFileThatCannotBeReadIsLeftAndTheSeriesIsReadOnly) {
 TEST_F(OuvrirFichierSerie, AFullDiskKeepsThePreviousSeriesByteForByte) {
     const QByteArray avant = contenu_fichier_serie(serie_de({4.6, 4.7, 4.8}));
     ecrire(chemin, avant);
-    long long place = 100;  // the first hundred bytes fit, nothing more
-    remplacer_ecriture_bloc([&place](int fd, const char* octets, long long n) -> long long {
-        if (place == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const auto ecrit = ::write(fd, octets, static_cast<size_t>(std::min(n, place)));
-        if (ecrit > 0) place -= ecrit;
-        return ecrit;
-    });
-    const ResultatEcriture r = ecrire_serie(chemin, serie_de({4.6, 4.7, 4.8, 4.9}));
-    remplacer_ecriture_bloc({});
+    const ResultatEcriture r = [&] {
+        const DisqueQuiRefuse disque(100, ENOSPC);  // the first hundred bytes fit, nothing more
+        return ecrire_serie(chemin, serie_de({4.6, 4.7, 4.8, 4.9}));
+    }();
     EXPECT_FALSE(r);
     EXPECT_EQ(r.cause, ResultatEcriture::Cause::disque_plein);
     EXPECT_EQ(lire(chemin), avant);

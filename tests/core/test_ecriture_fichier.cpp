@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "commun/disque_plein.h"
 #include "core/ecriture_fichier.h"
 
 namespace {
@@ -31,21 +32,7 @@ struct EcrireFichier : ::testing::Test {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(avant);
     }
-    void TearDown() override { remplacer_ecriture_bloc({}); }
     QStringList fichiers() const { return QDir(dossier.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
-
-    // The disk takes `place` bytes of the new file, then refuses with `erreur`.
-    void disque_qui_refuse(long long place, int erreur) {
-        remplacer_ecriture_bloc([place, erreur](int fd, const char* octets, long long n) mutable -> long long {
-            if (place == 0) {
-                errno = erreur;
-                return -1;
-            }
-            const auto ecrit = ::write(fd, octets, static_cast<size_t>(std::min(n, place)));
-            if (ecrit > 0) place -= ecrit;
-            return ecrit;
-        });
-    }
 };
 
 TEST_F(EcrireFichier, AFailedWriteKeepsTheFileThereAndSaysWhy) {
@@ -63,14 +50,13 @@ TEST_F(EcrireFichier, AFailedWriteKeepsTheFileThereAndSaysWhy) {
         {"input/output error", 0, EIO, Cause::autre},
     };
     for (const auto& c : cas) {
-        disque_qui_refuse(c.place, c.erreur);
+        const DisqueQuiRefuse disque(c.place, c.erreur);
         const ResultatEcriture r = ecrire_fichier(cible, QByteArray(4000, 'b'));
         EXPECT_FALSE(r) << c.nom;
         EXPECT_EQ(r.cause, c.cause) << c.nom;
         EXPECT_EQ(lire(cible), avant) << c.nom;
         EXPECT_EQ(fichiers(), QStringList{QStringLiteral("mesures.csv")}) << c.nom;
     }
-    remplacer_ecriture_bloc({});
     ASSERT_TRUE(ecrire_fichier(cible, "nouveau"));
     EXPECT_EQ(lire(cible), QByteArray("nouveau"));
     EXPECT_EQ(fichiers(), QStringList{QStringLiteral("mesures.csv")});
@@ -143,7 +129,7 @@ TEST_F(EcrireFichier, AWriterByNameReplacesTheFileOnlyWhenItsWorkIsWhole) {
 TEST_F(EcrireFichier, AWriterThatOnlySaysItFailedIsToldApartByAProbe) {
     const auto echoue = [](const QString&) { return false; };
     EXPECT_EQ(ecrire_par_nom(cible, echoue).cause, Cause::autre);
-    disque_qui_refuse(4096, ENOSPC);
+    const DisqueQuiRefuse disque(4096, ENOSPC);
     EXPECT_EQ(ecrire_par_nom(cible, echoue).cause, Cause::disque_plein);
     EXPECT_EQ(lire(cible), avant);
     EXPECT_EQ(fichiers(), QStringList{QStringLiteral("mesures.csv")});

@@ -150,22 +150,60 @@ TEST(Protocole, LinesAreSamplesFieldlessOrGarbled) {
     }
 }
 
+// The genuine board's three rules keep their edge cases; a known clone chip makes a candidate too.
 TEST(Correspondance, APortIsACandidateByItsDescriptionOrHardwareIdentifier) {
     struct Cas {
         PortDecrit port;
-        bool candidat;
+        bool arduino;   // the genuine board's rules
+        bool candidat;  // those, or a compatible board or chip
     };
     const Cas cas[] = {
-        {{"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043 SER=7573"}, true},
-        {{"COM5", "Arduino Mega", ""}, true},  // the description alone is enough
-        {{"COM6", "Périphérique série USB (Arduino)", "USB VID:PID=1A86:7523"}, true},
-        {{"COM7", "arduino nano", "USB VID:PID=1A86:7523"}, false},                 // case matters
-        {{"ttyUSB0", "USB2.0-Serial", "USB VID:PID=1A86:7523 SER=A90043B"}, true},  // 0043 in a serial number
-        {{"ttyUSB1", "CP2102", "USB VID:PID=10C4:EA60 SER=0001"}, false},
-        {{"ttyS0", "", ""}, false},
-        {{"ttyACM1", "", "USB VID:PID=2341:0042"}, true},
+        {{"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043 SER=7573"}, true, true},
+        {{"COM5", "Arduino Mega", ""}, true, true},  // the description alone is enough
+        {{"COM6", "Périphérique série USB (Arduino)", "USB VID:PID=1A86:7523"}, true, true},
+        {{"COM7", "arduino nano", "USB VID:PID=1A86:7523"}, false, true},  // case matters; the chip is known
+        {{"COM8", "arduino nano", "USB VID:PID=067B:2303"}, false, false},  // case matters, unknown chip
+        {{"ttyUSB0", "USB2.0-Serial", "USB VID:PID=1A86:7523 SER=A90043B"}, true, true},  // 0043 in a serial number
+        {{"ttyUSB1", "CP2102", "USB VID:PID=10C4:EA60 SER=0001"}, false, true},
+        {{"ttyS0", "", ""}, false, false},
+        {{"ttyACM1", "", "USB VID:PID=2341:0042"}, true, true},
     };
-    for (const auto& c : cas) EXPECT_EQ(est_candidat(c.port), c.candidat) << c.port.nom.toStdString();
+    for (const auto& c : cas) {
+        EXPECT_EQ(est_arduino(c.port), c.arduino) << c.port.nom.toStdString();
+        EXPECT_EQ(est_candidat(c.port), c.candidat) << c.port.nom.toStdString();
+    }
+}
+
+TEST(Correspondance, TheBoardsAndChipsOfSchoolKitsAreCandidatesAndTheirNeighboursAreNot) {
+    struct Cas {
+        const char* id;
+        const char* puce;  // "" when not a compatible board or chip
+    };
+    const Cas cas[] = {
+        {"USB VID:PID=2A03:0043", "Arduino.org"},
+        {"USB VID:PID=2A03:0001 SER=1", "Arduino.org"},  // any product of that vendor
+        {"USB VID:PID=1A86:7523", "CH340"},
+        {"USB VID:PID=1a86:7523", "CH340"},  // lower-case digits, as a hand-made identifier may hold
+        {"USB VID:PID=1A86:5523", "CH341"},
+        {"USB VID:PID=1A86:55D4", "CH9102"},
+        {"USB VID:PID=0403:6001 SER=A12B3C4D", "FTDI FT232R"},
+        {"USB VID:PID=0403:6015", "FTDI FT231X"},
+        {"USB VID:PID=10C4:EA60", "CP210x"},
+        {"USB VID:PID=1A86:7522", ""},  // the vendor alone is not enough
+        {"USB VID:PID=0403:6010", ""},
+        {"USB VID:PID=10C4:EA61", ""},
+        {"USB VID:PID=067B:2303", ""},
+        {"USB VID:PID=2A0:3004", ""},  // malformed
+        {"", ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.id);
+        const PortDecrit port{"ttyUSB0", "USB Serial", QString::fromLatin1(c.id)};
+        const auto id = identite_usb(port.id_materiel);
+        EXPECT_EQ(id ? puce_compatible(*id) : QString(), QString::fromLatin1(c.puce));
+        EXPECT_EQ(est_candidat(port), *c.puce != 0);
+    }
+    EXPECT_EQ(identite_usb("USB VID:PID=1A86:7523 SER=5"), (IdentiteUsb{0x1A86, 0x7523}));
 }
 
 TEST(Correspondance, HardwareIdentifierTextHasVidPidAndSerial) {
@@ -185,6 +223,29 @@ TEST(Correspondance, CandidatesInEnumerationOrderOrTheForcedPortAlone) {
     EXPECT_EQ(noms_candidats(ports, "/tmp/pty-instrument"), QStringList{"/tmp/pty-instrument"});
     EXPECT_EQ(noms_candidats({}, "ttyS0"), QStringList{"ttyS0"});
     EXPECT_TRUE(noms_candidats({}).isEmpty());
+}
+
+// Genuine boards before clones; the preferred port (chosen, or just lost) before all, when present.
+TEST(Correspondance, GenuineBoardsComeBeforeClonesAndThePreferredPortBeforeAll) {
+    const std::vector<PortDecrit> ports = {
+        {"ttyUSB0", "USB Serial", "USB VID:PID=1A86:7523"},
+        {"ttyS0", "", ""},
+        {"ttyUSB1", "FT232R USB UART", "USB VID:PID=0403:6001 SER=A9"},
+        {"ttyACM0", "Arduino Uno", "USB VID:PID=2341:0043"},
+        {"ttyACM1", "", "USB VID:PID=2A03:0057"},  // an Arduino.org board, by its vendor alone
+    };
+    const struct {
+        const char* prefere;
+        QStringList attendus;
+    } cas[] = {
+        {"", {"ttyACM0", "ttyUSB0", "ttyUSB1", "ttyACM1"}},
+        {"ttyUSB1", {"ttyUSB1", "ttyACM0", "ttyUSB0", "ttyACM1"}},
+        {"ttyS0", {"ttyS0", "ttyACM0", "ttyUSB0", "ttyUSB1", "ttyACM1"}},  // the user's choice, whatever it is
+        {"ttyUSB9", {"ttyACM0", "ttyUSB0", "ttyUSB1", "ttyACM1"}},         // gone: not tried
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(noms_candidats(ports, {}, c.prefere).join(u' '), c.attendus.join(u' ')) << c.prefere;
+    EXPECT_EQ(noms_candidats(ports, "/dev/pts/4", "ttyUSB1"), QStringList{"/dev/pts/4"}) << "--port wins";
 }
 
 TEST(Simulation, ChargeAndDischargeFollowTheExponentialLaws) {

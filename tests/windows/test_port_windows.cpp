@@ -42,13 +42,13 @@ TEST(PortWindows, HardwareIdentifierReadsLikeTheOtherSystemsAndIsMatched) {
         {"USB\\VID_2341&PID_0043&REV_0001", "USB\\VID_2341&PID_0043\\85736323838351F0E1C1",
          "USB VID:PID=2341:0043 SER=85736323838351F0E1C1", true},
         // No serial number: Windows makes up the last part, with '&' in it.
-        {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523\\5&2B8F1D3&0&2", "USB VID:PID=1A86:7523", false},
+        {"USB\\VID_1A86&PID_7523&REV_0264", "USB\\VID_1A86&PID_7523\\5&2B8F1D3&0&2", "USB VID:PID=1A86:7523", true},
         // One interface of a composite device.
         {"USB\\VID_2341&PID_8036&REV_0100&MI_00", "USB\\VID_2341&PID_8036&MI_00\\6&1A2B3C4D&0&0000",
          "USB VID:PID=2341:8036", true},
         // FTDI's bus: '+' between the fields, the channel letter after the serial number.
         {"FTDIBUS\\COMPORT&VID_0403&PID_6001", "FTDIBUS\\VID_0403+PID_6001+A12B3C4DA\\0000",
-         "USB VID:PID=0403:6001 SER=A12B3C4D", false},
+         "USB VID:PID=0403:6001 SER=A12B3C4D", true},
         // Lower-case digits come out as the other systems write them.
         {"USB\\VID_2a03&PID_0043", "USB\\VID_2a03&PID_0043\\abc", "USB VID:PID=2A03:0043 SER=abc", true},
         // A built-in port has no USB identity.

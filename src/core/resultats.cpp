@@ -327,8 +327,7 @@ QString texte_incertitude_grandeur(double u, double reference, const QString& un
 QString texte_selon_incertitude(double valeur, double u, const QString& unite) {
     if (!std::isfinite(valeur)) return QStringLiteral("—");
     if (!std::isfinite(u) || u <= 0) return texte_grandeur(valeur, unite, 3, false);
-    const int decimales = std::clamp(1 - static_cast<int>(std::floor(std::log10(u))), 0, 6);
-    return texte_decimales(valeur, decimales) + QChar(' ') + unite;
+    return texte_selon_place(valeur, u) + QChar(' ') + unite;
 }
 
 QStringList lignes_comparaison(const Comparaison& c) {
@@ -386,13 +385,15 @@ QStringList lignes_resultats(const ResultatsModele& r) {
     QStringList l;
     const QString loi = r.charge ? QStringLiteral("Charge") : QStringLiteral("Décharge");
     l << QStringLiteral("Courbe %1 : %2, u(t) = %3").arg(r.courbe).arg(loi, expression_loi(r.charge, r.t0_estime()));
-    l << QStringLiteral("E = ") + texte_deux_decimales(r.E) + QStringLiteral(" V   u(E) = ") +
+    // Each value ends at the place of its uncertainty's second significant digit.
+    const auto selon = texte_selon_place;
+    l << QStringLiteral("E = ") + selon(r.E, r.u_E) + QStringLiteral(" V   u(E) = ") +
              (std::isfinite(r.u_E) ? texte_incertitude(r.u_E) + QStringLiteral(" V") : QStringLiteral("—"));
-    l << (std::isfinite(r.u_tau) ? QStringLiteral("τ = ") + texte_deux_decimales(r.tau) + QStringLiteral(" s   u(τ) = ") +
+    l << (std::isfinite(r.u_tau) ? QStringLiteral("τ = ") + selon(r.tau, r.u_tau) + QStringLiteral(" s   u(τ) = ") +
                                        texte_incertitude(r.u_tau) + QStringLiteral(" s")
                                  : QStringLiteral("τ ≤ ") + texte_deux_decimales(r.tau) + QStringLiteral(" s"));
     if (r.t0_estime())
-        l << QStringLiteral("t₀ = ") + texte_instant(r.t0) + QStringLiteral(" s   u(t₀) = ") +
+        l << QStringLiteral("t₀ = ") + selon(r.t0, r.u_t0) + QStringLiteral(" s   u(t₀) = ") +
                  texte_incertitude(r.u_t0) + QStringLiteral(" s");
     l << QStringLiteral("Écart quadratique moyen : ") + texte_decimales(r.residu * 1000, 1) +
              QStringLiteral(" mV   %1 points, de %2 s à %3 s%4")

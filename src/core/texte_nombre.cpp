@@ -1,9 +1,11 @@
 #include "core/texte_nombre.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 std::string texte_nombre(double x) {
     if (std::isnan(x)) return "nan";
@@ -94,7 +96,37 @@ QString texte_trois_decimales_court(double v) {
     return texte;
 }
 
+namespace {
+// u rounded to two significant digits, and the decimal exponent of the rounded value: the
+// scientific form rounds the exact binary value (0.0995 becomes 1.0e-01, one decade up).
+std::pair<double, int> deux_chiffres(double u) {
+    std::array<char, 40> tampon{};
+    auto [fin, ec] = std::to_chars(tampon.data(), tampon.data() + tampon.size(), u, std::chars_format::scientific, 1);
+    if (ec != std::errc{}) return {u, 0};
+    double arrondi = 0;
+    std::from_chars(tampon.data(), fin, arrondi);
+    const char* e = std::find(tampon.data(), fin, 'e');
+    int exposant = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), fin, exposant);
+    return {arrondi, exposant};
+}
+}  // namespace
+
+int decimales_selon_incertitude(double u) {
+    if (!std::isfinite(u) || u <= 0) return 2;
+    return std::max(0, 1 - deux_chiffres(u).second);
+}
+
+QString texte_selon_place(double v, double u) {
+    QString texte = texte_decimales(v, std::min(decimales_selon_incertitude(u), 9));
+    if (texte.startsWith(QChar('-')) && texte.toDouble() == 0) texte.remove(0, 1);
+    return texte;
+}
+
 QString texte_incertitude(double u) {
     if (!std::isfinite(u)) return QString::number(u);
-    return u >= 0.01 ? QString::number(u, 'f', 2) : QString::number(u, 'g', 2);
+    if (u == 0) return QStringLiteral("0");
+    const auto [arrondi, exposant] = deux_chiffres(std::fabs(u));
+    if (exposant > 12 || exposant < -15) return QString::number(u < 0 ? -arrondi : arrondi, 'e', 1);
+    return texte_decimales(u < 0 ? -arrondi : arrondi, std::max(0, 1 - exposant));
 }

@@ -26,5 +26,14 @@ QString texte_instant(double t);
 // 2.1, 3.0, 1.575 (values written on the detached chart).
 QString texte_trois_decimales_court(double v);
 
-// An uncertainty: two decimals from 0.01 up, two significant digits below (0.0043).
+// An uncertainty: two significant digits in fixed notation, the rounded value deciding the place
+// (0.012, 0.0043, 1.2, 24, 0.000012); 0 is written 0.
 QString texte_incertitude(double u);
+
+// The decimals that put a value's last digit at the place of its uncertainty's second significant
+// digit, once u is rounded (u = 0.034: 3; u = 0.0996: 2, as u reads 0.10); two without a usable u.
+int decimales_selon_incertitude(double u);
+
+// v ending at that place (at most nine decimals); a value that rounds to zero there is written
+// without a minus sign ("-0.000 s" would read as a fault). Two decimals without a usable u.
+QString texte_selon_place(double v, double u);

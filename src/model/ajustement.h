@@ -106,8 +106,8 @@ struct Modelisation {
     QString texte_tau;                   // "τ = 4.70 s"
     QString texte_u_E;                   // "u(E) = 0.01 V"
     QString texte_u_tau;                 // "u(τ) = 0.03 s", or "τ ≤ 0.20 s" for a step
-    QString texte_t0;                    // "t₀ = -0.05 s"; empty when t0 was not estimated
-    QString texte_u_t0;                  // "u(t₀) = 0.01 s"; empty when t0 was not estimated
+    QString texte_t0;                    // "t₀ = -0.052 s"; empty when t0 was not estimated
+    QString texte_u_t0;                  // "u(t₀) = 0.011 s"; empty when t0 was not estimated
     QString texte_residu;                // "écart quadratique moyen : 4.0 mV"
 
     bool t0_estime() const { return !std::isnan(u_t0); }
@@ -134,5 +134,5 @@ QString texte_u_tau(double tau, double u_tau);
 QString texte_residu(double residu);
 QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, const QString& separateur);
 // "t₀ = -0.05 s" and "u(t₀) = 0.01 s".
-QString texte_t0(double t0);
+QString texte_t0(double t0, double u_t0);  // to the place of u(t0)'s second digit
 QString texte_u_t0(double u_t0);

@@ -193,7 +193,7 @@ std::optional<Modelisation> modeliser(std::span<const double> temps_courbe, std:
     m.texte_u_tau = texte_u_tau(m.tau, m.u_tau);
     m.texte_residu = texte_residu(m.residu);
     if (m.t0_estime()) {
-        m.texte_t0 = texte_t0(m.t0);
+        m.texte_t0 = texte_t0(m.t0, m.u_t0);
         m.texte_u_t0 = texte_u_t0(m.u_t0);
     }
     return m;
@@ -217,7 +217,10 @@ QString texte_incertitudes(double u_E, double tau, double u_tau, double residu, 
     return texte_u_E(u_E) + separateur + texte_u_tau(tau, u_tau) + separateur + texte_residu(residu);
 }
 
-QString texte_t0(double t0) { return QStringLiteral("t₀ = ") + texte_instant(t0) + QStringLiteral(" s"); }
+QString texte_t0(double t0, double u_t0) {
+    return QStringLiteral("t₀ = ") + (std::isfinite(u_t0) && u_t0 > 0 ? texte_selon_place(t0, u_t0) : texte_instant(t0)) +
+           QStringLiteral(" s");
+}
 
 QString texte_u_t0(double u_t0) { return QStringLiteral("u(t₀) = ") + texte_incertitude(u_t0) + QStringLiteral(" s"); }
 

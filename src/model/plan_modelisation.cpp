@@ -176,7 +176,7 @@ PlanModelisation plan_modelisation(const EtatApplication& etat, Vue vue, double 
         if (std::isfinite(etat.residu)) {
             QString qualite = texte_u_E(etat.u_E) + QLatin1Char('\n') + texte_u_tau(tau, etat.u_tau);
             if (!std::isnan(etat.u_t0))
-                qualite += QLatin1Char('\n') + texte_t0(etat.t0) + QStringLiteral(", ") + texte_u_t0(etat.u_t0);
+                qualite += QLatin1Char('\n') + texte_t0(etat.t0, etat.u_t0) + QStringLiteral(", ") + texte_u_t0(etat.u_t0);
             qualite += QLatin1Char('\n') + texte_residu(etat.residu);
             el.push_back(texte(QStringLiteral("texte_qualite"), qualite, x, y, Qt::AlignLeft | Qt::AlignTop, gris_texte,
                                10, fond_valeurs));

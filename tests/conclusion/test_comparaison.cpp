@@ -248,7 +248,7 @@ TEST(TexteSelonIncertitude, EndsAtThePlaceOfTheUncertaintysSecondDigit) {
         const char* texte;
     } cas[] = {
         {4.7103, 0.014, "4.710 s"}, {4.7, 0.56, "4.70 s"},  {4.7, 2.7, "4.7 s"},      {123.4, 56, "123 s"},
-        {4.2, 0.0050, "4.2000 s"},  {4.2, NAN, "4.20 s"},   {4.2, 0, "4.20 s"},       {0.123456, 1.2e-6, "0.123456 s"},
+        {4.2, 0.0050, "4.2000 s"},  {4.2, NAN, "4.20 s"},   {4.2, 0, "4.20 s"},       {0.123456, 1.2e-6, "0.1234560 s"},
         {NAN, 0.01, "—"},
     };
     for (const auto& c : cas)
@@ -372,9 +372,12 @@ TEST(LignesResultats, DescribeTheLawTheValuesAndTheRange) {
     r.plage = true;
     EXPECT_EQ(lignes_resultats(r),
               (QStringList{QStringLiteral("Courbe 2 : Décharge, u(t) = E e^(−(t − t₀)/τ)"),
-                           QStringLiteral("E = 4.90 V   u(E) = 0.01 V"), QStringLiteral("τ = 3.20 s   u(τ) = 0.03 s"),
-                           QStringLiteral("t₀ = -0.05 s   u(t₀) = 0.01 s"),
+                           QStringLiteral("E = 4.900 V   u(E) = 0.012 V"), QStringLiteral("τ = 3.200 s   u(τ) = 0.031 s"),
+                           QStringLiteral("t₀ = -0.050 s   u(t₀) = 0.010 s"),
                            QStringLiteral("Écart quadratique moyen : 4.0 mV   60 points, de 0.50 s à 30.00 s (entre les curseurs)")}));
+    // An origin that rounds to zero at its uncertainty's place loses the minus sign.
+    r.t0 = -0.0002;
+    EXPECT_EQ(lignes_resultats(r)[3], QStringLiteral("t₀ = 0.000 s   u(t₀) = 0.010 s"));
     r.u_tau = NAN;
     r.u_t0 = NAN;
     const QStringList l = lignes_resultats(r);

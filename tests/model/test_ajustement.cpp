@@ -177,9 +177,13 @@ TEST(Ajustement, TextsHaveAPointWhateverTheLocale) {
     EXPECT_EQ(texte_deux_decimales(5.1), QStringLiteral("5.10"));
     EXPECT_EQ(texte_deux_decimales(0.63 * 10 / 3), QStringLiteral("2.10"));
     EXPECT_EQ(texte_deux_decimales(-3.456), QStringLiteral("-3.46"));
-    // An origin a few milliseconds before the first point is shown as the instant 0.00 s.
-    EXPECT_EQ(texte_t0(-0.004), QStringLiteral("t₀ = 0.00 s"));
-    EXPECT_EQ(texte_t0(-0.006), QStringLiteral("t₀ = -0.01 s"));
+    // The origin ends at the place of its uncertainty's second digit; one that rounds to zero there
+    // is the instant 0, without a minus sign; without an uncertainty, two decimals.
+    EXPECT_EQ(texte_t0(-0.0004, 0.011), QStringLiteral("t₀ = 0.000 s"));
+    EXPECT_EQ(texte_t0(-0.0526, 0.011), QStringLiteral("t₀ = -0.053 s"));
+    EXPECT_EQ(texte_t0(8.9712, 0.12), QStringLiteral("t₀ = 8.97 s"));
+    EXPECT_EQ(texte_t0(-0.004, NAN), QStringLiteral("t₀ = 0.00 s"));
+    EXPECT_EQ(texte_t0(-0.006, NAN), QStringLiteral("t₀ = -0.01 s"));
     QLocale::setDefault(QLocale::c());
 }
 

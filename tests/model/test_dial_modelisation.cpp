@@ -414,7 +414,7 @@ TEST_F(BancDialModelisation, TheOriginCheckBoxRefitsAndIsRemembered) {
     ASSERT_TRUE(std::isfinite(ctx.etat.u_t0));
     EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_t0")->isVisible());
     EXPECT_TRUE(enfant<QLabel>(*d, "message_dial_u_t0")->isVisible());
-    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_t0")->text(), texte_t0(ctx.etat.t0));
+    EXPECT_EQ(enfant<QLabel>(*d, "message_dial_t0")->text(), texte_t0(ctx.etat.t0, ctx.etat.u_t0));
     EXPECT_EQ(enfant<QLabel>(*d, "message_dial_u_t0")->text(), texte_u_t0(ctx.etat.u_t0));
     // The picture is the law fitted: from t0, then through t = 0 once the box is ticked.
     const Ressources& res = ctx.root->res;

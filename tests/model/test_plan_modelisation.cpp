@@ -271,7 +271,7 @@ TEST(PlanModelisation, FitQualityStandsUnderTheBoxesOfTheLargeChart) {
     const auto p = plan_modelisation(e, Vue::Detachee, 6, 30);
     const auto& q = unique(p, "texte_qualite");
     const auto& tau = unique(p, "texte_tau");
-    EXPECT_EQ(q.texte, "u(E) = 0.01 V\nu(τ) = 0.03 s\nécart quadratique moyen : 4.3 mV");
+    EXPECT_EQ(q.texte, "u(E) = 0.012 V\nu(τ) = 0.034 s\nécart quadratique moyen : 4.3 mV");
     // Under the tau line, left-aligned with it, smaller, on the same grey.
     EXPECT_EQ(q.x1, tau.x1);
     EXPECT_EQ(q.y1, tau.y1);
@@ -415,12 +415,12 @@ TEST(PlanModelisation, TheEstimatedOriginJoinsTheQualityBlock) {
     e.u_t0 = 0.011;
     EXPECT_EQ(
         unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte,
-        QStringLiteral("u(E) = 0.01 V\nu(τ) = 0.03 s\nt₀ = -0.05 s, u(t₀) = 0.01 s\nécart quadratique moyen : 4.3 mV"));
+        QStringLiteral("u(E) = 0.012 V\nu(τ) = 0.034 s\nt₀ = -0.052 s, u(t₀) = 0.011 s\nécart quadratique moyen : 4.3 mV"));
     // The law through the origin: t0 = 0 was not estimated, no line for it.
     e.t0 = 0;
     e.u_t0 = NAN;
     EXPECT_EQ(unique(plan_modelisation(e, Vue::Detachee, 6, 30), "texte_qualite").texte,
-              QStringLiteral("u(E) = 0.01 V\nu(τ) = 0.03 s\nécart quadratique moyen : 4.3 mV"));
+              QStringLiteral("u(E) = 0.012 V\nu(τ) = 0.034 s\nécart quadratique moyen : 4.3 mV"));
 }
 
 TEST(PositionDialModelisation, HigherForADischarge) {

@@ -197,16 +197,25 @@ TEST(QualiteAjustement, NegativeTauStaysAModel) {
 
 TEST(QualiteAjustement, UncertaintyTextsRoundEachFigure) {
     EXPECT_EQ(texte_incertitudes(0.012, 2, 0.034, 0.0043, QStringLiteral("   ")),
-              QStringLiteral("u(E) = 0.01 V   u(τ) = 0.03 s   écart quadratique moyen : 4.3 mV"));
+              QStringLiteral("u(E) = 0.012 V   u(τ) = 0.034 s   écart quadratique moyen : 4.3 mV"));
     EXPECT_EQ(texte_incertitudes(0.0043, 0.2, NAN, 0.0126, QStringLiteral("\n")),
               QStringLiteral("u(E) = 0.0043 V\nτ ≤ 0.20 s\nécart quadratique moyen : 13 mV"));
     struct Cas {
         double u;
         const char* texte;
     };
-    for (const Cas& c : {Cas{1.234, "1.23"}, Cas{0.01, "0.01"}, Cas{0.00987, "0.0099"}, Cas{0, "0"},
-                         Cas{24.0094, "24.01"}, Cas{1.2e-5, "1.2e-05"}})
+    // Two significant digits always, in fixed notation; the rounded value decides the place.
+    for (const Cas& c : {Cas{1.234, "1.2"}, Cas{0.01, "0.010"}, Cas{0.00987, "0.0099"}, Cas{0, "0"},
+                         Cas{24.0094, "24"}, Cas{1.2e-5, "0.000012"}, Cas{0.0996, "0.10"}, Cas{0.125, "0.12"},
+                         Cas{0.135, "0.14"}, Cas{3456, "3500"}})
         EXPECT_EQ(texte_incertitude(c.u), QString::fromLatin1(c.texte)) << c.u;
+    struct Place {
+        double u;
+        int decimales;
+    };
+    for (const Place& c : {Place{0.034, 3}, Place{0.0996, 2}, Place{1.2, 1}, Place{24, 0}, Place{3456, 0},
+                           Place{NAN, 2}, Place{0, 2}})
+        EXPECT_EQ(decimales_selon_incertitude(c.u), c.decimales) << c.u;
 }
 
 }  // namespace

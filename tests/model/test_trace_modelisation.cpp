@@ -203,7 +203,7 @@ TEST_F(TraceModelisation, QualityUnderTheBoxesStaysInsideTheFrame) {
         auto* qualite = item<QCPItemText>("texte_qualite");
         auto* tau = item<QCPItemText>("texte_tau");
         ASSERT_TRUE(qualite && tau);
-        EXPECT_EQ(qualite->text(), QStringLiteral("u(E) = 0.05 V\nu(τ) = 0.17 s\nécart quadratique moyen : 153 mV"));
+        EXPECT_EQ(qualite->text(), QStringLiteral("u(E) = 0.050 V\nu(τ) = 0.17 s\nécart quadratique moyen : 153 mV"));
         EXPECT_EQ(qualite->position->coords(), tau->position->coords());
         // Where the grey block is painted under the tau line: inside the plotting area across, and
         // on the boxes' left edge when there is room.

@@ -38,7 +38,7 @@ target_compile_definitions(tauvolt_ui PRIVATE TAUVOLT_DONNEES_RELATIVES="${_donn
 target_compile_definitions(tauvolt PRIVATE TAUVOLT_VERSION="${PROJECT_VERSION}")
 
 set(_programmes tauvolt)
-foreach(outil tauvolt-sim tauvolt-fit)
+foreach(outil tauvolt-sim tauvolt-fit tauvolt-carte)
   if(TARGET ${outil})
     list(APPEND _programmes ${outil})
   endif()

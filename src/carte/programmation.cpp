@@ -139,7 +139,7 @@ QString autre_vitesse(qint32 bauds) {
 }
 
 const QString conseil_connexion = QStringLiteral(
-    "Essayez dans l'ordre : appuyer sur le bouton RESET de la carte juste quand la programmation "
+    "dans l'ordre : appuyer sur le bouton RESET de la carte juste quand la programmation "
     "commence ; un autre câble USB (certains ne transportent que le courant) ; un autre port USB de "
     "l'ordinateur.");
 
@@ -250,9 +250,10 @@ ResultatProgrammation programmer_carte(TransportOctets& transport, const ImageFl
                                 .arg(*bauds_imposes));
         QString message = QStringLiteral("La carte ne répond pas : aucun chargeur de démarrage n'a répondu à %1. ")
                               .arg(essayes.join(QStringLiteral(" ni à ")));
-        if (bauds_imposes)
-            message += QStringLiteral("Essayez l'autre vitesse (%1) ou laissez Tauvolt essayer les deux. ")
-                           .arg(autre_vitesse(*bauds_imposes));
+        message += bauds_imposes ? QStringLiteral("Essayez d'abord l'autre vitesse (%1), ou laissez Tauvolt "
+                                                  "essayer les deux ; puis, ")
+                                       .arg(autre_vitesse(*bauds_imposes))
+                                 : QStringLiteral("Essayez, ");
         message += conseil_connexion +
                    QStringLiteral(" Une carte dont le microcontrôleur gère lui-même l'USB (Arduino Uno R4, "
                                   "Leonardo, Micro) ne se programme pas ainsi : téléversez-y le croquis du "

@@ -4,7 +4,7 @@
  * USB serial port.
  *
  *   carte_emulee SKETCH.elf PORT [--tau S] [--alimentation V] [--bascules T1,T2,...] [--broche]
- *                [--vitesse X] [--bauds B] [--duree S]
+ *                [--vitesse X] [--bauds B] [--duree S] [--chargeur BOOT.hex] [--vierge] [--memoire FICHIER]
  *
  * PORT becomes a symbolic link to the pseudo-terminal. Like an Uno, whose USB bridge resets the
  * microcontroller when a program opens the port, the board is held in reset while no program
@@ -15,10 +15,22 @@
  * times --bascules, in seconds of simulated time since the reset; with --broche, the resistor is fed
  * by the sketch's charge pin (digital 7, PD7) instead. SIGUSR1 flips the manual switch at once, as a
  * pupil does once the recording runs. The simulated time runs --vitesse times as
- * fast as real time (1 by default; 0: as fast as the computer goes). --bauds is the rate the
- * program on the other end reads at (115200): a sketch sending at another rate is read as garbage,
- * as a real serial link would read it. --duree ends the program after S seconds of simulated time
- * since the reset, closing the terminal (the reader then sees the end of its input).
+ * fast as real time (1 by default; 0: as fast as the computer goes). The program on the other end
+ * talks at the rate it set on the terminal; --bauds B imposes a rate instead. Bytes at a rate more
+ * than 5 % away from the board's are garbage both ways, as on a real serial link. --duree ends the
+ * program after S seconds of simulated time since the reset, closing the terminal (the reader then
+ * sees the end of its input).
+ *
+ * As strict as a chip where a bootloader meets it: --chargeur loads a bootloader (Intel HEX) into
+ * the boot section it starts at, and the board starts there at each reset, as the BOOTRST fuse makes
+ * it (an external reset, the port's opening, is flagged in MCUSR; a watchdog reset is not). The boot
+ * section cannot be erased nor written by SPM (the lock bits of a programmed Uno), a page erase or
+ * write keeps SPMEN busy for 4 ms, an SPM while busy is ignored, and the receiver holds three bytes:
+ * a byte arriving while three are unread is lost. --vierge starts with an erased flash (a board that
+ * has never been programmed; SKETCH.elf is then not loaded). --memoire keeps the flash in FICHIER
+ * (read at start when it exists, each page written back as the board writes it), so that a board
+ * killed in the middle of its programming comes back as it was left. CARTE_EMULEE_JOURNAL=1 in the
+ * environment prints simavr's trace (the bootloader's SPM, the UART's settings, a crash).
  *
  * Standard output gets one line per event, for the tests: "reset", "charge T" and "decharge T"
  * (T: the switch time in seconds of simulated time since the reset, to the microsecond).
@@ -42,8 +54,11 @@
 #include <simavr/sim_avr.h>
 #include <simavr/sim_elf.h>
 #include <simavr/avr_adc.h>
+#include <simavr/avr_flash.h>
 #include <simavr/avr_ioport.h>
 #include <simavr/avr_uart.h>
+#include <simavr/sim_cycle_timers.h>
+#include <simavr/sim_hex.h>
 
 #define FREQUENCE 16000000.0
 #define REFERENCE_MV 5000
@@ -51,6 +66,19 @@
 #define UCSR0A 0xC0
 #define UBRR0L 0xC4
 #define UBRR0H 0xC5
+/* ...of MCUSR and SPMCSR, and the bits used here. */
+#define MCUSR 0x54
+#define EXTRF 0x02
+#define SPMCSR 0x57
+#define SPMEN 0x01
+#define PGERS 0x02
+#define PGWRT 0x04
+#define RWWSRE 0x10
+#define RWWSB 0x40
+#define TAILLE_FLASH 32768
+#define TAILLE_PAGE 128
+#define RECEPTION_MAXI 3 /* two in the receive buffer, one in the shift register */
+#define DUREE_ECRITURE_PAGE 0.004
 
 static avr_t *avr;
 static int maitre = -1;
@@ -69,14 +97,24 @@ static double v_etat;     /* ...when the capacitor held that voltage */
 static avr_cycle_count_t cycle_reset;
 
 static double vitesse = 1.0;
+static double bauds_impose = 0; /* 0: the rate set on the terminal */
 static double bauds_hote = 115200.0;
 static double duree = 0; /* 0: no end */
+static char nom_terminal[256];
+
+/* The bootloader and the flash. */
+static uint32_t debut_boot = TAILLE_FLASH; /* no boot section without --chargeur */
+static int vierge;
+static int memoire = -1;
+static avr_io_t protection;
+static avr_io_t *module_flash;
+static int ecriture_en_cours;
 
 /* Bytes from the program to the board, fed to the UART one at a time. */
-static unsigned char entree[256];
+static unsigned char entree[4096];
 static size_t entree_debut, entree_fin;
-static int uart_pret = 1;
-static avr_cycle_count_t prochain_octet;
+static int reception_armee;
+static avr_uart_t *uart0;
 
 static double temps(void) { return (double)(avr->cycle - cycle_reset) / FREQUENCE; }
 
@@ -166,16 +204,167 @@ static void octet_sortant(struct avr_irq_t *irq, uint32_t valeur, void *param)
     }
 }
 
-static void uart_xon(struct avr_irq_t *irq, uint32_t valeur, void *param)
+static double vitesse_termios(speed_t v)
 {
-    (void)irq; (void)valeur; (void)param;
-    uart_pret = 1;
+    switch (v) {
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
+    }
 }
 
-static void uart_xoff(struct avr_irq_t *irq, uint32_t valeur, void *param)
+/* The rate the program set on its end of the terminal (the master side keeps settings of its own,
+ * so the slave side is opened for the moment it takes to read them). */
+static void lire_bauds_hote(void)
 {
-    (void)irq; (void)valeur; (void)param;
-    uart_pret = 0;
+    if (bauds_impose > 0) {
+        bauds_hote = bauds_impose;
+        return;
+    }
+    int fd = open(nom_terminal, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct termios t;
+    if (tcgetattr(fd, &t) == 0 && vitesse_termios(cfgetospeed(&t)) > 0)
+        bauds_hote = vitesse_termios(cfgetospeed(&t));
+    close(fd);
+}
+
+static int bauds_concordants(void) { return fabs(bauds_carte() / bauds_hote - 1.0) <= 0.05; }
+
+static avr_cycle_count_t duree_octet(void) { return (avr_cycle_count_t)(FREQUENCE * 10 / bauds_hote); }
+
+/* The next byte from the program reaches the receiver one byte time after the previous one, whether
+ * or not the board has read those before: past three unread, it is lost, as a chip's overrun loses
+ * it. */
+static avr_cycle_count_t recevoir_octet(avr_t *a, avr_cycle_count_t quand, void *param)
+{
+    (void)param;
+    if (entree_debut == entree_fin) {
+        reception_armee = 0;
+        return 0;
+    }
+    unsigned char c = entree[entree_debut++];
+    if (entree_debut == entree_fin)
+        entree_debut = entree_fin = 0;
+    if (!bauds_concordants())
+        c = (unsigned char)(0x80 | (c >> 1));
+    if (((uart0->input.write - uart0->input.read) & (uart_fifo_fifo_size - 1)) < RECEPTION_MAXI)
+        avr_raise_irq(avr_io_getirq(a, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT), c);
+    return quand + duree_octet();
+}
+
+static void armer_reception(void)
+{
+    if (!reception_armee && entree_debut < entree_fin) {
+        reception_armee = 1;
+        avr_cycle_timer_register(avr, duree_octet(), recevoir_octet, NULL);
+    }
+}
+
+static avr_cycle_count_t fin_ecriture(avr_t *a, avr_cycle_count_t quand, void *param)
+{
+    (void)quand;
+    (void)param;
+    a->data[SPMCSR] &= (uint8_t)~SPMEN;
+    ecriture_en_cours = 0;
+    return 0;
+}
+
+static void sauver_page(uint32_t adresse)
+{
+    if (memoire >= 0 && pwrite(memoire, avr->flash + adresse, TAILLE_PAGE, adresse) != TAILLE_PAGE)
+        perror("carte_emulee: --memoire");
+}
+
+/* Every SPM comes here before simavr's flash, which is laxer than a chip: the boot section is
+ * locked, a page erase or write lasts 4 ms (SPMEN stays set, RWWSB too in the section read while
+ * written), and an SPM while one runs is ignored. */
+static int spm_strict(struct avr_io_t *io, uint32_t ctl, void *param)
+{
+    (void)io;
+    if (ctl != AVR_IOCTL_FLASH_SPM)
+        return -1;
+    uint8_t r = avr->data[SPMCSR];
+    uint32_t z = avr->data[30] | ((uint32_t)avr->data[31] << 8);
+    int page = (r & SPMEN) && (r & (PGERS | PGWRT));
+    if (ecriture_en_cours)
+        return 0;
+    if (page && z >= debut_boot) {
+        avr->data[SPMCSR] &= (uint8_t)~(SPMEN | PGERS | PGWRT);
+        return 0;
+    }
+    int resultat = module_flash->ioctl(module_flash, ctl, param);
+    if (page) {
+        avr->data[SPMCSR] |= SPMEN | (z < 0x7000 ? RWWSB : 0); /* 0x7000: the end of the RWW section */
+        ecriture_en_cours = 1;
+        avr_cycle_timer_register(avr, (avr_cycle_count_t)(FREQUENCE * DUREE_ECRITURE_PAGE), fin_ecriture, NULL);
+        sauver_page(z & ~(uint32_t)(TAILLE_PAGE - 1));
+    } else if ((r & SPMEN) && (r & RWWSRE)) {
+        avr->data[SPMCSR] &= (uint8_t)~RWWSB;
+    }
+    return resultat;
+}
+
+/* Each reset, the port's or the watchdog's: the stack pointer at the end of the RAM, as the chip's
+ * reset leaves it (simavr zeroes it with the other I/O registers, and Optiboot, trusting the chip,
+ * does not set it). */
+static void reset_strict(struct avr_io_t *io)
+{
+    (void)io;
+    avr->data[0x5D] = (uint8_t)(avr->ramend & 0xFF);
+    avr->data[0x5E] = (uint8_t)(avr->ramend >> 8);
+    ecriture_en_cours = 0;
+}
+
+static avr_io_t *module(const char *genre)
+{
+    for (avr_io_t *io = avr->io_port; io; io = io->next)
+        if (!strcmp(io->kind, genre))
+            return io;
+    return NULL;
+}
+
+/* The bootloader into its section, which starts at its lowest address. */
+static void charger_chargeur(const char *chemin)
+{
+    ihex_chunk_p morceaux = NULL;
+    int n = read_ihex_chunks(chemin, &morceaux);
+    if (n <= 0) {
+        fprintf(stderr, "carte_emulee: cannot read the bootloader %s\n", chemin);
+        exit(1);
+    }
+    for (int i = 0; i < n; i++) {
+        if (morceaux[i].baseaddr + morceaux[i].size > TAILLE_FLASH) {
+            fprintf(stderr, "carte_emulee: the bootloader %s runs past the end of the flash\n", chemin);
+            exit(1);
+        }
+        memcpy(avr->flash + morceaux[i].baseaddr, morceaux[i].data, morceaux[i].size);
+        if (morceaux[i].baseaddr < debut_boot)
+            debut_boot = morceaux[i].baseaddr & ~(uint32_t)(TAILLE_PAGE - 1);
+    }
+    free_ihex_chunks(morceaux);
+}
+
+/* The flash kept in a file: the application's part read back, then all of it written. */
+static void ouvrir_memoire(const char *chemin)
+{
+    memoire = open(chemin, O_RDWR | O_CREAT, 0644);
+    if (memoire < 0) {
+        perror("carte_emulee: --memoire");
+        exit(1);
+    }
+    unsigned char lue[TAILLE_FLASH];
+    if (pread(memoire, lue, TAILLE_FLASH, 0) == TAILLE_FLASH)
+        memcpy(avr->flash, lue, debut_boot);
+    if (pwrite(memoire, avr->flash, TAILLE_FLASH, 0) != TAILLE_FLASH) {
+        perror("carte_emulee: --memoire");
+        exit(1);
+    }
 }
 
 static double maintenant(void)
@@ -207,8 +396,25 @@ static void arreter(int signal)
 static void usage(void)
 {
     fprintf(stderr, "usage: carte_emulee SKETCH.elf PORT [--tau S] [--alimentation V] [--bascules T1,T2,...] "
-                    "[--broche] [--vitesse X] [--bauds B] [--duree S]\n");
+                    "[--broche] [--vitesse X] [--bauds B] [--duree S] [--chargeur BOOT.hex] [--vierge] "
+                    "[--memoire FICHIER]\n");
     exit(2);
+}
+
+/* The circuit and the link as a reset leaves them; the board's clock starts again. */
+static void apres_reset(void)
+{
+    avr->vcc = avr->avcc = avr->aref = REFERENCE_MV;
+    cycle_reset = avr->cycle;
+    alimente = 0;
+    t_etat = 0.0;
+    v_etat = 0.0;
+    prochaine_bascule = 0;
+    bascule_demandee = 0;
+    reception_armee = 0;
+    ecriture_en_cours = 0;
+    printf("reset\n");
+    fflush(stdout);
 }
 
 int main(int argc, char **argv)
@@ -216,10 +422,13 @@ int main(int argc, char **argv)
     if (argc < 3)
         usage();
     const char *elf = argv[1];
+    const char *chargeur = NULL, *chemin_memoire = NULL;
     lien = argv[2];
     for (int i = 3; i < argc; i++) {
         if (!strcmp(argv[i], "--broche"))
             par_broche = 1;
+        else if (!strcmp(argv[i], "--vierge"))
+            vierge = 1;
         else if (i + 1 >= argc)
             usage();
         else if (!strcmp(argv[i], "--tau"))
@@ -231,7 +440,11 @@ int main(int argc, char **argv)
         else if (!strcmp(argv[i], "--duree"))
             duree = atof(argv[++i]);
         else if (!strcmp(argv[i], "--bauds"))
-            bauds_hote = atof(argv[++i]);
+            bauds_hote = bauds_impose = atof(argv[++i]);
+        else if (!strcmp(argv[i], "--chargeur"))
+            chargeur = argv[++i];
+        else if (!strcmp(argv[i], "--memoire"))
+            chemin_memoire = argv[++i];
         else if (!strcmp(argv[i], "--bascules")) {
             char *s = argv[++i];
             while (*s && nb_bascules < 64) {
@@ -247,47 +460,66 @@ int main(int argc, char **argv)
     if (!(tau > 0))
         usage();
 
-    elf_firmware_t f;
-    memset(&f, 0, sizeof f);
-    if (elf_read_firmware(elf, &f)) {
-        fprintf(stderr, "carte_emulee: cannot read %s\n", elf);
-        return 1;
-    }
     avr = avr_make_mcu_by_name("atmega328p");
     if (!avr) {
         fprintf(stderr, "carte_emulee: simavr has no atmega328p\n");
         return 1;
     }
     avr_init(avr);
-    avr->log = LOG_NONE;
-    avr_load_firmware(avr, &f);
+    avr->log = getenv("CARTE_EMULEE_JOURNAL") ? LOG_TRACE : LOG_NONE;
+    memset(avr->flash, 0xFF, avr->flashend + 1);
+    if (!vierge) {
+        elf_firmware_t f;
+        memset(&f, 0, sizeof f);
+        if (elf_read_firmware(elf, &f)) {
+            fprintf(stderr, "carte_emulee: cannot read %s\n", elf);
+            return 1;
+        }
+        avr_load_firmware(avr, &f);
+    }
+    if (chargeur)
+        charger_chargeur(chargeur);
+    if (chemin_memoire)
+        ouvrir_memoire(chemin_memoire);
+    avr->codeend = avr->flashend;
+    avr->reset_pc = chargeur ? debut_boot : 0; /* BOOTRST */
     avr->frequency = (uint32_t)FREQUENCE;
     avr->vcc = avr->avcc = avr->aref = REFERENCE_MV;
+
+    module_flash = module("flash");
+    for (avr_io_t *io = avr->io_port; io; io = io->next)
+        if (!strcmp(io->kind, "uart") && ((avr_uart_t *)io)->name == '0')
+            uart0 = (avr_uart_t *)io;
+    if (!module_flash || !uart0) {
+        fprintf(stderr, "carte_emulee: simavr's atmega328p lacks its flash or its UART\n");
+        return 1;
+    }
+    protection.kind = "protection";
+    protection.ioctl = spm_strict;
+    protection.reset = reset_strict;
+    avr_register_io(avr, &protection); /* first in the list: SPM reaches it before the flash */
 
     uint32_t drapeaux = 0;
     avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &drapeaux);
     drapeaux &= ~(AVR_UART_FLAG_STDIO | AVR_UART_FLAG_POLL_SLEEP);
     avr_ioctl(avr, AVR_IOCTL_UART_SET_FLAGS('0'), &drapeaux);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT), octet_sortant, NULL);
-    avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XON), uart_xon, NULL);
-    avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUT_XOFF), uart_xoff, NULL);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_ADC_GETIRQ, ADC_IRQ_OUT_TRIGGER), conversion, avr);
     avr_irq_register_notify(avr_io_getirq(avr, AVR_IOCTL_IOPORT_GETIRQ('D'), IOPORT_IRQ_PIN7), broche_charge, NULL);
 
     int esclave;
-    char nom[256];
     struct termios brut;
     memset(&brut, 0, sizeof brut);
     cfmakeraw(&brut);
     cfsetspeed(&brut, B115200);
-    if (openpty(&maitre, &esclave, nom, &brut, NULL) < 0) {
+    if (openpty(&maitre, &esclave, nom_terminal, &brut, NULL) < 0) {
         perror("carte_emulee: openpty");
         return 1;
     }
     close(esclave); /* nobody holds the port yet */
     fcntl(maitre, F_SETFL, fcntl(maitre, F_GETFL) | O_NONBLOCK);
     unlink(lien);
-    if (symlink(nom, lien) < 0) {
+    if (symlink(nom_terminal, lien) < 0) {
         perror("carte_emulee: symlink");
         return 1;
     }
@@ -303,30 +535,29 @@ int main(int argc, char **argv)
         if (fin)
             break;
         avr_reset(avr);
-        avr->vcc = avr->avcc = avr->aref = REFERENCE_MV;
-        cycle_reset = avr->cycle;
-        alimente = 0;
-        t_etat = 0.0;
-        v_etat = 0.0;
-        prochaine_bascule = 0;
-        bascule_demandee = 0;
+        avr->data[MCUSR] |= EXTRF; /* the reset pin, pulled by the port's opening */
         entree_debut = entree_fin = 0;
-        uart_pret = 1;
-        prochain_octet = avr->cycle;
-        printf("reset\n");
-        fflush(stdout);
+        lire_bauds_hote();
+        apres_reset();
         double depart = maintenant();
+        unsigned tranches = 0;
 
         while (!fin) {
-            /* One millisecond of the board's life, then the link and the clock. */
-            avr_cycle_count_t tranche = avr->cycle + (avr_cycle_count_t)(FREQUENCE / 1000);
-            while (avr->cycle < tranche) {
+            /* One millisecond of the board's life, then the link and the clock. A watchdog reset
+             * on the way sets simavr's cycle counter back to zero. */
+            avr_cycle_count_t debut = avr->cycle;
+            while (avr->cycle >= debut && avr->cycle - debut < (avr_cycle_count_t)(FREQUENCE / 1000)) {
                 int etat = avr_run(avr);
                 if (etat == cpu_Done || etat == cpu_Crashed) {
                     fprintf(stderr, "carte_emulee: the sketch stopped (state %d)\n", etat);
                     unlink(lien);
                     return 1;
                 }
+            }
+            if (avr->cycle < debut) {
+                apres_reset();
+                depart = maintenant();
+                armer_reception();
             }
             appliquer_bascules(temps());
             if (bascule_demandee && !par_broche) {
@@ -339,18 +570,14 @@ int main(int argc, char **argv)
             }
             if (!port_ouvert())
                 break; /* the program closed the port: back to reset */
+            if (++tranches % 5 == 0)
+                lire_bauds_hote();
             if (entree_fin < sizeof entree) {
                 ssize_t n = read(maitre, entree + entree_fin, sizeof entree - entree_fin);
                 if (n > 0)
                     entree_fin += (size_t)n;
             }
-            /* One byte at most per byte time at 115200 bauds (87 us). */
-            if (entree_debut < entree_fin && uart_pret && avr->cycle >= prochain_octet) {
-                avr_raise_irq(avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_INPUT), entree[entree_debut++]);
-                prochain_octet = avr->cycle + (avr_cycle_count_t)(FREQUENCE * 10 / 115200);
-                if (entree_debut == entree_fin)
-                    entree_debut = entree_fin = 0;
-            }
+            armer_reception();
             if (vitesse > 0) {
                 double avance = temps() / vitesse - (maintenant() - depart);
                 if (avance > 0.002)

@@ -126,9 +126,11 @@ void FenetreComparaison::ouvrir() {
     actualiser();
     if (!isVisible()) {
         adjustSize();
-        // Beside the Modelling dialog when it shows, else over the main window.
-        QWidget* voisin = ctx_.dial_modelisation && ctx_.dial_modelisation->isVisible() ? ctx_.dial_modelisation
-                                                                                        : window();
+        // Beside the Modelling dialog when it shows, covering none of it, else over the main window.
+        QWidget* dialogue = ctx_.dial_modelisation;
+        const bool a_cote = dialogue && dialogue->isVisible() && dialogue != this &&
+                            placer_a_cote(this, dialogue, size());
+        QWidget* voisin = a_cote ? nullptr : dialogue && dialogue->isVisible() ? dialogue : window();
         if (voisin && voisin != this) {
             // Within the screen: beside a dialog at the screen's right edge it would go past it.
             const QPoint voulu = voisin->frameGeometry().topLeft() + QPoint(40, 40);

@@ -18,6 +18,7 @@
 
 #include "core/dossiers.h"
 #include "core/ecriture_fichier.h"
+#include "core/geometrie.h"
 #include "core/texte_nombre.h"
 #include "ui/elements_dialogue.h"
 #include "ui/fenetre_principale.h"
@@ -118,7 +119,9 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     tableau_serie->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tableau_serie->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tableau_serie->horizontalHeader()->setStretchLastSection(true);
-    tableau_serie->setMinimumWidth(560);
+    // Narrow enough to stand with the histogram beside the Modelling dialog on a 1366-pixel screen
+    // (the columns then scroll); the window opens wider where there is room.
+    tableau_serie->setMinimumWidth(420);
 
     label_statistiques = new QLabel(this);
     label_statistiques->setObjectName(QStringLiteral("label_statistiques"));
@@ -130,13 +133,15 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     label_comparaison_serie->setFont(police);
     label_comparaison_serie->setTextFormat(Qt::PlainText);
     label_comparaison_serie->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Its lines wrap rather than widen the window, which narrows beside the Modelling dialog.
+    label_comparaison_serie->setWordWrap(true);
 
     histogramme_serie = new QCustomPlot(this);
     // QCustomPlot keeps its top layer, "overlay", on a paint buffer of its own (a plot-sized image,
     // cleared at every replot) for the selection rectangle, which this chart never draws.
     histogramme_serie->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     histogramme_serie->setObjectName(QStringLiteral("histogramme_serie"));
-    histogramme_serie->setMinimumSize(420, 300);
+    histogramme_serie->setMinimumSize(300, 220);
     histogramme_serie->setLocale(QLocale::c());  // decimal points, as on the program's charts
     barres = new QCPBars(histogramme_serie->xAxis, histogramme_serie->yAxis);
     barres->setObjectName(QStringLiteral("barres"));
@@ -203,8 +208,19 @@ FenetreSerie::~FenetreSerie() {
     delete tableau_serie;
 }
 
+const QSize FenetreSerie::taille_minimale_serie{790, 540};
+
 void FenetreSerie::ouvrir() {
     actualiser();
+    if (!isVisible()) {
+        // Opened from the Modelling dialog, it leaves that dialog in view, whose buttons the pupil
+        // presses next; narrower if it must, the table and the histogram still readable.
+        QWidget* dialogue = ctx_.dial_modelisation;
+        if (dialogue && dialogue->isVisible() && dialogue != this) {
+            resize(1100, 560);
+            placer_a_cote(this, dialogue, taille_minimale_serie);
+        }
+    }
     show();
     raise();
     activateWindow();

@@ -26,7 +26,10 @@ public:
     FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichier);
     ~FenetreSerie() override;
 
-    void ouvrir();                          // shown (or raised), refreshed
+    // The smallest the window is made when it opens beside the Modelling dialog.
+    static const QSize taille_minimale_serie;
+
+    void ouvrir();                          // shown (or raised), refreshed; beside the Modelling dialog when it shows
     bool ajouter(const MesureSerie& m);     // appended, written, shown; false when it was already the last one
     void supprimer_lignes();                // the selected lines go
     void tout_effacer();                    // after a question

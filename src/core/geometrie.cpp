@@ -38,6 +38,61 @@ QPoint garder_dans_l_ecran(const QRect& disponible, const QSize& taille, QPoint 
             std::max(disponible.top(), std::min(voulu.y(), y_maxi))};
 }
 
+std::optional<QRect> place_a_cote(const QRect& disponible, const QSize& voulue, const QSize& minimale,
+                                  const QRect& voisin) {
+    // The four bands of the room beside the neighbour, in the order of preference.
+    const int gauche = disponible.left(), haut = disponible.top();
+    const int droite = disponible.left() + disponible.width(), bas = disponible.top() + disponible.height();
+    const int v_gauche = voisin.left(), v_haut = voisin.top();
+    const int v_droite = voisin.left() + voisin.width(), v_bas = voisin.top() + voisin.height();
+    struct Bande {
+        QRect zone;
+        bool horizontale;  // beside the neighbour (aligned with its top) rather than over or under it
+    };
+    const Bande bandes[] = {
+        {QRect(QPoint(v_droite, haut), QPoint(droite - 1, bas - 1)), true},
+        {QRect(QPoint(gauche, haut), QPoint(v_gauche - 1, bas - 1)), true},
+        {QRect(QPoint(gauche, v_bas), QPoint(droite - 1, bas - 1)), false},
+        {QRect(QPoint(gauche, haut), QPoint(droite - 1, v_haut - 1)), false},
+    };
+    auto placer = [&](const Bande& b, QSize taille) {
+        taille = taille.boundedTo(b.zone.size());
+        QPoint voulu = b.horizontale ? QPoint(b.zone.left(), v_haut) : QPoint(v_gauche, b.zone.top());
+        // Against the neighbour: on its left, the window's right edge touches it; above, its bottom.
+        if (b.zone.right() < v_gauche) voulu.setX(b.zone.right() + 1 - taille.width());
+        if (b.zone.bottom() < v_haut) voulu.setY(b.zone.bottom() + 1 - taille.height());
+        return QRect(garder_dans_l_ecran(b.zone, taille, voulu), taille);
+    };
+    for (const Bande& b : bandes)
+        if (b.zone.isValid() && b.zone.width() >= voulue.width() && b.zone.height() >= voulue.height())
+            return placer(b, voulue);
+    std::optional<QRect> meilleure;
+    for (const Bande& b : bandes) {
+        if (!b.zone.isValid() || b.zone.width() < minimale.width() || b.zone.height() < minimale.height()) continue;
+        const QRect r = placer(b, voulue);
+        if (!meilleure || r.width() * r.height() > meilleure->width() * meilleure->height()) meilleure = r;
+    }
+    return meilleure;
+}
+
+bool placer_a_cote(QWidget* fenetre, const QWidget* voisin, const QSize& minimale) {
+    QScreen* ecran = voisin->screen();
+    if (!ecran) return false;
+    // The decoration the window manager puts round the neighbour, which this window will get too.
+    const QRect cadre_voisin = voisin->frameGeometry(), client_voisin = voisin->geometry();
+    const QSize decor = cadre_voisin.size() - client_voisin.size();
+    const QSize cadre = fenetre->size() + decor;
+    const std::optional<QRect> place =
+        place_a_cote(ecran->availableGeometry(), cadre, (minimale + decor).boundedTo(cadre), cadre_voisin);
+    if (!place) return false;
+    fenetre->resize(place->size() - decor);
+    // A window not shown yet has no frame: the window manager puts its frame round the position
+    // asked, so the client goes where the frame's inside will be.
+    fenetre->move(fenetre->isVisible() ? place->topLeft()
+                                       : place->topLeft() + (client_voisin.topLeft() - cadre_voisin.topLeft()));
+    return true;
+}
+
 std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l, int h) {
     auto division_basse = [](int a, int b) {
         int q = a / b;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,19 @@ std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l,
 // `disponible`, the screen's room without its panels; a window larger than the room keeps its
 // top-left corner in it.
 QPoint garder_dans_l_ecran(const QRect& disponible, const QSize& taille, QPoint voulu);
+
+// Where a window of `voulue` size (its frame) goes within `disponible` without covering `voisin`
+// (another window's frame): to its right, left, below or above, along the neighbour's top or left
+// edge and kept in the room. A side where the whole window fits comes first, in that order; else
+// the window shrinks, down to `minimale`, on the side that leaves it the largest. Nothing when no
+// side has room even for `minimale`.
+std::optional<QRect> place_a_cote(const QRect& disponible, const QSize& voulue, const QSize& minimale,
+                                  const QRect& voisin);
+
+// Moves (and if needed shrinks, down to `minimale`) the top-level window `fenetre`, shown or not, so
+// that it covers none of the window `voisin`, which shows; `fenetre` is assumed to get the same
+// frame as `voisin` from the window manager. False, leaving it where it is, when no side has room.
+bool placer_a_cote(QWidget* fenetre, const QWidget* voisin, const QSize& minimale);
 
 // Centres a top-level window whose size is already set on the screen that shows it.
 void centrefenetre(QWidget* fenetre);

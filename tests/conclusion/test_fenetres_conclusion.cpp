@@ -136,6 +136,9 @@ TEST_F(BancConclusion, TheSeriesCollectsModelsWithTheirStatisticsAndIsReadBackBy
     EXPECT_TRUE(stats.contains(QStringLiteral("u(τ moyen) = s/√N = ") +
                                texte_incertitude_grandeur(s / std::sqrt(2.0), moyenne, QStringLiteral("s"), false)));
     EXPECT_TRUE(enfant<QLabel>(*f, "label_comparaison_serie")->text().contains(QStringLiteral("τ moyen = ")));
+    // With its longest texts it can still narrow to stand beside the Modelling dialog on a small screen.
+    EXPECT_LE(f->minimumSizeHint().width(), FenetreSerie::taille_minimale_serie.width());
+    EXPECT_LE(f->minimumSizeHint().height(), FenetreSerie::taille_minimale_serie.height());
     // The histogram counts both.
     double total = 0;
     const auto barres = enfant<QCPBars>(*f, "barres")->data();

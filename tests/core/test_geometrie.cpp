@@ -64,6 +64,39 @@ TEST(Scaled, RoundsToEvenForTheDensity) {
     }
 }
 
+TEST(PlaceACote, PutsAWindowBesideItsNeighbourShrinkingItOnlyWhereNoSideHasRoom) {
+    // The Modelling dialog's frames at the two screen sizes, and the series window (1100 x 585
+    // with its title bar) and the comparison window beside them.
+    const QRect grand(0, 0, 1920, 1080), petit(0, 0, 1366, 768);
+    const QRect dialogue_grand(877, 312, 552, 426), dialogue_petit(815, 143, 551, 424);
+    const struct Cas {
+        const char* quoi;
+        QRect ecran, voisin;
+        QSize voulue, minimale;
+        std::optional<QRect> attendu;
+    } cas[] = {
+        {"room on the right: against the neighbour, along its top", grand, QRect(100, 300, 500, 400), {1100, 585},
+         {720, 420}, QRect(600, 300, 1100, 585)},
+        {"no room on the right, room on the left: against its left edge", grand, QRect(1300, 300, 500, 400),
+         {1100, 585}, {720, 420}, QRect(200, 300, 1100, 585)},
+        {"along its top, but kept on the screen", grand, QRect(1300, 800, 500, 200), {1100, 585}, {720, 420},
+         QRect(200, 495, 1100, 585)},
+        {"no side for the whole window: the left one, narrowed", grand, dialogue_grand, {1100, 585}, {720, 420},
+         QRect(0, 312, 877, 585)},
+        {"the small screen: narrowed on the left, lifted to fit", petit, dialogue_petit, {1100, 585}, {720, 420},
+         QRect(0, 143, 815, 585)},
+        {"the comparison window on the small screen", petit, dialogue_petit, {627, 349}, {627, 349},
+         QRect(188, 143, 627, 349)},
+        {"below when the sides are full", QRect(0, 0, 800, 1000), QRect(0, 0, 800, 300), {600, 400}, {600, 400},
+         QRect(0, 300, 600, 400)},
+        {"above, its bottom against the neighbour", QRect(0, 0, 800, 1000), QRect(0, 600, 800, 400), {600, 400},
+         {600, 400}, QRect(0, 200, 600, 400)},
+        {"no side has room even for the smallest", petit, QRect(200, 100, 1000, 600), {1100, 585}, {720, 420},
+         std::nullopt},
+    };
+    for (const Cas& c : cas) EXPECT_EQ(place_a_cote(c.ecran, c.voulue, c.minimale, c.voisin), c.attendu) << c.quoi;
+}
+
 TEST(GarderDansLEcran, MovesAWindowBackInsideTheRoomLeft) {
     const QRect ecran(0, 0, 1366, 728);  // a 1366 × 768 screen above a 40-pixel panel
     const struct {

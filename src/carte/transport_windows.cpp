@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "carte/transport_port.h"
 #include "instrument/port_windows.h"
 

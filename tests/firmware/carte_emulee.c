@@ -548,6 +548,11 @@ int main(int argc, char **argv)
             avr_cycle_count_t debut = avr->cycle;
             while (avr->cycle >= debut && avr->cycle - debut < (avr_cycle_count_t)(FREQUENCE / 1000)) {
                 int etat = avr_run(avr);
+                /* An erased application runs through its erased words into the bootloader, which
+                 * starts it again by a call that never returns: on a chip the stack pointer then
+                 * wraps harmlessly, simavr stops at the first push below the RAM. */
+                if (avr->pc == debut_boot)
+                    reset_strict(NULL);
                 if (etat == cpu_Done || etat == cpu_Crashed) {
                     fprintf(stderr, "carte_emulee: the sketch stopped (state %d)\n", etat);
                     unlink(lien);

@@ -250,16 +250,3 @@ void Application::quitter() {
     }
     QCoreApplication::quit();
 }
-
-void Application::echec_lecture() {
-    if (termine_) return;
-    ctx_.dialogues->avertissement(ctx_.root, QStringLiteral("Problème de connexion"),
-                                  QStringLiteral("Impossible de lire la tension.\nL'application va fermer !"));
-    // The curves of the practical would be lost with the program: offer to keep them first.
-    const auto& e = ctx_.etat;
-    if ((!e.mesure_temps1.empty() || !e.mesure_temps2.empty()) &&
-        ctx_.dialogues->question(ctx_.root, QStringLiteral("Tauvolt"),
-                                 QStringLiteral("Enregistrer les courbes avant de fermer ?")))
-        exporter_excel(ctx_);
-    quitter();
-}

@@ -1,8 +1,8 @@
 #pragma once
 // The program's start-up and shutdown: builds the state record, the main window, the chart, the
 // dialogs and the instrument link in their fixed order, runs the event loop, and ends the program
-// on every quit path (the quit question, the "Quitter" button of the reconnection notice, a lost
-// instrument) without leaving a thread running or a port open. Lives on the UI thread.
+// on every quit path (the quit question, the "Quitter" button of a notice) without leaving a
+// thread running or a port open. A lost instrument does not end the program: the link searches again. Lives on the UI thread.
 
 #include <QSize>
 #include <QString>
@@ -56,8 +56,6 @@ public:
     void fermer_fenetre();
     // The shutdown without the question: stop request, waits, port closed, main window destroyed.
     void quitter();
-    // The instrument could not be read any more: warning, offer to save the curves, shutdown.
-    void echec_lecture();
 
     bool termine() const { return termine_; }
     Contexte& contexte() { return ctx_; }

@@ -20,17 +20,34 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
     Contexte* c = &ctx;
 
     // The instrument: each sample read goes to the acquisition, which stores it and hands it to
-    // the main chart; a recording's start throws the switch.
+    // the main chart; a recording's start throws the switch. A board that goes stops the recording
+    // in progress, which keeps its points; the window says so and greys its commands until the
+    // board is back and ready. The notices stand over the main window.
     if (LiaisonInstrument* instrument = s.instrument) {
         QObject::connect(instrument, &LiaisonInstrument::traiter_mesure, instrument,
                 [c](double t, double u) { traiter_mesure(*c, t, u); });
-        if (Application* app = s.application) {
-            QObject::connect(instrument, &LiaisonInstrument::echec_lecture, instrument, [app] { app->echec_lecture(); });
+        QObject::connect(instrument, &LiaisonInstrument::echec_lecture, instrument, [c] {
+            if (c->etat.enregistrement) stop_enregistrement(*c);
+        });
+        if (Application* app = s.application)
             QObject::connect(instrument, &LiaisonInstrument::quitter, instrument, [app] { app->quitter(); });
-        }
         if (s.courbes)
             QObject::connect(s.courbes, &EmplacementsCourbes::enregistrement_arme, instrument,
                     &LiaisonInstrument::armer_enregistrement);
+        if (FenetrePrincipale* f = ctx.root) {
+            instrument->attacher_fenetre(f, &f->res);
+            QObject::connect(instrument, &LiaisonInstrument::commandes_disponibles, f, [f](bool disponibles) {
+                if (disponibles)
+                    f->activer_commandes();
+                else
+                    f->desactiver_commandes();
+            });
+            QObject::connect(instrument, &LiaisonInstrument::voltmetre_debranche, f, &FenetrePrincipale::montrer_debranche);
+            QObject::connect(instrument, &LiaisonInstrument::carte_absente, f, &FenetrePrincipale::montrer_carte_absente);
+            QObject::connect(instrument, &LiaisonInstrument::texte_etat, f, &FenetrePrincipale::afficher_texte_deco);
+            QObject::connect(f, &FenetrePrincipale::demonstration_demandee, instrument,
+                    &LiaisonInstrument::passer_en_demonstration);
+        }
     }
 
     // A click on the main chart opens the detached chart.

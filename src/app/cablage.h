@@ -24,7 +24,7 @@ struct SousSystemes {
     OuvertureFichiers* ouverture = nullptr;
     ExportationCourbes* exportation = nullptr;
     LiaisonInstrument* instrument = nullptr;
-    Application* application = nullptr;  // the quit question, the shutdown, a lost instrument
+    Application* application = nullptr;  // the quit question, the shutdown
 };
 
 class Cablage {

@@ -3,8 +3,13 @@
 #ifdef _WIN32
 #include "instrument/port_windows.h"
 #else
+#include <QFile>
 #include <QSerialPort>
 #include <QThread>
+#include <cerrno>
+#include <unistd.h>
+
+#include "instrument/observation.h"
 #endif
 
 LiaisonSerie::Lecture LiaisonSerie::lire_ligne(QByteArray& ligne, std::chrono::milliseconds attente) {
@@ -39,6 +44,23 @@ public:
         port_.setStopBits(QSerialPort::OneStop);
         port_.setFlowControl(QSerialPort::NoFlowControl);
         return port_.open(QIODevice::ReadWrite);
+    }
+
+    // Why the opening failed. The serial-port layer says "permission" both for a device the user
+    // may not open and for one another program holds (locked or opened exclusively): the
+    // device's own rights tell them apart.
+    EchecOuverture echec() const {
+        switch (port_.error()) {
+            case QSerialPort::DeviceNotFoundError:
+                return EchecOuverture::Absent;
+            case QSerialPort::PermissionError: {
+                const QByteArray chemin = QFile::encodeName(chemin_peripherique(port_.portName()));
+                return ::access(chemin.constData(), R_OK | W_OK) != 0 && errno == EACCES ? EchecOuverture::Permission
+                                                                                         : EchecOuverture::Occupe;
+            }
+            default:
+                return EchecOuverture::Autre;
+        }
     }
 
     bool est_ouverte() const override { return port_.isOpen(); }
@@ -87,12 +109,13 @@ private:
 
 #endif
 
-std::shared_ptr<LiaisonSerie> ouvrir_port_serie(const QString& nom, qint32 baud) {
+std::shared_ptr<LiaisonSerie> ouvrir_port_serie(const QString& nom, qint32 baud, EchecOuverture* echec) {
 #ifdef _WIN32
-    return ouvrir_port_windows(nom, baud);
+    return ouvrir_port_windows(nom, baud, echec);
 #else
     auto liaison = std::make_shared<LiaisonPortSerie>(nom);
-    if (!liaison->ouvrir(baud)) return nullptr;
-    return liaison;
+    if (liaison->ouvrir(baud)) return liaison;
+    if (echec) *echec = liaison->echec();
+    return nullptr;
 #endif
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 
+#include "instrument/diagnostic.h"
 #include "instrument/protocole.h"
 
 class LiaisonSerie {
@@ -54,5 +55,6 @@ private:
 };
 
 // Opens the serial port named `nom` (a device name or path) at `baud` baud, 8 data bits, no
-// parity, one stop bit, for reading and for the board's commands. Returns nothing when it cannot be opened.
-std::shared_ptr<LiaisonSerie> ouvrir_port_serie(const QString& nom, qint32 baud);
+// parity, one stop bit, for reading and for the board's commands. Returns nothing when it cannot be
+// opened, and then says why in `echec` when given.
+std::shared_ptr<LiaisonSerie> ouvrir_port_serie(const QString& nom, qint32 baud, EchecOuverture* echec = nullptr);

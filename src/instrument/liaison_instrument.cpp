@@ -2,14 +2,17 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QSettings>
 #include <QTimer>
 
 #include "core/contexte.h"
+#include "core/reglages.h"
+#include "instrument/choix_port.h"
 #include "instrument/enumeration_memorisee.h"
 #include "instrument/file_ui.h"
 #include "instrument/liaison_simulee.h"
 #include "instrument/notices.h"
-#include "ui/fenetre_principale.h"
+#include "instrument/observation.h"
 
 using namespace std::chrono_literals;
 
@@ -19,17 +22,22 @@ namespace {
 AccesPorts acces_reels() {
     auto enumeration = std::make_shared<EnumerationMemorisee>(
         enumerer_ports_serie, [] { return empreinte_terminaux(QStringLiteral("/dev")); });
-    return {[enumeration] { return (*enumeration)(); }, ouvrir_port_serie};
+    return {[enumeration] { return (*enumeration)(); },
+            [](const QString& nom, qint32 baud, EchecOuverture* echec) { return ouvrir_port_serie(nom, baud, echec); },
+            [](const QString& nom) { return detenteurs_peripherique(chemin_peripherique(nom)); },
+            [](ConstatConnexion& constat) { observer_systeme(constat); }};
 }
 
 // The virtual instrument: a bench at rest whose switch each recording throws.
 AccesPorts acces_simules(std::shared_ptr<std::atomic<bool>> armement) {
     return {[] { return std::vector<PortDecrit>{}; },
-            [armement](const QString&, qint32) -> std::shared_ptr<LiaisonSerie> {
+            [armement](const QString&, qint32, EchecOuverture*) -> std::shared_ptr<LiaisonSerie> {
                 ParametresSimulation p;
                 p.mode = ModeSimulation::Interrupteur;
                 return std::make_shared<LiaisonSimulee>(p, armement);
-            }};
+            },
+            {},
+            {}};
 }
 
 }  // namespace
@@ -52,10 +60,14 @@ LiaisonInstrument::LiaisonInstrument(Contexte& ctx, OptionsInstrument options, A
     QObject::connect(minuteur_commande_.get(), &QTimer::timeout, [this] { envoyer_commande(); });
     // The virtual instrument is found by name like a forced port, on the first pass.
     if (options_.simuler && options_.port.isEmpty()) options_.port = QStringLiteral("simulation");
-    // The status bar's "Démonstration"; the connection goes with file_ui_, so with this object.
-    if (ctx_.root)
-        QObject::connect(ctx_.root, &FenetrePrincipale::demonstration_demandee, file_ui_.get(),
-                         [this] { passer_en_demonstration(); });
+    // The port the user chose in an earlier run is tried first (a forced port replaces it).
+    if (options_.port.isEmpty())
+        port_prefere_ = lire_reglage_texte(QSettings(), QLatin1StringView(cle_port_choisi), longueur_reglage_chemin);
+}
+
+void LiaisonInstrument::attacher_fenetre(QWidget* fenetre, const Ressources* res) {
+    fenetre_ = fenetre;
+    res_ = res;
 }
 
 LiaisonInstrument::~LiaisonInstrument() {
@@ -77,22 +89,37 @@ void LiaisonInstrument::essai_connexion() {
     const AccesPorts& acces = demonstration ? acces_demonstration_ : acces_;
     const QString force = demonstration ? QStringLiteral("simulation") : options_.port;
     const QStringList noms =
-        noms_candidats(force.isEmpty() && acces.enumerer ? acces.enumerer() : std::vector<PortDecrit>{}, force);
+        noms_candidats(force.isEmpty() && acces.enumerer ? acces.enumerer() : std::vector<PortDecrit>{}, force,
+                       demonstration ? QString() : port_prefere());
+    ConstatConnexion constat;
     // The first port that opens is kept and the pass stops there: opening the port of an
     // Arduino board resets it, so other boards are not opened only to be closed again.
     for (const QString& nom : noms) {
-        std::shared_ptr<LiaisonSerie> port = acces.ouvrir ? acces.ouvrir(nom, vitesse) : nullptr;
-        if (!port) continue;
+        EchecOuverture echec = EchecOuverture::Autre;
+        std::shared_ptr<LiaisonSerie> port = acces.ouvrir ? acces.ouvrir(nom, vitesse, &echec) : nullptr;
+        if (!port) {
+            FaitsPort faits{echec, {}};
+            if (echec == EchecOuverture::Occupe && acces.detenteurs) faits.detenteurs = acces.detenteurs(nom);
+            constat.essais.push_back({nom, faits});
+            continue;
+        }
         if (!port->est_ouverte()) {
             port->fermer();
             continue;
         }
         port->ceder();
         port_serie = std::move(port);
+        {
+            std::lock_guard verrou(mutex_port_);
+            nom_port_ = nom;
+        }
         instrument_virtuel_ = demonstration || options_.simuler;
         connexion = true;
+        constat_ = {};
         return;
     }
+    if (acces.observer_systeme && constat.essais.empty()) acces.observer_systeme(constat);
+    constat_ = std::move(constat);
 }
 
 void LiaisonInstrument::demarrer_attente() {
@@ -101,7 +128,8 @@ void LiaisonInstrument::demarrer_attente() {
         thread_attendre_connexion = std::thread([this] { attendre_connexion(); });
     } else {
         if (instrument_virtuel_) montrer_demonstration();
-        thread_attendre_initialisation = std::thread([this, port = port_serie] { attendre_initialisation(port); });
+        thread_attendre_initialisation =
+            std::thread([this, port = port_serie, nom = nom_port_] { attendre_initialisation(port, nom); });
     }
 }
 
@@ -110,38 +138,69 @@ void LiaisonInstrument::attendre_connexion() {
     // have an event dispatcher; making an event loop gives it one (the loop itself never runs).
     { QEventLoop donne_un_repartiteur; }
     poster([this] { montrer_pb_connexion(); });
-    for (bool premiere = true; !connexion && boucle_lecture_tension; premiere = false) {
+    Diagnostic dit;
+    for (bool premiere = true; !connexion && boucle_lecture_tension && !recherche_suspendue_; premiere = false) {
         // A short rest between passes keeps an absent instrument from spinning a core.
         if (!premiere && arret_demande(pause_entre_passes)) break;
+        if (recherche_suspendue_) break;
         essai_connexion();
+        if (connexion) break;
+        // Said again only when it changes: a user reading the notice sees no flicker.
+        Diagnostic d = diagnostic_connexion(constat_);
+        if (d != dit) {
+            dit = d;
+            poster([this, d] { montrer_diagnostic(d); });
+        }
     }
-    poster([this] { detruire_notice(pb_connexion_); });
+    poster([this] { delete pb_connexion_.data(); });
     if (connexion) poster([this] { carte_trouvee(); });
     if (connexion && instrument_virtuel_) poster([this] { montrer_demonstration(); });
     if (boucle_lecture_tension && connexion) {
-        thread_attendre_initialisation = std::thread([this, port = port_serie] { attendre_initialisation(port); });
+        QString nom;
+        {
+            std::lock_guard verrou(mutex_port_);
+            nom = nom_port_;
+        }
+        thread_attendre_initialisation =
+            std::thread([this, port = port_serie, nom] { attendre_initialisation(port, nom); });
     }
 }
 
 // ---------------------------------------------------------------- ready line and reader
 
-void LiaisonInstrument::attendre_initialisation(std::shared_ptr<LiaisonSerie> port) {
+void LiaisonInstrument::attendre_initialisation(std::shared_ptr<LiaisonSerie> port, QString nom) {
     port->adopter();
     poster([this] { montrer_dial_init(); });
     bool pret = false;
-    while (!pret && boucle_lecture_tension) {
+    ConstatInitialisation constat{nom, 0, 0, 0};
+    Diagnostic dit;
+    const auto debut = std::chrono::steady_clock::now();
+    while (!pret && boucle_lecture_tension && !abandon_init_) {
         QByteArray ligne;
         const auto lecture = port->lire_ligne(ligne, tranche);
         if (lecture == LiaisonSerie::Lecture::Erreur) {
             port->ceder();
-            poster([this] { detruire_notice(dial_init_); });
-            signaler_echec();
+            poster([this] { delete dial_init_.data(); });
+            signaler_perte();
             return;
         }
-        pret = lecture == LiaisonSerie::Lecture::Ligne && est_ligne_prete(ligne);
+        if (lecture == LiaisonSerie::Lecture::Ligne) {
+            pret = est_ligne_prete(ligne);
+            ++constat.lignes;
+            constat.octets += ligne.size() + 1;
+            if (analyser_ligne(ligne).genre == GenreLigne::Echantillon) ++constat.lignes_mesure;
+        }
+        // The wait goes on as before; after a few seconds the notice says why it lasts.
+        if (!pret && std::chrono::steady_clock::now() - debut >= options_.delai_diagnostic) {
+            Diagnostic d = diagnostic_initialisation(constat);
+            if (d != dit) {
+                dit = d;
+                poster([this, d] { montrer_diagnostic(d); });
+            }
+        }
     }
-    poster([this] { detruire_notice(dial_init_); });
-    if (!pret || !boucle_lecture_tension) {
+    poster([this] { delete dial_init_.data(); });
+    if (!pret || !boucle_lecture_tension || abandon_init_) {
         port->ceder();
         return;
     }
@@ -172,9 +231,8 @@ void LiaisonInstrument::lirePortSerie(std::shared_ptr<LiaisonSerie> port) {
         }
         if (lecture == LiaisonSerie::Lecture::Erreur) {
             port->ceder();
-            boucle_lecture_tension = false;
             boucle_lecture_arduino = false;
-            signaler_echec();
+            signaler_perte();
             return;
         }
         boucle_lecture_arduino = false;
@@ -184,10 +242,9 @@ void LiaisonInstrument::lirePortSerie(std::shared_ptr<LiaisonSerie> port) {
     boucle_lecture_arduino = false;
 }
 
-void LiaisonInstrument::signaler_echec() {
-    boucle_lecture_tension = false;
-    cv_arret_.notify_all();
-    poster([this] { emit echec_lecture(); });
+void LiaisonInstrument::signaler_perte() {
+    // The thread that posts this returns at once: the UI thread may join it there.
+    poster([this] { port_perdu(); });
 }
 
 void LiaisonInstrument::deposer(const LigneAnalysee& ligne) {
@@ -225,7 +282,7 @@ bool LiaisonInstrument::arret_demande(std::chrono::milliseconds attente) {
     const auto limite = std::chrono::steady_clock::now() + attente;
     // Slices too, in case the flag is cleared by someone who does not notify. "Démonstration" ends
     // the rest at once: the next pass finds the virtual instrument.
-    while (boucle_lecture_tension && !demonstration_) {
+    while (boucle_lecture_tension && !demonstration_ && !recherche_suspendue_) {
         const auto maintenant = std::chrono::steady_clock::now();
         if (maintenant >= limite) return false;
         cv_arret_.wait_for(verrou, std::min<std::chrono::steady_clock::duration>(limite - maintenant, tranche));
@@ -240,17 +297,21 @@ void LiaisonInstrument::arreter() {
     }
     cv_arret_.notify_all();
     while (boucle_lecture_arduino) std::this_thread::sleep_for(100us);
+    joindre_threads();
+    arrete_ = true;
+    // Nothing will be posted any more. What is still queued (a notice to show, a sample, the
+    // buttons) must not run once the shutdown goes on, possibly after the main window is gone.
+    file_ui_->vider();
+    detruire_notices();
+    delete choix_port_.data();
+}
+
+void LiaisonInstrument::joindre_threads() {
     // Each thread is started by the one before, so joining in that order reads each handle
     // only after the thread that wrote it has ended.
     if (thread_attendre_connexion.joinable()) thread_attendre_connexion.join();
     if (thread_attendre_initialisation.joinable()) thread_attendre_initialisation.join();
     if (thread_acquisition.joinable()) thread_acquisition.join();
-    arrete_ = true;
-    // Nothing will be posted any more. What is still queued (a notice to show, a sample, the
-    // buttons) must not run once the shutdown goes on, possibly after the main window is gone.
-    file_ui_->vider();
-    detruire_notice(pb_connexion_);
-    detruire_notice(dial_init_);
 }
 
 void LiaisonInstrument::fermer_port() {
@@ -262,33 +323,155 @@ void LiaisonInstrument::fermer_port() {
     connexion = false;
 }
 
+// ---------------------------------------------------------------- the board lost and found again
+
+void LiaisonInstrument::port_perdu() {
+    if (arrete_ || !boucle_lecture_tension) return;
+    // The thread that reported has returned, and those before it ended long ago.
+    joindre_threads();
+    if (port_serie) {
+        port_serie->adopter();
+        port_serie->fermer();
+        port_serie.reset();
+    }
+    connexion = false;
+    detruire_notices();
+    {
+        // The board comes back under the same name, most often: tried first.
+        std::lock_guard verrou(mutex_port_);
+        if (!nom_port_.isEmpty()) port_prefere_ = nom_port_;
+    }
+    debranche_ = true;
+    emit echec_lecture();
+    emit commandes_disponibles(false);
+    emit voltmetre_debranche(true);
+    // A handler may have quit the program.
+    if (!arrete_ && boucle_lecture_tension) relancer_recherche();
+}
+
+void LiaisonInstrument::relancer_recherche() {
+    joindre_threads();
+    thread_attendre_connexion = std::thread([this] { attendre_connexion(); });
+}
+
+void LiaisonInstrument::liberer_port() {
+    if (arrete_ || thread_acquisition.joinable()) return;
+    {
+        std::lock_guard verrou(mutex_arret_);
+        recherche_suspendue_ = true;
+        abandon_init_ = true;
+    }
+    cv_arret_.notify_all();
+    // Neither waiting thread waits for the UI thread: each ends within a slice.
+    joindre_threads();
+    if (port_serie) {
+        port_serie->adopter();
+        port_serie->fermer();
+        port_serie.reset();
+    }
+    connexion = false;
+    detruire_notices();
+}
+
+void LiaisonInstrument::reprendre_recherche(const QString& port) {
+    if (arrete_ || !recherche_suspendue_) return;
+    joindre_threads();
+    {
+        std::lock_guard verrou(mutex_port_);
+        if (!port.isEmpty()) port_prefere_ = port;
+    }
+    abandon_init_ = false;
+    recherche_suspendue_ = false;
+    relancer_recherche();
+}
+
 // ---------------------------------------------------------------- UI thread
 
 void LiaisonInstrument::poster(std::function<void()> travail) { file_ui_->poster(std::move(travail)); }
 
+QObject* LiaisonInstrument::pb_connexion() const { return pb_connexion_.data(); }
+QObject* LiaisonInstrument::dial_init() const { return dial_init_.data(); }
+
+QString LiaisonInstrument::port_prefere() const {
+    std::lock_guard verrou(mutex_port_);
+    return port_prefere_;
+}
+
+void LiaisonInstrument::detruire_notices() {
+    delete pb_connexion_.data();
+    delete dial_init_.data();
+}
+
 void LiaisonInstrument::montrer_pb_connexion() {
-    if (!ctx_.root || pb_connexion_ || sans_carte_) return;
+    // Once the board was lost, the window says so itself and stays usable: no notice.
+    if (!fenetre_ || !res_ || pb_connexion_ || sans_carte_ || debranche_) return;
     if (options_.sans_notice) {
         travailler_sans_carte();
         return;
     }
-    pb_connexion_ = construire_pb_connexion(
-        *ctx_.root, [this] { emit quitter(); }, [this] { passer_en_demonstration(); },
-        [this] { travailler_sans_carte(); });
+    ActionsNotice actions;
+    actions.quitter = [this] { emit quitter(); };
+    actions.demonstration = [this] { passer_en_demonstration(); };
+    actions.sans_carte = [this] { travailler_sans_carte(); };
+    actions.choisir_port = [this] { ouvrir_choix_port(); };
+    actions.programmer = [this] {
+        if (!diagnostic_.port_a_programmer.isEmpty()) emit programmer_carte(diagnostic_.port_a_programmer);
+    };
+    pb_connexion_ = construire_pb_connexion(*fenetre_, *res_, std::move(actions));
+    pb_connexion_->montrer_diagnostic(diagnostic_);
+}
+
+void LiaisonInstrument::montrer_diagnostic(const Diagnostic& d) {
+    diagnostic_ = d;
+    if (dial_init_)
+        dial_init_->montrer_diagnostic(d);
+    else if (pb_connexion_)
+        pb_connexion_->montrer_diagnostic(d);
 }
 
 void LiaisonInstrument::travailler_sans_carte() {
     // A board found in the meantime has already taken over: nothing to leave.
     if (arrete_ || connexion) return;
-    detruire_notice(pb_connexion_);
+    delete pb_connexion_.data();
     sans_carte_ = true;
-    if (ctx_.root) ctx_.root->montrer_carte_absente(true);
+    emit carte_absente(true);
 }
 
 void LiaisonInstrument::carte_trouvee() {
-    if (!sans_carte_) return;
-    sans_carte_ = false;
-    if (ctx_.root) ctx_.root->montrer_carte_absente(false);
+    diagnostic_ = {};
+    if (sans_carte_) {
+        sans_carte_ = false;
+        emit carte_absente(false);
+    }
+    if (debranche_) {
+        debranche_ = false;
+        emit voltmetre_debranche(false);
+    }
+}
+
+void LiaisonInstrument::choisir_port(const QString& nom) {
+    {
+        std::lock_guard verrou(mutex_port_);
+        port_prefere_ = nom;
+    }
+    QSettings reglages;
+    reglages.setValue(QLatin1StringView(cle_port_choisi), nom);
+    enregistrer_reglages(reglages, ctx_.dialogues, fenetre_);
+}
+
+void LiaisonInstrument::ouvrir_choix_port() {
+    if (!fenetre_ || !res_ || arrete_) return;
+    if (choix_port_) {
+        choix_port_->raise();
+        choix_port_->activateWindow();
+        return;
+    }
+    ActionsChoixPort actions;
+    actions.enumerer = acces_.enumerer ? acces_.enumerer : [] { return std::vector<PortDecrit>{}; };
+    actions.juger = [](const PortDecrit& p) { return verdict_port(p); };
+    actions.choisir = [this](const QString& nom) { choisir_port(nom); };
+    actions.programmer = [this](const QString& nom) { emit programmer_carte(nom); };
+    choix_port_ = construire_choix_port(*fenetre_, *res_, port_prefere(), std::move(actions));
 }
 
 void LiaisonInstrument::passer_en_demonstration() {
@@ -319,19 +502,21 @@ void LiaisonInstrument::envoyer_commande() {
 
 void LiaisonInstrument::montrer_demonstration() {
     // The status bar says that the virtual instrument stands in for the board.
-    if (ctx_.root) ctx_.root->afficher_texte_deco(QStringLiteral("Démonstration — voltmètre simulé"));
+    emit texte_etat(QStringLiteral("Démonstration — voltmètre simulé"));
 }
 
 void LiaisonInstrument::montrer_dial_init() {
-    if (!ctx_.root || dial_init_) return;
-    dial_init_ = construire_dial_init(*ctx_.root);
-}
-
-void LiaisonInstrument::detruire_notice(QPointer<QObject>& notice) {
-    delete notice.data();
-    notice = nullptr;
+    if (!fenetre_ || !res_ || dial_init_) return;
+    diagnostic_ = {};
+    ActionsNotice actions;
+    actions.quitter = [this] { emit quitter(); };
+    actions.programmer = [this] {
+        if (!diagnostic_.port_a_programmer.isEmpty()) emit programmer_carte(diagnostic_.port_a_programmer);
+    };
+    dial_init_ = construire_dial_init(*fenetre_, *res_, std::move(actions));
 }
 
 void LiaisonInstrument::activer_boutons() {
-    if (ctx_.root) ctx_.root->activer_commandes();
+    diagnostic_ = {};
+    emit commandes_disponibles(true);
 }

@@ -1,5 +1,7 @@
 #include "instrument/notices.h"
 
+#include <vector>
+
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -12,7 +14,8 @@
 
 #include "core/differer.h"
 #include "core/geometrie.h"
-#include "ui/fenetre_principale.h"
+#include "ui/fenetre_principale.h"  // texte_aide_demonstration
+#include "ui/ressources.h"
 
 namespace {
 
@@ -74,19 +77,6 @@ private:
     QPointer<QWidget> root_;
 };
 
-// A frameless top-level window with a 3-pixel ridge border (line 1 + middle 1 + line 1),
-// transient for the main window, holding the main window's input and kept above every window.
-QFrame* fenetre_notice(QWidget* root, int largeur, int hauteur) {
-    auto* f = new QFrame(root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    f->setFrameStyle(QFrame::Box | QFrame::Raised);
-    f->setLineWidth(1);
-    f->setMidLineWidth(1);
-    f->setFixedSize(largeur, hauteur);
-    new GardeNotice(f, root);
-    return f;
-}
-
 // A canvas of the given size with an image centred at (cx, cy).
 QFrame* canvas_image(QWidget* parent, const char* nom, int largeur, int hauteur, const QPixmap& image, int cx, int cy) {
     auto* canvas = new QFrame(parent);
@@ -122,18 +112,98 @@ QWidget* avec_marges(QWidget* w, int gauche, int haut, int droite, int bas) {
     return cellule;
 }
 
+// Room around a word, as the style gives "Quitter" within its nine characters.
+QPushButton* bouton(const Ressources& res, const QString& texte, const char* nom) {
+    auto* b = new QPushButton(texte);
+    b->setObjectName(QLatin1String(nom));
+    b->setFont(res.font_Roboto_14_Bold);
+    b->setFixedWidth(
+        std::max(b->sizeHint().width(), QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(texte) + 24));
+    return b;
+}
+
+// A button whose action runs from the event loop, once the click has been handled: the action
+// may destroy the notice.
+void relier(QPushButton* b, QWidget* notice, std::function<void()> action) {
+    QObject::connect(b, &QPushButton::clicked, notice, [notice, action = std::move(action)] {
+        if (action) differer(notice->parentWidget() ? notice->parentWidget() : notice, action);
+    });
+}
+
+// "Quitter", nine characters wide, measured on the digit zero as text widths of buttons usually are.
+QPushButton* bouton_quitter(const Ressources& res) {
+    auto* b = new QPushButton(QStringLiteral("Quitter"));
+    b->setObjectName(QStringLiteral("btn_Quitter"));
+    b->setFont(res.font_Roboto_14_Bold);
+    b->setFixedWidth(QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0')) * 9 + 12);
+    return b;
+}
+
+// The diagnosis' row: the explanation, selectable so that a command can be copied, and
+// "Programmer la carte" beside it.
+QWidget* rangee_diagnostic(const Ressources& res, QLabel*& explication, QPushButton*& programmer) {
+    auto* rangee = new QWidget;
+    rangee->setObjectName(QStringLiteral("rangee_diagnostic"));
+    auto* l = new QHBoxLayout(rangee);
+    l->setContentsMargins(20, 0, 20, 10);
+    l->setSpacing(12);
+    explication = new QLabel;
+    explication->setObjectName(QStringLiteral("label_diagnostic"));
+    QFont police = res.font_Roboto_14_Normal;
+    police.setPointSizeF(res.font_Roboto_14_Normal.pointSizeF() * 11.0 / 14.0);
+    explication->setFont(police);
+    explication->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    explication->setStyleSheet(QStringLiteral("color: #8a1c00;"));
+    l->addWidget(explication, 1, Qt::AlignVCenter);
+    programmer = bouton(res, QStringLiteral("Programmer la carte"), "btn_programmer");
+    l->addWidget(programmer, 0, Qt::AlignVCenter);
+    return rangee;
+}
+
 }  // namespace
 
-QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> quitter,
-                                 std::function<void()> demonstration, std::function<void()> sans_carte) {
-    const Ressources& res = root.res;
-    QFrame* f = fenetre_notice(&root, 700, 200);
-    f->setObjectName(QStringLiteral("pb_connexion"));
-    f->setWindowTitle(QString());
-    QGridLayout* grille = grille_centree(f);
+Notice::Notice(QWidget& root, const Ressources& res, QSize taille)
+    : QFrame(&root, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), taille_(taille) {
+    Q_UNUSED(res);
+    // A 3-pixel ridge: line 1 + middle 1 + line 1.
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFrameStyle(QFrame::Box | QFrame::Raised);
+    setLineWidth(1);
+    setMidLineWidth(1);
+    setFixedSize(taille);
+    new GardeNotice(this, &root);
+}
+
+void Notice::finir(QWidget* rangee, QLabel* explication, QPushButton* programmer, std::vector<QWidget*> autres) {
+    explication_ = explication;
+    programmer_ = programmer;
+    avec_diagnostic_ = std::move(autres);
+    avec_diagnostic_.push_back(rangee);
+    for (QWidget* w : avec_diagnostic_) w->hide();
+    centrefenetre(this);
+    show();
+}
+
+void Notice::montrer_diagnostic(const Diagnostic& d) {
+    const bool dit = !d.explication.isEmpty();
+    explication_->setText(d.explication);
+    programmer_->setVisible(!d.port_a_programmer.isEmpty());
+    for (QWidget* w : avec_diagnostic_) w->setVisible(dit);
+    // The notice's own size when there is nothing to explain; else what its content needs.
+    layout()->activate();
+    const QSize besoin = dit ? layout()->totalSizeHint() : taille_;
+    setFixedSize(std::max(taille_.width(), besoin.width()), std::max(taille_.height(), besoin.height()));
+    centrefenetre(this);
+}
+
+NoticeConnexion::NoticeConnexion(QWidget& root, const Ressources& res, ActionsNotice actions)
+    : Notice(root, res, {700, 200}) {
+    setObjectName(QStringLiteral("pb_connexion"));
+    setWindowTitle(QString());
+    QGridLayout* grille = grille_centree(this);
 
     QFrame* canvas = canvas_image(nullptr, "popup_canvas_connexion", 110, 120, res.icone_connexion, 50, 55);
-    grille->addWidget(avec_marges(canvas, 20, 15, 20, 15), 0, 0, 2, 1);
+    grille->addWidget(avec_marges(canvas, 20, 15, 20, 15), 0, 0, 2, 1, Qt::AlignTop);
 
     auto* label =
         new QLabel(QStringLiteral("La connexion avec le voltmètre a échoué, assurez-vous \nde l'avoir branché "
@@ -142,69 +212,55 @@ QObject* construire_pb_connexion(FenetrePrincipale& root, std::function<void()> 
     label->setFont(res.font_Roboto_14_Normal);
     grille->addWidget(avec_marges(label, 20, 20, 20, 20), 0, 1);
 
-    auto* bouton = new QPushButton(QStringLiteral("Quitter"));
-    bouton->setObjectName(QStringLiteral("btn_Quitter"));
-    bouton->setFont(res.font_Roboto_14_Bold);
-    // Nine characters wide, measured on the digit zero as text widths of buttons usually are.
-    bouton->setFixedWidth(QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(QLatin1Char('0')) * 9 + 12);
-    // The shutdown destroys this very notice, so it runs once the click has been handled.
-    QObject::connect(bouton, &QPushButton::clicked, f, [f, quitter = std::move(quitter)] {
-        if (quitter) differer(f->parent() ? f->parent() : f, quitter);
-    });
-    // Room around a word, as the style gives "Quitter" within its nine characters.
-    const auto largeur_texte = [&res](QPushButton* b) {
-        b->setFixedWidth(
-            std::max(b->sizeHint().width(), QFontMetrics(res.font_Roboto_14_Bold).horizontalAdvance(b->text()) + 24));
-    };
+    QLabel* explication = nullptr;
+    QPushButton* programmer = nullptr;
+    QWidget* diagnostic = rangee_diagnostic(res, explication, programmer);
+    grille->addWidget(diagnostic, 1, 1);
+    relier(programmer, this, std::move(actions.programmer));
+
+    // "Choisir le port…" when the board is there but not found among the ports (a chip of its own,
+    // a port named otherwise); the choice is kept for the next runs.
+    QPushButton* choisir = bouton(res, QStringLiteral("Choisir le port…"), "btn_choisir_port");
+    choisir->setToolTip(QStringLiteral("Voir tous les ports série et choisir celui de la carte ;\n"
+                                       "ce choix sera essayé en premier les fois suivantes"));
+    relier(choisir, this, std::move(actions.choisir_port));
     // "Démonstration" goes on with the virtual instrument, for a lesson prepared without the board.
     // Pressed once: the notice stays until the virtual instrument is found, like a board would be.
-    auto* demo = new QPushButton(QStringLiteral("Démonstration"));
-    demo->setObjectName(QStringLiteral("btn_Demonstration"));
-    demo->setFont(res.font_Roboto_14_Bold);
+    QPushButton* demo = bouton(res, QStringLiteral("Démonstration"), "btn_Demonstration");
     demo->setToolTip(texte_aide_demonstration());
-    largeur_texte(demo);
-    QObject::connect(demo, &QPushButton::clicked, f, [f, demo, demonstration = std::move(demonstration)] {
-        demo->setEnabled(false);
-        if (demonstration) differer(f->parent() ? f->parent() : f, demonstration);
-    });
-    // "Travailler sans la carte" lets the main window be used for files while the search goes on;
-    // it destroys this notice, so it runs once the click has been handled.
-    auto* sans = new QPushButton(QStringLiteral("Travailler sans la carte"));
-    sans->setObjectName(QStringLiteral("btn_sans_carte"));
-    sans->setFont(res.font_Roboto_14_Bold);
+    QObject::connect(demo, &QPushButton::clicked, demo, [demo] { demo->setEnabled(false); });
+    relier(demo, this, std::move(actions.demonstration));
+    // "Travailler sans la carte" lets the main window be used for files while the search goes on.
+    QPushButton* sans = bouton(res, QStringLiteral("Travailler sans la carte"), "btn_sans_carte");
     sans->setToolTip(QStringLiteral("Ouvrir, modéliser et exporter des mesures déjà enregistrées ;\n"
                                     "la carte sera prise dès qu'elle sera branchée"));
-    largeur_texte(sans);
-    QObject::connect(sans, &QPushButton::clicked, f, [f, sans_carte = std::move(sans_carte)] {
-        if (sans_carte) differer(f->parent() ? f->parent() : f, sans_carte);
-    });
-    // The button row: "Quitter" keeps its place against the right edge, the others before it.
+    relier(sans, this, std::move(actions.sans_carte));
+    QPushButton* quitter = bouton_quitter(res);
+    relier(quitter, this, std::move(actions.quitter));
+
+    // The button row, under the picture and the texts: "Quitter" keeps its place against the right
+    // edge, the others before it.
     auto* rangee = new QWidget;
     auto* boutons = new QHBoxLayout(rangee);
     boutons->setContentsMargins(10, 5, 30, 5);
-    boutons->setSpacing(10);
+    boutons->setSpacing(8);
     boutons->addStretch(1);
-    boutons->addWidget(sans);
-    boutons->addWidget(demo);
-    boutons->addWidget(bouton);
-    grille->addWidget(rangee, 1, 1);
+    for (QPushButton* b : {choisir, sans, demo, quitter}) boutons->addWidget(b);
+    grille->addWidget(rangee, 2, 0, 1, 2);
 
-    centrefenetre(f);
-    f->show();
-    return f;
+    finir(diagnostic, explication, programmer, {});
 }
 
-QObject* construire_dial_init(FenetrePrincipale& root) {
-    const Ressources& res = root.res;
-    QFrame* f = fenetre_notice(&root, 500, 110);
-    f->setObjectName(QStringLiteral("dial_init"));
-    f->setWindowTitle(QStringLiteral("Initialisation..."));
+NoticeInitialisation::NoticeInitialisation(QWidget& root, const Ressources& res, ActionsNotice actions)
+    : Notice(root, res, {500, 110}) {
+    setObjectName(QStringLiteral("dial_init"));
+    setWindowTitle(QStringLiteral("Initialisation..."));
     try {
-        f->setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
+        setWindowIcon(Ressources::icone(QStringLiteral("logo.ico")));
     } catch (const ErreurRessource&) {
         // Start-up has already read every icon; a file gone since only costs the icon.
     }
-    QGridLayout* grille = grille_centree(f);
+    QGridLayout* grille = grille_centree(this);
 
     QFrame* canvas = canvas_image(nullptr, "canvas_init", 80, 80, res.icone_init, 38, 38);
     grille->addWidget(avec_marges(canvas, 10, 12, 10, 12), 0, 0);
@@ -216,7 +272,29 @@ QObject* construire_dial_init(FenetrePrincipale& root) {
     static_cast<QGridLayout*>(cellule->layout())->setAlignment(label, Qt::AlignLeft | Qt::AlignVCenter);
     grille->addWidget(cellule, 0, 1, Qt::AlignLeft);
 
-    centrefenetre(f);
-    f->show();
-    return f;
+    QLabel* explication = nullptr;
+    QPushButton* programmer = nullptr;
+    QWidget* diagnostic = rangee_diagnostic(res, explication, programmer);
+    grille->addWidget(diagnostic, 1, 0, 1, 2);
+    relier(programmer, this, std::move(actions.programmer));
+
+    // The way out once the wait is explained: the program can be left from here too.
+    auto* rangee = new QWidget;
+    auto* boutons = new QHBoxLayout(rangee);
+    boutons->setContentsMargins(10, 0, 20, 10);
+    boutons->addStretch(1);
+    QPushButton* quitter = bouton_quitter(res);
+    relier(quitter, this, std::move(actions.quitter));
+    boutons->addWidget(quitter);
+    grille->addWidget(rangee, 2, 0, 1, 2);
+
+    finir(diagnostic, explication, programmer, {rangee});
+}
+
+NoticeConnexion* construire_pb_connexion(QWidget& root, const Ressources& res, ActionsNotice actions) {
+    return new NoticeConnexion(root, res, std::move(actions));
+}
+
+NoticeInitialisation* construire_dial_init(QWidget& root, const Ressources& res, ActionsNotice actions) {
+    return new NoticeInitialisation(root, res, std::move(actions));
 }

@@ -146,9 +146,28 @@ private:
     }
     // Keeps the system's text of the last failure; returns false for the caller to pass on.
     bool echec() {
-        erreur_ = texte_erreur_systeme(GetLastError());
+        code_erreur_ = GetLastError();
+        erreur_ = texte_erreur_systeme(code_erreur_);
         return false;
     }
+
+public:
+    // Why the opening failed: a port held by another program is refused as "access denied".
+    EchecOuverture echec_ouverture() const {
+        switch (code_erreur_) {
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+                return EchecOuverture::Occupe;
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+                return EchecOuverture::Absent;
+            default:
+                return EchecOuverture::Autre;
+        }
+    }
+
+private:
+    DWORD code_erreur_ = 0;
 
     HANDLE port_ = INVALID_HANDLE_VALUE;
     std::int64_t attente_reglee_ = -1;
@@ -182,10 +201,38 @@ QString nom_du_port(HDEVINFO ensemble, SP_DEVINFO_DATA& appareil) {
 
 }  // namespace
 
-std::shared_ptr<LiaisonSerie> ouvrir_port_windows(const QString& nom, qint32 baud) {
+std::shared_ptr<LiaisonSerie> ouvrir_port_windows(const QString& nom, qint32 baud, EchecOuverture* echec) {
     auto liaison = std::make_shared<LiaisonPortWindows>();
-    if (!liaison->ouvrir(nom, baud)) return nullptr;
-    return liaison;
+    if (liaison->ouvrir(nom, baud)) return liaison;
+    if (echec) *echec = liaison->echec_ouverture();
+    return nullptr;
+}
+
+std::vector<PeripheriqueSansPort> peripheriques_sans_pilote_windows() {
+    // CM_Get_DevNode_Status is taken from cfgmgr32.dll at run time, so that the build needs no
+    // import library of its own.
+    using Fn = DWORD(WINAPI*)(PULONG, PULONG, DWORD, ULONG);
+    static const Fn etat_noeud = [] {
+        HMODULE cfgmgr = LoadLibraryW(L"cfgmgr32.dll");
+        return cfgmgr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(cfgmgr, "CM_Get_DevNode_Status")))
+                      : nullptr;
+    }();
+    std::vector<PeripheriqueSansPort> trouves;
+    if (!etat_noeud) return trouves;
+    constexpr ULONG a_un_probleme = 0x00000400;  // DN_HAS_PROBLEM of cfgmgr32.h
+    HDEVINFO ensemble = SetupDiGetClassDevsW(nullptr, L"USB", nullptr, DIGCF_PRESENT | DIGCF_ALLCLASSES);
+    if (ensemble == INVALID_HANDLE_VALUE) return trouves;
+    SP_DEVINFO_DATA appareil{};
+    appareil.cbSize = sizeof appareil;
+    for (DWORD i = 0; SetupDiEnumDeviceInfo(ensemble, i, &appareil); ++i) {
+        const auto id = identite_usb(id_materiel_windows(propriete_texte(ensemble, appareil, SPDRP_HARDWAREID), {}));
+        if (!id || puce_compatible(*id).isEmpty()) continue;
+        ULONG statut = 0, probleme = 0;
+        if (etat_noeud(&statut, &probleme, appareil.DevInst, 0) != 0 /* CR_SUCCESS */) continue;
+        if (statut & a_un_probleme) trouves.push_back({*id, quint32(probleme)});
+    }
+    SetupDiDestroyDeviceInfoList(ensemble);
+    return trouves;
 }
 
 std::vector<PortDecrit> enumerer_ports_windows() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "instrument/correspondance.h"
+#include "instrument/diagnostic.h"
 #include "instrument/liaison.h"
 
 // The path that CreateFile opens for a port name: "COM5" gives "\\.\COM5" (required from COM10 on,
@@ -40,8 +41,12 @@ QString id_materiel_windows(const QString& id_materiel, const QString& id_instan
 
 #ifdef _WIN32
 // Opens `nom` ("COM5") at `baud` baud, 8N1, no flow control, DTR and RTS raised (the board restarts
-// on opening as it does on the other systems). Nothing when the port cannot be opened or set up.
-std::shared_ptr<LiaisonSerie> ouvrir_port_windows(const QString& nom, qint32 baud);
+// on opening as it does on the other systems). Nothing when the port cannot be opened or set up,
+// and then why in `echec` when given (another program holding the port is "access denied").
+std::shared_ptr<LiaisonSerie> ouvrir_port_windows(const QString& nom, qint32 baud, EchecOuverture* echec = nullptr);
+// The USB devices of a compatible chip that the Device Manager shows with a problem (no driver,
+// a driver that fails), with the problem code.
+std::vector<PeripheriqueSansPort> peripheriques_sans_pilote_windows();
 // The serial ports present now: those SetupAPI lists (COM-port interfaces and the Ports class),
 // then those only the registry's SERIALCOMM map names (some virtual ports), each port once.
 std::vector<PortDecrit> enumerer_ports_windows();

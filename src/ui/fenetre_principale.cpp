@@ -251,6 +251,18 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     frame_centre = cadre(fenetre, "frame_centre", {34, y}, {954, h_frame_centre}, couleur_bk);
     canvas_medias =
         cadre(frame_centre, "canvas_medias", {0, 0}, {950, h_frame_centre - 4}, Qt::white, 2, couleur_cadre_clair);
+    // Said over the chart while the board is unplugged: nothing to answer, the window stays usable.
+    bandeau_debranche = new QLabel(
+        QStringLiteral("Voltmètre débranché — rebranchez la carte : la mesure reprendra, les courbes sont conservées."),
+        canvas_medias);
+    bandeau_debranche->setObjectName(QStringLiteral("bandeau_debranche"));
+    bandeau_debranche->setFont(res.font_Roboto_12_Bold);
+    bandeau_debranche->setAlignment(Qt::AlignCenter);
+    bandeau_debranche->setStyleSheet(QStringLiteral(
+        "QLabel { color: white; background: #B3261E; border-radius: 4px; padding: 6px 14px; }"));
+    bandeau_debranche->adjustSize();
+    bandeau_debranche->move((canvas_medias->width() - bandeau_debranche->width()) / 2, 8);
+    bandeau_debranche->hide();
     y += h_frame_centre;
 
     // Row 4.
@@ -444,6 +456,25 @@ void FenetrePrincipale::activer_commandes() {
     btn_option_desactive->hide();
     colorer_label(label_btn1, true);
     colorer_label(label_option, true);
+}
+
+void FenetrePrincipale::desactiver_commandes() {
+    placer(btn_acquisition_desactive, 44, 0);
+    btn_acquisition_actif->hide();
+    btn_stop_actif->hide();
+    label_btn1->setText(QStringLiteral("Acquisition"));
+    placer(btn_option_desactive, 180, 0);
+    btn_option_actif->hide();
+    colorer_label(label_btn1, false);
+    colorer_label(label_option, false);
+}
+
+void FenetrePrincipale::montrer_debranche(bool debranche) {
+    text_deco_gauche->setText(debranche ? QStringLiteral("Voltmètre débranché") : QStringLiteral("Acquisition arrêtée"));
+    text_deco_gauche->adjustSize();
+    if (debranche) valeur_mesure->setText(QStringLiteral("U = .... V"));
+    bandeau_debranche->setVisible(debranche);
+    if (debranche) bandeau_debranche->raise();
 }
 
 void FenetrePrincipale::montrer_enregistrement(bool en_cours) {

@@ -72,6 +72,11 @@ public:
 
     // The instrument is ready: Acquisition and Options become available.
     void activer_commandes();
+    // The instrument is gone: Acquisition and Options turn grey again, as before the ready line.
+    void desactiver_commandes();
+    // The board was unplugged (true): a banner over the chart and the status bar say "Voltmètre
+    // débranché", the readout shows no voltage; the window stays usable. False once it is found again.
+    void montrer_debranche(bool debranche);
     // A recording starts or ends: the status text, Stop in place of Acquisition and back, the
     // curve digits disabled while it runs, the red dot gone when it ends.
     void montrer_enregistrement(bool en_cours);
@@ -177,6 +182,7 @@ private:
     PointRouge* btn_rouge = nullptr;
     QPushButton* btn_demonstration_deco = nullptr;  // "Démonstration" while the board is missing
     QPushButton* btn_ouvrir_deco = nullptr;         // "Ouvrir…" beside it, at the same times
+    QLabel* bandeau_debranche = nullptr;            // over the chart while the board is unplugged
 
     QPushButton* btn_acquisition_actif = nullptr;
     QLabel* label_btn1 = nullptr;

@@ -167,35 +167,42 @@ TEST_F(Programme, SilentBoardThenClosingAndAnsweringYesEndsPromptly) {
     EXPECT_LT(duree, 1s);
 }
 
-TEST_F(Programme, LostInstrumentWarnsOnceOffersToSaveThenEnds) {
+// The board unplugged mid-recording: the recording stops with its points, the window says so
+// without a box to answer and greys its commands, and the board plugged back under the same name
+// records again; the curve stays until then.
+TEST_F(Programme, AnUnpluggedBoardStopsTheRecordingKeepsItsPointsAndIsTakenBackUnderTheSameName) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     paire.ecrire("Ok\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
 
     ASSERT_NO_FATAL_FAILURE(enregistrer());
-    EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
-    EXPECT_EQ(enfant<QLabel>(root(), "valeur_mesure")->text(), "U = 2.30 V");
-    // Each stored sample reached the main chart's graph through the connections of start-up.
-    ASSERT_EQ(ctx().legraphique->graph(0)->dataCount(), 4);
-    EXPECT_EQ((ctx().legraphique->graph(0)->data()->constEnd() - 1)->value, 2.30);
-
-    QTemporaryDir sortie;
-    dialogues.fichier_choisi = sortie.filePath("tp.xlsx");
+    ASSERT_TRUE(ctx().etat.enregistrement);
     paire.debrancher();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ctx().etat.enregistrement; }, 10000));
+    EXPECT_FALSE(app->termine());
+    EXPECT_TRUE(dialogues.messages.empty()) << "no box to answer";
+    EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
+    EXPECT_EQ(ctx().legraphique->graph(0)->dataCount(), 4);
+    EXPECT_FALSE(enfant<QLabel>(root(), "bandeau_debranche")->isHidden());
+    EXPECT_EQ(enfant<QLabel>(root(), "text_deco_gauche")->text(), "Voltmètre débranché");
+    EXPECT_FALSE(boutons_actifs());
+    EXPECT_FALSE(enfant<QPushButton>(root(), "btn_acquisition_desactive")->isHidden());
+    EXPECT_TRUE(enfant<QPushButton>(root(), "btn_stop_actif")->isHidden());
+    EXPECT_EQ(app->liaison().pb_connexion(), nullptr) << "the window stays usable";
 
-    EXPECT_EQ(compte("avertissement", "Problème de connexion"), 1);
-    for (const auto& m : dialogues.messages) {
-        if (m.genre == "avertissement") {
-            EXPECT_EQ(m.texte, "Impossible de lire la tension.\nL'application va fermer !");
-        }
-    }
-    ASSERT_EQ(compte("question", "Tauvolt"), 1);
-    EXPECT_EQ(dialogues.messages.back().texte, "Enregistrer les courbes avant de fermer ?");
-    EXPECT_TRUE(QFileInfo(dialogues.fichier_choisi).size() > 0);
-    EXPECT_FALSE(app->liaison().connexion);
+    ASSERT_TRUE(paire.creer());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().dial_init() != nullptr; }, 10000));
+    EXPECT_TRUE(enfant<QLabel>(root(), "bandeau_debranche")->isHidden());
+    paire.ecrire("Ok\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boutons_actifs(); }, 10000));
+    EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
+    QTest::mouseClick(enfant<LabelCliquable>(root(), "numero_courbe2"), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(enregistrer());
+    enfant<QPushButton>(root(), "btn_stop_actif")->click();
+    EXPECT_EQ(ctx().etat.mesure_tension2, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
+    EXPECT_EQ(ctx().etat.mesure_tension1, (std::vector<double>{0.10, 1.20, 1.80, 2.30}));
+    EXPECT_TRUE(dialogues.messages.empty());
 }
 
 // Unsaved curves: the quit question also offers "Enregistrer…", the workbook export of both curves
@@ -340,16 +347,22 @@ TEST_F(Programme, AGarbledTimeFarAheadDoesNotEndTheRecording) {
     EXPECT_TRUE(ctx().etat.enregistrement);
 }
 
-TEST_F(Programme, LostInstrumentWithoutCurvesAsksNothingMore) {
+// Quitting while the board is away asks the usual question, and ends the new search.
+TEST_F(Programme, QuittingWhileTheBoardIsAwayAsksTheUsualQuestionAndEnds) {
     ASSERT_TRUE(paire.creer());
     demarrer();
     paire.ecrire("Ok\r\n1.0 0.5\r\n");
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return enfant<QLabel>(root(), "valeur_mesure")->text() == "U = 0.50 V"; }, 10000));
     paire.debrancher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->liaison().debranche(); }, 10000));
+    EXPECT_EQ(enfant<QLabel>(root(), "valeur_mesure")->text(), "U = .... V");
+    dialogues.reponse_question = true;
+    root().close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->termine(); }, 10000));
     ASSERT_EQ(dialogues.messages.size(), 1u);
-    EXPECT_EQ(dialogues.messages[0].titre, "Problème de connexion");
+    EXPECT_EQ(dialogues.messages[0].texte, "Souhaitez-vous quitter cette application ?");
+    EXPECT_FALSE(app->liaison().connexion);
 }
 
 TEST(ProgrammeSimule, VirtualInstrumentReachesTheReadout) {

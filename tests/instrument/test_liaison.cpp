@@ -36,6 +36,7 @@ struct FauxPorts {
     std::mutex mutex;
     std::vector<PortDecrit> presents;
     std::map<QString, std::shared_ptr<LiaisonSerie>> ouvrables;  // what opening each name gives
+    std::map<QString, EchecOuverture> refus;                     // why a name that gives nothing fails
     QStringList ouverts;                                         // names asked to open, in order
     int enumerations = 0;
 
@@ -54,13 +55,17 @@ struct FauxPorts {
                     ++enumerations;
                     return presents;
                 },
-                [this](const QString& nom, qint32 baud) -> std::shared_ptr<LiaisonSerie> {
+                [this](const QString& nom, qint32 baud, EchecOuverture* echec) -> std::shared_ptr<LiaisonSerie> {
                     EXPECT_EQ(baud, 115200);
                     std::lock_guard v(mutex);
                     ouverts << nom;
                     auto it = ouvrables.find(nom);
+                    auto pourquoi = refus.find(nom);
+                    *echec = pourquoi == refus.end() ? EchecOuverture::Occupe : pourquoi->second;
                     return it == ouvrables.end() ? nullptr : it->second;
-                }};
+                },
+                [](const QString&) { return QStringList{"arduino-ide"}; },
+                {}};
     }
 };
 
@@ -70,6 +75,7 @@ struct BancLiaisonInstrument : ::testing::Test {
     std::shared_ptr<LiaisonMemoire> port = std::make_shared<LiaisonMemoire>();
     std::vector<Mesure> recues;
     int echecs = 0;
+    QStringList etats;  // the link's reports of the board's state, in order
     std::unique_ptr<LiaisonInstrument> liaison;
 
     // The link's signals, received as start-up connects them.
@@ -77,11 +83,15 @@ struct BancLiaisonInstrument : ::testing::Test {
         LiaisonInstrument* l = liaison.get();
         QObject::connect(l, &LiaisonInstrument::traiter_mesure, l,
                          [this](double t, double u) { recues.push_back({t, u}); });
-        QObject::connect(l, &LiaisonInstrument::echec_lecture, l, [this] {
-            ++echecs;
-            liaison->arreter();
-            liaison->fermer_port();
-        });
+        QObject::connect(l, &LiaisonInstrument::echec_lecture, l, [this] { ++echecs; });
+        QObject::connect(l, &LiaisonInstrument::voltmetre_debranche, l,
+                         [this](bool d) { etats << (d ? "débranché" : "retrouvé"); });
+        QObject::connect(l, &LiaisonInstrument::commandes_disponibles, l,
+                         [this](bool d) { etats << (d ? "commandes" : "sans commandes"); });
+    }
+    void remplacer(const QString& nom, std::shared_ptr<LiaisonSerie> liaison_) {
+        std::lock_guard v(ports.mutex);
+        ports.ouvrables[nom] = std::move(liaison_);
     }
     void creer(OptionsInstrument options = {}) {
         liaison = std::make_unique<LiaisonInstrument>(ctx, options, ports.acces());
@@ -187,19 +197,40 @@ TEST_F(BancLiaisonInstrument, StopWithASilentInstrumentEndsTheReaderAndTheReadyW
     EXPECT_EQ(port2->fermetures(), 1);
 }
 
-TEST_F(BancLiaisonInstrument, PortFailureWhileReadingClearsBothFlagsAndReportsOnce) {
+// The board pulled out while it is read: reported once, the port closed and never read again, and
+// the search starts again at once, the lost port's name first; the same name plugged back is read
+// through the initialisation as at start-up.
+TEST_F(BancLiaisonInstrument, PortFailureWhileReadingReportsOnceThenTheSameNameIsSearchedFirstAndReadAgain) {
+    ports.rendre_present({"ttyACM1", "Arduino Uno", ""}, nullptr);  // another board, always busy
     demarrer_pret();
     envoyer("1 0.5\r\n");
     traiter_evenements();
+    ASSERT_EQ(etats, QStringList{"commandes"});
+    const auto avant = ports.noms_ouverts().size();
     port->provoquer_erreur();
     ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
-    EXPECT_FALSE(liaison->boucle_lecture_tension);
+    EXPECT_TRUE(liaison->boucle_lecture_tension) << "the program goes on";
     EXPECT_FALSE(liaison->boucle_lecture_arduino);
-    traiter_evenements();
-    EXPECT_EQ(echecs, 1);
+    EXPECT_TRUE(liaison->debranche());
     EXPECT_EQ(port->lectures_apres_erreur(), 0) << "the reader touched the failed port again";
     EXPECT_EQ(port->fermetures(), 1);
     EXPECT_FALSE(liaison->connexion);
+    EXPECT_EQ(etats, (QStringList{"commandes", "sans commandes", "débranché"}));
+    EXPECT_EQ(liaison->port_prefere(), "ttyACM0");
+    // Passes run again; each tries the lost name before the other board, which comes first in the list.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.noms_ouverts().size() >= avant + 4; }, 10000));
+    const QStringList essais = ports.noms_ouverts().mid(avant);
+    EXPECT_EQ(essais.mid(0, 4), (QStringList{"ttyACM0", "ttyACM1", "ttyACM0", "ttyACM1"}));
+    EXPECT_EQ(echecs, 1);
+
+    auto revenu = std::make_shared<LiaisonMemoire>();
+    remplacer("ttyACM0", revenu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->connexion.load(); }, 10000));
+    revenu->envoyer("Ok\r\n2 1.5\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recues.size() == 2; }, 10000));
+    EXPECT_EQ(recues.back(), (Mesure{2, 1.5}));
+    EXPECT_FALSE(liaison->debranche());
+    EXPECT_EQ(etats, (QStringList{"commandes", "sans commandes", "débranché", "retrouvé", "commandes"}));
 }
 
 TEST_F(BancLiaisonInstrument, PortFailureDuringTheReadyWaitTakesTheSamePath) {
@@ -212,9 +243,61 @@ TEST_F(BancLiaisonInstrument, PortFailureDuringTheReadyWaitTakesTheSamePath) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
     traiter_evenements();
     EXPECT_EQ(echecs, 1);
-    EXPECT_FALSE(liaison->boucle_lecture_tension);
+    EXPECT_TRUE(liaison->boucle_lecture_tension);
+    EXPECT_TRUE(liaison->debranche());
     EXPECT_EQ(port->vidages(), 0);
     EXPECT_EQ(port->lectures_apres_erreur(), 0);
+    EXPECT_EQ(etats, (QStringList{"sans commandes", "débranché"}));
+}
+
+// A stop request while the board is away ends the new search like the first one.
+TEST_F(BancLiaisonInstrument, QuittingWhileTheBoardIsAwayLeavesNoThreadAndNoPort) {
+    demarrer_pret();
+    port->provoquer_erreur();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ports.noms_ouverts().size() >= 3; }, 10000));
+    liaison->arreter();
+    liaison->fermer_port();
+    const auto passes = ports.noms_ouverts().size();
+    traiter_evenements();
+    EXPECT_EQ(ports.noms_ouverts().size(), passes) << "no pass after the stop request";
+    EXPECT_FALSE(liaison->connexion);
+}
+
+// The ready line awaited: after the delay, what the board sent says why it lasts, and the wait
+// goes on; the ready line still ends it.
+TEST_F(BancLiaisonInstrument, ABoardThatDoesNotAnnounceItselfIsExplainedWhileTheWaitGoesOn) {
+    ports.rendre_present({"ttyUSB0", "USB Serial", "USB VID:PID=1A86:7523"}, port);
+    OptionsInstrument o;
+    o.delai_diagnostic = 0ms;
+    creer(o);
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !liaison->diagnostic().explication.isEmpty(); }, 10000));
+    EXPECT_TRUE(liaison->diagnostic().explication.contains("ne répond pas"));
+    EXPECT_EQ(liaison->diagnostic().port_a_programmer, "ttyUSB0");
+    port->envoyer("\x1b[0mGPS $GPGGA,1\r\nhello\r\n");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return liaison->diagnostic().explication.contains("la carte ne contient pas le programme du voltmètre"); },
+        10000));
+    EXPECT_EQ(liaison->diagnostic().port_a_programmer, "ttyUSB0");
+    port->envoyer("Ok\r\n3 1\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recues.empty(); }, 10000));
+    EXPECT_EQ(liaison->diagnostic(), Diagnostic{}) << "nothing left to explain once ready";
+}
+
+// No candidate opens: the diagnosis names the busy port and the program holding it.
+TEST_F(BancLiaisonInstrument, ABusyCandidateIsExplainedWithTheProgramHoldingIt) {
+    ports.rendre_present({"ttyACM0", "Arduino Uno", ""}, nullptr);
+    creer();
+    liaison->essai_connexion();
+    liaison->demarrer_attente();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !liaison->diagnostic().explication.isEmpty(); }, 10000));
+    EXPECT_TRUE(liaison->diagnostic().explication.contains("ttyACM0"));
+    EXPECT_TRUE(liaison->diagnostic().explication.contains("arduino-ide"));
+    remplacer("ttyACM0", port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->connexion.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->diagnostic().explication.isEmpty(); }, 10000));
 }
 
 TEST_F(BancLiaisonInstrument, DiscoveryKeepsTheFirstCandidateThatOpens) {
@@ -235,7 +318,7 @@ TEST_F(BancLiaisonInstrument, DiscoveryKeepsTheFirstCandidateThatOpens) {
 
 TEST_F(BancLiaisonInstrument, NoPortThatOpensLeavesConnexionFalse) {
     ports.rendre_present({"COM3", "Arduino Uno", ""}, nullptr);
-    ports.rendre_present({"COM4", "", "USB VID:PID=1A86:7523"}, port);  // not a candidate
+    ports.rendre_present({"COM4", "", "USB VID:PID=067B:2303"}, port);  // not a candidate
     creer();
     liaison->essai_connexion();
     EXPECT_FALSE(liaison->connexion);

@@ -43,11 +43,7 @@ struct PortSerie : ::testing::Test {
             if (QThread::currentThread() != QCoreApplication::instance()->thread()) hors_thread_ui = true;
             recues.push_back({t, u});
         });
-        QObject::connect(l, &LiaisonInstrument::echec_lecture, l, [this] {
-            ++echecs;
-            liaison->arreter();
-            liaison->fermer_port();
-        });
+        QObject::connect(l, &LiaisonInstrument::echec_lecture, l, [this] { ++echecs; });
     }
 
     // Makes the pseudo-terminal pair; the program's end is named `lien` (no thread may run yet:
@@ -108,7 +104,18 @@ TEST_F(PortSerie, StopWithASilentInstrumentEndsTheThreads) {
     EXPECT_FALSE(liaison->connexion);
 }
 
-TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
+// The cable pulled out and plugged back: the device disappears, the read failure is reported once,
+// and the device that comes back under the same name is opened and read again.
+TEST_F(PortSerie, FarEndClosingIsReportedOnceAndTheSameNamePluggedBackIsReadAgain) {
+    // The board that comes back: a second pair made now, since no process may be started once the
+    // link's threads run; it takes the program's name once the first is gone.
+    QProcess socat2;
+    const QString second = dossier.filePath("second"), instrument2_nom = dossier.filePath("instrument2");
+    socat2.start("socat", {"-d", "-d", "pty,raw,echo=0,link=" + second, "pty,raw,echo=0,link=" + instrument2_nom});
+    ASSERT_TRUE(socat2.waitForStarted(5000)) << "socat is missing (scripts/setup installs it)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(second) && QFileInfo::exists(instrument2_nom); }, 10000));
+    const int instrument2 = ::open(instrument2_nom.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(instrument2, 0);
     demarrer_branche();
     if (HasFatalFailure()) return;
     ecrire("Ok\r\n1 2\r\n");
@@ -116,12 +123,24 @@ TEST_F(PortSerie, FarEndClosingTakesTheReadFailurePathOnce) {
     ::close(instrument);
     instrument = -1;
     socat.terminate();
+    ASSERT_TRUE(socat.waitForFinished(5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return echecs > 0; }, 10000));
-    // The handler joined every thread, so anything they posted is already queued.
-    QCoreApplication::processEvents();
-    EXPECT_EQ(echecs, 1);
-    EXPECT_FALSE(liaison->boucle_lecture_tension);
+    EXPECT_TRUE(liaison->boucle_lecture_tension);
     EXPECT_FALSE(liaison->connexion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(cote_programme); }, 10000));
+
+    ASSERT_TRUE(QFile::link(QFileInfo(second).symLinkTarget(), cote_programme));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return liaison->connexion.load(); }, 10000));
+    ASSERT_EQ(::write(instrument2, "Ok\r\n5 4\r\n", 9), 9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recues.size() == 2; }, 10000));
+    EXPECT_EQ(recues.back(), (Mesure{5, 4}));
+    EXPECT_EQ(echecs, 1);
+    liaison->arreter();
+    liaison->fermer_port();
+    EXPECT_FALSE(liaison->connexion);
+    ::close(instrument2);
+    socat2.terminate();
+    socat2.waitForFinished(5000);
 }
 
 TEST_F(PortSerie, PortThatAppearsDuringTheReconnectionWaitIsOpenedAndRead) {

@@ -47,6 +47,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -381,6 +382,19 @@ static int port_ouvert(void)
     return poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
 }
 
+/* Whether a program closed the terminal since the last look, even if it opened it again at once
+ * (a quick close and open still resets an Uno: DTR falls and rises). Only a program that opened it
+ * for writing counts: this program's own looks at the settings open it read-only. */
+static int veille = -1;
+static int port_referme(void)
+{
+    char evenements[4096];
+    int referme = 0;
+    while (read(veille, evenements, sizeof evenements) > 0)
+        referme = 1;
+    return referme;
+}
+
 static void demander_bascule(int signal)
 {
     (void)signal;
@@ -523,6 +537,11 @@ int main(int argc, char **argv)
         perror("carte_emulee: symlink");
         return 1;
     }
+    veille = inotify_init1(IN_NONBLOCK);
+    if (veille < 0 || inotify_add_watch(veille, nom_terminal, IN_CLOSE_WRITE) < 0) {
+        perror("carte_emulee: inotify");
+        return 1;
+    }
     signal(SIGTERM, arreter);
     signal(SIGINT, arreter);
     signal(SIGPIPE, SIG_IGN);
@@ -534,6 +553,7 @@ int main(int argc, char **argv)
             usleep(2000);
         if (fin)
             break;
+        port_referme(); /* the closes before this opening are behind us */
         avr_reset(avr);
         avr->data[MCUSR] |= EXTRF; /* the reset pin, pulled by the port's opening */
         entree_debut = entree_fin = 0;
@@ -573,7 +593,7 @@ int main(int argc, char **argv)
                 fin = 1;
                 break;
             }
-            if (!port_ouvert())
+            if (!port_ouvert() || port_referme())
                 break; /* the program closed the port: back to reset */
             if (++tranches % 5 == 0)
                 lire_bauds_hote();

@@ -136,5 +136,52 @@ class Programmation(unittest.TestCase):
         self.assertStreams()
 
 
+class CarteEmulee(unittest.TestCase):
+    """The emulated board is as strict as a chip where a flasher goes wrong."""
+
+    def setUp(self):
+        if not (carte.CARTE_EMULEE and carte.CROQUIS and OPTIBOOT):
+            self.fail("the emulated board or its bootloader is not given to the test")
+        self.dossier = tempfile.mkdtemp(prefix="tauvolt-carte-stricte-")
+        self.addCleanup(shutil.rmtree, self.dossier, True)
+        self.port = os.path.join(self.dossier, "carte")
+        processus = carte.lancer(os.path.join(carte.CROQUIS, "voltmetre.elf"), self.port, "--chargeur", OPTIBOOT)
+        self.addCleanup(Programmation.debrancher, processus)
+
+    def echanger(self, fd, octets, attendu, delai=3):
+        """Sends `octets`, then reads until `attendu` has come or the deadline."""
+        os.write(fd, octets)
+        recu = b""
+        fin = time.monotonic() + delai
+        while time.monotonic() < fin and attendu not in recu:
+            pret, _, _ = select.select([fd], [], [], 0.05)
+            if pret:
+                recu += os.read(fd, 4096)
+        return recu
+
+    def test_syncs_sent_faster_than_the_bootloader_answers_overrun_its_receiver_and_it_stops_answering(self):
+        fd = carte.ouvrir(self.port)
+        try:
+            # Five at once while Optiboot flashes its LED: three bytes are kept and the rest lost, so
+            # one answer comes, then the third byte waits for an end that never comes, and Optiboot's
+            # watchdog starts the sketch. A receiver that kept them all would answer five times.
+            self.assertTrue(self.echanger(fd, b"0 " * 5, b"Ok\n").startswith(b"\x14\x10Ok\n"))
+            self.assertNotIn(b"\x14\x10", self.echanger(fd, b"0 ", b"\x14\x10", delai=1))
+        finally:
+            os.close(fd)
+        fd = carte.ouvrir(self.port)  # the reset brings it back
+        try:
+            self.assertEqual(self.echanger(fd, b"0 ", b"\x14\x10"), b"\x14\x10")
+        finally:
+            os.close(fd)
+
+    def test_a_malformed_command_sends_optiboot_to_the_sketch(self):
+        fd = carte.ouvrir(self.port)
+        try:
+            self.assertTrue(self.echanger(fd, b"0X", b"Ok\n").startswith(b"Ok\n"))
+        finally:
+            os.close(fd)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -5,6 +5,7 @@
 #include "acquisition/acquisition.h"
 #include "acquisition/courbes.h"
 #include "app/application.h"
+#include "app/fenetre_programmation.h"
 #include "chart/graphique_detache.h"
 #include "chart/graphique_principal.h"
 #include "conclusion/conclusion.h"
@@ -47,6 +48,17 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
             QObject::connect(instrument, &LiaisonInstrument::texte_etat, f, &FenetrePrincipale::afficher_texte_deco);
             QObject::connect(f, &FenetrePrincipale::demonstration_demandee, instrument,
                     &LiaisonInstrument::passer_en_demonstration);
+            // "Programmer la carte": the link lets the port go, the programming window writes the
+            // voltmeter's program, then the search takes that port up again first, whatever the
+            // outcome (a board programmed sends its start-up lines and "Ok" at once).
+            auto* programmation = new FenetreProgrammation(f, f->res.font_Roboto_14_Normal);
+            QObject::connect(instrument, &LiaisonInstrument::programmer_carte, programmation,
+                    [instrument, programmation](const QString& port) {
+                        if (!programmation->en_cours()) instrument->liberer_port();
+                        programmation->programmer(port);
+                    });
+            QObject::connect(programmation, &FenetreProgrammation::terminee, instrument,
+                    [instrument](const QString& port, bool) { instrument->reprendre_recherche(port); });
         }
     }
 

@@ -1,6 +1,6 @@
-"""The real dialogs that open from buttons, toolbars and the reader: the Options refusal box, the
-detached chart's image save, and the lost instrument (warning, save offer, workbook); and what a
-faulty instrument may send."""
+"""The real dialogs that open from buttons and toolbars: the Options refusal box and the detached
+chart's image save; and what a faulty instrument may send. (A lost instrument opens no dialog any
+more: test_debranchement_x11.py.)"""
 
 import os
 import random
@@ -11,9 +11,6 @@ import zlib
 
 import tauvolt_x11 as x
 from test_quitter_x11 import refuser_tension
-
-AVERTISSEMENT = "^Problème de connexion$"
-
 
 def taille_png(chemin):
     """Width and height of a PNG file, read from its signature and IHDR chunk (CRC checked)."""
@@ -73,62 +70,6 @@ class Dialogues(x.ProgrammeX11):
 
 # The "Enregistrer l'image" entry: the first of the toolbar at the top of the detached chart.
 ENREGISTRER_IMAGE = (40, 12)
-
-
-class EchecLecture(x.ProgrammeX11):
-    """The board unplugged: a warning, then (with curves) the offer to save them, then the end."""
-
-    def debrancher_et_finir(self, courbes, enregistrer=True):
-        self.carte.debrancher()
-        avertissement = self.attendre_fenetre(AVERTISSEMENT)
-        self.verifier_vivant("while the warning is up")
-        self.touches(avertissement, "Return")
-        if courbes:
-            offre = self.question()
-            self.repondre(offre, enregistrer)
-            if enregistrer:
-                chemin = os.path.join(self.dossier, "sauvegarde.xlsx")
-                dialogue = self.attendre_fenetre("^Sélectionner un fichier$")
-                self.taper(dialogue, chemin)
-                self.touches(dialogue, "Return")
-        code = self.attendre_fin(x.DELAI)
-        self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
-        if courbes and enregistrer:
-            import openpyxl
-            classeur = openpyxl.load_workbook(chemin)
-            valeurs = [classeur.worksheets[0].cell(7 + i, 3).value for i in range(3)]
-            classeur.close()
-            self.assertEqual(valeurs[0], 0.10)
-            self.assertTrue(all(v is not None for v in valeurs), valeurs)
-
-    def test_unplugged_while_waiting_for_ok_warns_then_ends(self):
-        self.carte.brancher()
-        self.demarrer()
-        self.carte.ecrire("Arduino voltmetre\r\n")
-        self.attendre_fenetre("^Initialisation")
-        self.debrancher_et_finir(courbes=False)
-
-    def test_unplugged_when_idle_without_curves_warns_then_ends(self):
-        self.demarrer_pret()
-        self.ecrire_et_attendre_lecture("1.0 0.50\r\n")
-        self.debrancher_et_finir(courbes=False)
-
-    def test_unplugged_when_idle_with_curves_saves_them_then_ends(self):
-        self.demarrer_pret()
-        self.enregistrer_courbe()
-        self.debrancher_et_finir(courbes=True)
-
-    def test_unplugged_mid_recording_saves_the_curve_then_ends(self):
-        self.demarrer_pret()
-        self.cliquer(self.principale, self.bouton_acquisition)
-        for ligne in ("10.0 0.10\r\n", "10.5 0.50\r\n", "11.5 1.20\r\n", "12.5 1.80\r\n"):
-            self.ecrire_et_attendre_lecture(ligne)
-        self.debrancher_et_finir(courbes=True)
-
-    def test_unplugged_with_the_save_offer_declined_ends_without_a_file(self):
-        self.demarrer_pret()
-        self.enregistrer_courbe()
-        self.debrancher_et_finir(courbes=True, enregistrer=False)
 
 
 class LiaisonInstrument(x.ProgrammeX11):

@@ -1,6 +1,7 @@
 #include "app/fenetre_programmation.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,9 @@ FenetreProgrammation::FenetreProgrammation(QWidget* parent, const QFont& police,
     setWindowTitle(QStringLiteral("Programmer la carte"));
     // Nothing else is pressed while the board is written: the notices and the main window wait.
     setWindowModality(Qt::ApplicationModal);
+    // Above the notices, which stay on top of the main window, and above the initialisation notice
+    // that comes back once the board programmed is found again, so that the outcome stays readable.
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setFont(police);
 
     label_port_programmation = new QLabel(this);
@@ -141,7 +145,15 @@ void FenetreProgrammation::finir(const ResultatProgrammation& r) {
     btn_fermer_programmation->show();
     btn_fermer_programmation->setFocus();
     adjustSize();
-    emit terminee(port_, r.reussie());
+    a_signaler_ = true;
+    if (!isVisible()) hideEvent(nullptr);
+}
+
+void FenetreProgrammation::hideEvent(QHideEvent* e) {
+    if (e) QDialog::hideEvent(e);
+    if (!a_signaler_ || !fini_) return;
+    a_signaler_ = false;
+    emit terminee(port_, resultat_.reussie());
 }
 
 void FenetreProgrammation::closeEvent(QCloseEvent* e) {

@@ -44,11 +44,14 @@ public:
     const ResultatProgrammation& resultat() const { return resultat_; }
 
 signals:
-    // The programming ended (verified, failed or cancelled): the link may take the port again.
+    // The programming ended (verified, failed or cancelled) and its outcome was read: the window
+    // closes. The link may take the port again; its notices come back over the main window then,
+    // not over the outcome.
     void terminee(const QString& port, bool reussie);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void reject() override;  // Escape: cancels a programming that runs, else closes
 
 private:
@@ -62,6 +65,7 @@ private:
     std::thread fil_;
     std::atomic<bool> annuler_{false};
     bool fini_ = true;
+    bool a_signaler_ = false;  // an outcome shown whose end the link has not been told
 
     QLabel* label_port_programmation;
     QLabel* label_etape_programmation;

@@ -1,6 +1,7 @@
 // The "Programmer la carte" window against a scripted bootloader: the program written and checked
 // with its progress shown, a failure said in plain French, and a cancel or a close request while
-// the board is written stopping it at the next page, the window staying to say so.
+// the board is written stopping it at the next page, the window staying to say so. The link is told
+// of the end only once the outcome has been read and the window closed.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -59,12 +60,17 @@ struct BancProgrammation : ::testing::Test {
     T* enfant(const char* nom) const {
         return fenetre->findChild<T*>(QString::fromLatin1(nom));
     }
-    // Waits for the end of the programming, as the link does.
-    QList<QVariant> fin(QSignalSpy& spy) const {
-        if (spy.isEmpty()) {
-            EXPECT_TRUE(spy.wait(10000));
-        }
-        return spy.isEmpty() ? QList<QVariant>{} : spy.takeFirst();
+    // Waits for the outcome; the link is told only once the window closes, after it was read.
+    void attendre_issue() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !fenetre->en_cours(); }, 10000));
+    }
+    QList<QVariant> fermer(QSignalSpy& spy) const {
+        EXPECT_TRUE(spy.isEmpty()) << "the link was told before the outcome was read";
+        QPushButton* fermer = enfant<QPushButton>("btn_fermer_programmation");
+        EXPECT_TRUE(fermer->isVisibleTo(fenetre.get()));
+        QTest::mouseClick(fermer, Qt::LeftButton);
+        EXPECT_FALSE(fenetre->isVisible());
+        return spy.size() == 1 ? spy.takeFirst() : QList<QVariant>{};
     }
 };
 
@@ -75,20 +81,17 @@ TEST_F(BancProgrammation, TheProgramIsWrittenCheckedAndTheLinkToldItMayTakeThePo
     EXPECT_TRUE(fenetre->isVisible());
     EXPECT_EQ(fenetre->windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(enfant<QPushButton>("btn_annuler_programmation")->isVisibleTo(fenetre.get()));
-    const QList<QVariant> args = fin(terminee);
-    ASSERT_EQ(args.size(), 2);
-    EXPECT_EQ(args[0].toString(), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_TRUE(args[1].toBool());
+    attendre_issue();
     EXPECT_EQ(port_demande, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(carte.flash.left(image_essai().octets.size()), image_essai().octets);
     EXPECT_TRUE(carte.sorti);
     EXPECT_EQ(enfant<QLabel>("label_etape_programmation")->text(), QStringLiteral("Programme écrit et vérifié"));
     EXPECT_EQ(enfant<QProgressBar>("barre_programmation")->value(), enfant<QProgressBar>("barre_programmation")->maximum());
     EXPECT_FALSE(enfant<QPushButton>("btn_annuler_programmation")->isVisibleTo(fenetre.get()));
-    QPushButton* fermer = enfant<QPushButton>("btn_fermer_programmation");
-    ASSERT_TRUE(fermer->isVisibleTo(fenetre.get()));
-    QTest::mouseClick(fermer, Qt::LeftButton);
-    EXPECT_FALSE(fenetre->isVisible());
+    const QList<QVariant> args = fermer(terminee);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0].toString(), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_TRUE(args[1].toBool());
 }
 
 TEST_F(BancProgrammation, AFailureOrAMissingProgramIsSaidInPlainFrench) {
@@ -96,15 +99,16 @@ TEST_F(BancProgrammation, AFailureOrAMissingProgramIsSaidInPlainFrench) {
     creer();
     QSignalSpy terminee(fenetre.get(), &FenetreProgrammation::terminee);
     fenetre->programmer(QStringLiteral("COM5"));
-    const QList<QVariant> args = fin(terminee);
-    ASSERT_EQ(args.size(), 2);
-    EXPECT_FALSE(args[1].toBool());
+    attendre_issue();
     EXPECT_EQ(enfant<QLabel>("label_etape_programmation")->text(), QStringLiteral("La carte n'a pas été programmée"));
     QLabel* resultat = enfant<QLabel>("label_resultat_programmation");
     EXPECT_TRUE(resultat->isVisibleTo(fenetre.get()));
     EXPECT_EQ(resultat->text(), fenetre->resultat().message);
     EXPECT_FALSE(resultat->text().isEmpty());
     EXPECT_FALSE(enfant<QProgressBar>("barre_programmation")->isVisibleTo(fenetre.get()));
+    const QList<QVariant> args = fermer(terminee);
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_FALSE(args[1].toBool());
 
     // A build without the voltmeter's program: said at once, no port opened.
     carte.muet = false;
@@ -112,11 +116,13 @@ TEST_F(BancProgrammation, AFailureOrAMissingProgramIsSaidInPlainFrench) {
     creer([] { return LectureHex{std::nullopt, QStringLiteral("Ce Tauvolt a été construit sans le programme du voltmètre.")}; });
     QSignalSpy sans(fenetre.get(), &FenetreProgrammation::terminee);
     fenetre->programmer(QStringLiteral("COM5"));
-    ASSERT_EQ(sans.size(), 1);
-    EXPECT_FALSE(sans.takeFirst()[1].toBool());
+    EXPECT_FALSE(fenetre->en_cours());
     EXPECT_EQ(enfant<QLabel>("label_resultat_programmation")->text(),
               QStringLiteral("Ce Tauvolt a été construit sans le programme du voltmètre."));
     EXPECT_EQ(carte.resets, resets);
+    const QList<QVariant> fin_sans = fermer(sans);
+    ASSERT_EQ(fin_sans.size(), 2);
+    EXPECT_FALSE(fin_sans[1].toBool());
 }
 
 TEST_F(BancProgrammation, CancelOrACloseRequestStopsTheWritingAndTheWindowStaysToSaySo) {
@@ -139,15 +145,16 @@ TEST_F(BancProgrammation, CancelOrACloseRequestStopsTheWritingAndTheWindowStaysT
             QTest::mouseClick(enfant<QPushButton>("btn_annuler_programmation"), Qt::LeftButton);
         EXPECT_TRUE(fenetre->isVisible());
         demande = true;
-        const QList<QVariant> args = fin(terminee);
-        ASSERT_EQ(args.size(), 2);
-        EXPECT_FALSE(args[1].toBool());
+        attendre_issue();
         EXPECT_EQ(fenetre->resultat().issue, IssueProgrammation::Annulee);
         EXPECT_EQ(enfant<QLabel>("label_etape_programmation")->text(), QStringLiteral("Programmation annulée"));
         EXPECT_LT(carte.pages_ecrites, image_essai().nombre_pages());
         EXPECT_TRUE(fenetre->isVisible());
-        fenetre->close();  // once it has ended, the window closes
+        // Once it has ended, Escape closes it, and the link is told then.
+        QTest::keyClick(fenetre.get(), Qt::Key_Escape);
         EXPECT_FALSE(fenetre->isVisible());
+        ASSERT_EQ(terminee.size(), 1);
+        EXPECT_FALSE(terminee.takeFirst()[1].toBool());
     }
 }
 

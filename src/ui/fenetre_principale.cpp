@@ -251,17 +251,20 @@ FenetrePrincipale::FenetrePrincipale(Contexte& ctx, const Ressources& ressources
     frame_centre = cadre(fenetre, "frame_centre", {34, y}, {954, h_frame_centre}, couleur_bk);
     canvas_medias =
         cadre(frame_centre, "canvas_medias", {0, 0}, {950, h_frame_centre - 4}, Qt::white, 2, couleur_cadre_clair);
-    // Said over the chart while the board is unplugged: nothing to answer, the window stays usable.
+    // Said above the chart while the board is unplugged, in the margin between the title row and
+    // the chart, where it covers nothing: nothing to answer, the window stays usable.
     bandeau_debranche = new QLabel(
-        QStringLiteral("Voltmètre débranché — rebranchez la carte : la mesure reprendra, les courbes sont conservées."),
-        canvas_medias);
+        QStringLiteral("Voltmètre débranché — rebranchez la carte : les courbes sont conservées."), fenetre);
     bandeau_debranche->setObjectName(QStringLiteral("bandeau_debranche"));
     bandeau_debranche->setFont(res.font_Roboto_12_Bold);
-    bandeau_debranche->setAlignment(Qt::AlignCenter);
     bandeau_debranche->setStyleSheet(QStringLiteral(
-        "QLabel { color: white; background: #B3261E; border-radius: 4px; padding: 6px 14px; }"));
+        "QLabel { color: white; background: #B3261E; border-radius: 4px; padding: 2px 14px; }"));
     bandeau_debranche->adjustSize();
-    bandeau_debranche->move((canvas_medias->width() - bandeau_debranche->width()) / 2, 8);
+    // Centred in that margin; on the lower screen tiers, where the margin is thinner than the
+    // banner, it overlaps the two frames' borders alike, never the title's text.
+    const int haut_marge = canvas_titre->geometry().bottom() + 1;
+    bandeau_debranche->move(34 + (954 - bandeau_debranche->width()) / 2,
+                            haut_marge + (frame_centre->y() - haut_marge - bandeau_debranche->height()) / 2);
     bandeau_debranche->hide();
     y += h_frame_centre;
 

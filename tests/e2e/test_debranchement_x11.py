@@ -12,8 +12,8 @@ import tauvolt_x11 as x
 
 # The Acquisition button's image, relative to the main window: it changes when the button becomes active.
 ZONE_ACQUISITION = (81, 752, 60, 60)
-# The top of the chart area, where the banner of an unplugged board stands.
-ZONE_BANDEAU = (150, 120, 720, 140)
+# Between the title row and the chart, where the banner of an unplugged board stands.
+ZONE_BANDEAU = (230, 124, 560, 38)
 LIGNES = ("10.0 0.10\r\n", "10.5 0.50\r\n", "11.5 1.20\r\n", "12.5 1.80\r\n", "13.5 2.30\r\n")
 TENSIONS = [0.10, 1.20, 1.80, 2.30]
 
@@ -29,7 +29,7 @@ def rouge(image):
     (#B3261E), which nothing else of the window shows there."""
     proches = sum(1 for i in range(0, len(image) - 3, 4)
                   if abs(image[i + 2] - 0xB3) < 24 and abs(image[i + 1] - 0x26) < 24 and abs(image[i] - 0x1E) < 24)
-    return proches > 5000
+    return proches > 4000
 
 
 class Debranchement(x.ProgrammeX11):

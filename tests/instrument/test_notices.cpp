@@ -508,7 +508,13 @@ TEST_F(Notices, AnUnpluggedBoardIsSaidInTheWindowWhichStaysUsableUntilTheBoardIs
     EXPECT_FALSE(enfant<QPushButton>(*root, "btn_option_actif")->isVisible());
     EXPECT_EQ(couleur_texte(enfant<QLabel>(*root, "label_btn1")), "#525252");
     EXPECT_EQ(couleur_texte(enfant<QLabel>(*root, "label_option")), "#525252");
-    EXPECT_TRUE(bandeau->geometry().intersects(root->zone_graphique()->rect())) << "over the chart";
+    // Between the title row and the chart, covering neither.
+    const auto dans_root = [&](QWidget* w) { return QRect(w->mapTo(root.get(), QPoint(0, 0)), w->size()); };
+    const QRect b = dans_root(bandeau), graphique = dans_root(root->zone_graphique()),
+                titre = dans_root(enfant<QFrame>(*root, "canvas_titre"));
+    EXPECT_LT(b.bottom(), graphique.top());
+    EXPECT_GT(b.top(), titre.bottom());
+    EXPECT_TRUE(graphique.left() <= b.left() && b.right() <= graphique.right());
     capturer(root.get(), "fenetre-debranchee");
     // Two passes of the new search: whatever it posts before them has run, and brought no notice.
     const int avant = [&] {

@@ -55,11 +55,11 @@
 #include <simavr/sim_avr.h>
 #include <simavr/sim_elf.h>
 #include <simavr/avr_adc.h>
-#include <simavr/avr_flash.h>
 #include <simavr/avr_ioport.h>
 #include <simavr/avr_uart.h>
 #include <simavr/sim_cycle_timers.h>
-#include <simavr/sim_hex.h>
+
+#include "memoire_flash.h"
 
 #define FREQUENCE 16000000.0
 #define REFERENCE_MV 5000
@@ -67,19 +67,10 @@
 #define UCSR0A 0xC0
 #define UBRR0L 0xC4
 #define UBRR0H 0xC5
-/* ...of MCUSR and SPMCSR, and the bits used here. */
+/* ...of MCUSR, and its external reset flag. */
 #define MCUSR 0x54
 #define EXTRF 0x02
-#define SPMCSR 0x57
-#define SPMEN 0x01
-#define PGERS 0x02
-#define PGWRT 0x04
-#define RWWSRE 0x10
-#define RWWSB 0x40
-#define TAILLE_FLASH 32768
-#define TAILLE_PAGE 128
 #define RECEPTION_MAXI 3 /* two in the receive buffer, one in the shift register */
-#define DUREE_ECRITURE_PAGE 0.004
 
 static avr_t *avr;
 static int maitre = -1;
@@ -103,13 +94,7 @@ static double bauds_hote = 115200.0;
 static double duree = 0; /* 0: no end */
 static char nom_terminal[256];
 
-/* The bootloader and the flash. */
-static uint32_t debut_boot = TAILLE_FLASH; /* no boot section without --chargeur */
 static int vierge;
-static int memoire = -1;
-static avr_io_t protection;
-static avr_io_t *module_flash;
-static int ecriture_en_cours;
 
 /* Bytes from the program to the board, fed to the UART one at a time. */
 static unsigned char entree[4096];
@@ -267,107 +252,6 @@ static void armer_reception(void)
     }
 }
 
-static avr_cycle_count_t fin_ecriture(avr_t *a, avr_cycle_count_t quand, void *param)
-{
-    (void)quand;
-    (void)param;
-    a->data[SPMCSR] &= (uint8_t)~SPMEN;
-    ecriture_en_cours = 0;
-    return 0;
-}
-
-static void sauver_page(uint32_t adresse)
-{
-    if (memoire >= 0 && pwrite(memoire, avr->flash + adresse, TAILLE_PAGE, adresse) != TAILLE_PAGE)
-        perror("carte_emulee: --memoire");
-}
-
-/* Every SPM comes here before simavr's flash, which is laxer than a chip: the boot section is
- * locked, a page erase or write lasts 4 ms (SPMEN stays set, RWWSB too in the section read while
- * written), and an SPM while one runs is ignored. */
-static int spm_strict(struct avr_io_t *io, uint32_t ctl, void *param)
-{
-    (void)io;
-    if (ctl != AVR_IOCTL_FLASH_SPM)
-        return -1;
-    uint8_t r = avr->data[SPMCSR];
-    uint32_t z = avr->data[30] | ((uint32_t)avr->data[31] << 8);
-    int page = (r & SPMEN) && (r & (PGERS | PGWRT));
-    if (ecriture_en_cours)
-        return 0;
-    if (page && z >= debut_boot) {
-        avr->data[SPMCSR] &= (uint8_t)~(SPMEN | PGERS | PGWRT);
-        return 0;
-    }
-    int resultat = module_flash->ioctl(module_flash, ctl, param);
-    if (page) {
-        avr->data[SPMCSR] |= SPMEN | (z < 0x7000 ? RWWSB : 0); /* 0x7000: the end of the RWW section */
-        ecriture_en_cours = 1;
-        avr_cycle_timer_register(avr, (avr_cycle_count_t)(FREQUENCE * DUREE_ECRITURE_PAGE), fin_ecriture, NULL);
-        sauver_page(z & ~(uint32_t)(TAILLE_PAGE - 1));
-    } else if ((r & SPMEN) && (r & RWWSRE)) {
-        avr->data[SPMCSR] &= (uint8_t)~RWWSB;
-    }
-    return resultat;
-}
-
-/* Each reset, the port's or the watchdog's: the stack pointer at the end of the RAM, as the chip's
- * reset leaves it (simavr zeroes it with the other I/O registers, and Optiboot, trusting the chip,
- * does not set it). */
-static void reset_strict(struct avr_io_t *io)
-{
-    (void)io;
-    avr->data[0x5D] = (uint8_t)(avr->ramend & 0xFF);
-    avr->data[0x5E] = (uint8_t)(avr->ramend >> 8);
-    ecriture_en_cours = 0;
-}
-
-static avr_io_t *module(const char *genre)
-{
-    for (avr_io_t *io = avr->io_port; io; io = io->next)
-        if (!strcmp(io->kind, genre))
-            return io;
-    return NULL;
-}
-
-/* The bootloader into its section, which starts at its lowest address. */
-static void charger_chargeur(const char *chemin)
-{
-    ihex_chunk_p morceaux = NULL;
-    int n = read_ihex_chunks(chemin, &morceaux);
-    if (n <= 0) {
-        fprintf(stderr, "carte_emulee: cannot read the bootloader %s\n", chemin);
-        exit(1);
-    }
-    for (int i = 0; i < n; i++) {
-        if (morceaux[i].baseaddr + morceaux[i].size > TAILLE_FLASH) {
-            fprintf(stderr, "carte_emulee: the bootloader %s runs past the end of the flash\n", chemin);
-            exit(1);
-        }
-        memcpy(avr->flash + morceaux[i].baseaddr, morceaux[i].data, morceaux[i].size);
-        if (morceaux[i].baseaddr < debut_boot)
-            debut_boot = morceaux[i].baseaddr & ~(uint32_t)(TAILLE_PAGE - 1);
-    }
-    free_ihex_chunks(morceaux);
-}
-
-/* The flash kept in a file: the application's part read back, then all of it written. */
-static void ouvrir_memoire(const char *chemin)
-{
-    memoire = open(chemin, O_RDWR | O_CREAT, 0644);
-    if (memoire < 0) {
-        perror("carte_emulee: --memoire");
-        exit(1);
-    }
-    unsigned char lue[TAILLE_FLASH];
-    if (pread(memoire, lue, TAILLE_FLASH, 0) == TAILLE_FLASH)
-        memcpy(avr->flash, lue, debut_boot);
-    if (pwrite(memoire, avr->flash, TAILLE_FLASH, 0) != TAILLE_FLASH) {
-        perror("carte_emulee: --memoire");
-        exit(1);
-    }
-}
-
 static double maintenant(void)
 {
     struct timespec ts;
@@ -426,7 +310,6 @@ static void apres_reset(void)
     prochaine_bascule = 0;
     bascule_demandee = 0;
     reception_armee = 0;
-    ecriture_en_cours = 0;
     printf("reset\n");
     fflush(stdout);
 }
@@ -492,26 +375,21 @@ int main(int argc, char **argv)
         avr_load_firmware(avr, &f);
     }
     if (chargeur)
-        charger_chargeur(chargeur);
+        charger_chargeur(avr, chargeur);
     if (chemin_memoire)
-        ouvrir_memoire(chemin_memoire);
+        ouvrir_memoire(avr, chemin_memoire);
     avr->codeend = avr->flashend;
     avr->reset_pc = chargeur ? debut_boot : 0; /* BOOTRST */
     avr->frequency = (uint32_t)FREQUENCE;
     avr->vcc = avr->avcc = avr->aref = REFERENCE_MV;
 
-    module_flash = module("flash");
     for (avr_io_t *io = avr->io_port; io; io = io->next)
         if (!strcmp(io->kind, "uart") && ((avr_uart_t *)io)->name == '0')
             uart0 = (avr_uart_t *)io;
-    if (!module_flash || !uart0) {
+    if (!uart0 || !installer_flash_stricte(avr)) {
         fprintf(stderr, "carte_emulee: simavr's atmega328p lacks its flash or its UART\n");
         return 1;
     }
-    protection.kind = "protection";
-    protection.ioctl = spm_strict;
-    protection.reset = reset_strict;
-    avr_register_io(avr, &protection); /* first in the list: SPM reaches it before the flash */
 
     uint32_t drapeaux = 0;
     avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &drapeaux);
@@ -554,6 +432,8 @@ int main(int argc, char **argv)
         if (fin)
             break;
         port_referme(); /* the closes before this opening are behind us */
+        /* What the board sent while no program held the port is lost, as a USB bridge loses it. */
+        tcflush(maitre, TCOFLUSH);
         avr_reset(avr);
         avr->data[MCUSR] |= EXTRF; /* the reset pin, pulled by the port's opening */
         entree_debut = entree_fin = 0;
@@ -572,7 +452,7 @@ int main(int argc, char **argv)
                  * starts it again by a call that never returns: on a chip the stack pointer then
                  * wraps harmlessly, simavr stops at the first push below the RAM. */
                 if (avr->pc == debut_boot)
-                    reset_strict(NULL);
+                    pile_au_reset(avr);
                 if (etat == cpu_Done || etat == cpu_Crashed) {
                     fprintf(stderr, "carte_emulee: the sketch stopped (state %d)\n", etat);
                     unlink(lien);

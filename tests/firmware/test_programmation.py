@@ -169,9 +169,9 @@ class CarteEmulee(unittest.TestCase):
             self.assertNotIn(b"\x14\x10", self.echanger(fd, b"0 ", b"\x14\x10", delai=1))
         finally:
             os.close(fd)
-        fd = carte.ouvrir(self.port)  # the reset brings it back
+        fd = carte.ouvrir(self.port)  # the reset brings it back (after what the sketch sent before it)
         try:
-            self.assertEqual(self.echanger(fd, b"0 ", b"\x14\x10"), b"\x14\x10")
+            self.assertTrue(self.echanger(fd, b"0 ", b"\x14\x10").endswith(b"\x14\x10"))
         finally:
             os.close(fd)
 

@@ -276,6 +276,8 @@ NoticeInitialisation::NoticeInitialisation(QWidget& root, const Ressources& res,
     QPushButton* programmer = nullptr;
     QWidget* diagnostic = rangee_diagnostic(res, explication, programmer);
     grille->addWidget(diagnostic, 1, 0, 1, 2);
+    // The explanation's width goes to the text's column: the text stays beside the picture.
+    grille->setColumnStretch(1, 1);
     relier(programmer, this, std::move(actions.programmer));
 
     // The way out once the wait is explained: the program can be left from here too.

@@ -102,11 +102,12 @@ DialChoixPort::DialChoixPort(QWidget& root, const Ressources& res, QString port_
 void DialChoixPort::actualiser() {
     const QString avant = port_selectionne().isEmpty() ? port_prefere_ : port_selectionne();
     ports_ = actions_.enumerer ? actions_.enumerer() : std::vector<PortDecrit>{};
+    const std::vector<VerdictPort> verdicts = actions_.juger ? actions_.juger(ports_) : std::vector<VerdictPort>{};
     table_ports_->setRowCount(int(ports_.size()));
     int a_choisir = -1, premier_candidat = -1;
     for (int i = 0; i < int(ports_.size()); ++i) {
         const PortDecrit& p = ports_[std::size_t(i)];
-        const VerdictPort v = actions_.juger ? actions_.juger(p) : VerdictPort{};
+        const VerdictPort v = std::size_t(i) < verdicts.size() ? verdicts[std::size_t(i)] : VerdictPort{};
         const QString textes[NbColonnes] = {p.nom, p.description.isEmpty() ? QStringLiteral("—") : p.description,
                                             texte_identite(p), v.texte};
         for (int c = 0; c < NbColonnes; ++c) {

@@ -20,7 +20,8 @@ struct Ressources;
 
 struct ActionsChoixPort {
     std::function<std::vector<PortDecrit>()> enumerer;        // the ports present now
-    std::function<VerdictPort(const PortDecrit&)> juger;      // what Tauvolt thinks of one
+    // What Tauvolt thinks of each, in the list's order.
+    std::function<std::vector<VerdictPort>(const std::vector<PortDecrit>&)> juger;
     std::function<void(const QString& port)> choisir;         // "Utiliser ce port"
     std::function<void(const QString& port)> programmer;      // "Programmer la carte"
 };

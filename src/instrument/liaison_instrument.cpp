@@ -468,7 +468,7 @@ void LiaisonInstrument::ouvrir_choix_port() {
     }
     ActionsChoixPort actions;
     actions.enumerer = acces_.enumerer ? acces_.enumerer : [] { return std::vector<PortDecrit>{}; };
-    actions.juger = [](const PortDecrit& p) { return verdict_port(p); };
+    actions.juger = [](const std::vector<PortDecrit>& ports) { return verdicts_ports(ports); };
     actions.choisir = [this](const QString& nom) { choisir_port(nom); };
     actions.programmer = [this](const QString& nom) { emit programmer_carte(nom); };
     choix_port_ = construire_choix_port(*fenetre_, *res_, port_prefere(), std::move(actions));

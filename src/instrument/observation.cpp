@@ -56,25 +56,36 @@ QString chemin_peripherique(const QString& nom) {
 #endif
 }
 
-QStringList detenteurs_peripherique(const QString& chemin, const QString& racine_proc) {
-    QStringList noms;
+std::vector<QStringList> detenteurs_peripheriques(const QStringList& chemins, const QString& racine_proc) {
+    std::vector<QStringList> noms(std::size_t(chemins.size()));
 #ifndef _WIN32
-    const QString cible = QFileInfo(chemin).canonicalFilePath().isEmpty() ? chemin
-                                                                          : QFileInfo(chemin).canonicalFilePath();
+    // A device is named by its path or by what a link to it leads to ("/dev/serial/by-id/…").
+    QStringList cibles;
+    for (const QString& c : chemins) {
+        const QString canonique = QFileInfo(c).canonicalFilePath();
+        cibles << (canonique.isEmpty() ? c : canonique);
+    }
     for (const QString& pid : processus(racine_proc)) {
         const QDir fd(racine_proc + u'/' + pid + QStringLiteral("/fd"));
+        QString nom;
         for (const QFileInfo& f : fd.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-            if (f.symLinkTarget() != cible && f.symLinkTarget() != chemin) continue;
-            const QString nom = QString::fromLocal8Bit(lire_petit_fichier(racine_proc + u'/' + pid + QStringLiteral("/comm")));
-            if (!nom.isEmpty() && !noms.contains(nom)) noms << nom;
-            break;
+            const QString cible = f.symLinkTarget();
+            for (qsizetype i = 0; i < chemins.size(); ++i) {
+                if (cible != cibles[i] && cible != chemins[i]) continue;
+                if (nom.isEmpty())
+                    nom = QString::fromLocal8Bit(lire_petit_fichier(racine_proc + u'/' + pid + QStringLiteral("/comm")));
+                if (!nom.isEmpty() && !noms[std::size_t(i)].contains(nom)) noms[std::size_t(i)] << nom;
+            }
         }
     }
 #else
-    Q_UNUSED(chemin);
     Q_UNUSED(racine_proc);
 #endif
     return noms;
+}
+
+QStringList detenteurs_peripherique(const QString& chemin, const QString& racine_proc) {
+    return detenteurs_peripheriques({chemin}, racine_proc).front();
 }
 
 bool brltty_actif(const QString& racine_proc) {
@@ -109,7 +120,10 @@ std::vector<PeripheriqueSansPort> peripheriques_sans_port(const QString& racine_
 #endif
 }
 
-FaitsPort observer_port(const QString& nom) {
+namespace {
+
+// Refused, or else busy when `detenteurs` is not empty.
+FaitsPort faits_port(const QString& nom, QStringList detenteurs) {
     FaitsPort faits;
 #ifndef _WIN32
     const QByteArray chemin = QFile::encodeName(chemin_peripherique(nom));
@@ -117,15 +131,32 @@ FaitsPort observer_port(const QString& nom) {
         faits.echec = EchecOuverture::Permission;
         return faits;
     }
-    faits.detenteurs = detenteurs_peripherique(chemin_peripherique(nom));
+    faits.detenteurs = std::move(detenteurs);
     if (!faits.detenteurs.isEmpty()) faits.echec = EchecOuverture::Occupe;
 #else
     Q_UNUSED(nom);
+    Q_UNUSED(detenteurs);
 #endif
     return faits;
 }
 
+}  // namespace
+
+FaitsPort observer_port(const QString& nom) {
+    return faits_port(nom, detenteurs_peripherique(chemin_peripherique(nom)));
+}
+
 VerdictPort verdict_port(const PortDecrit& port) { return juger_port(port, observer_port(port.nom)); }
+
+std::vector<VerdictPort> verdicts_ports(const std::vector<PortDecrit>& ports) {
+    QStringList chemins;
+    for (const PortDecrit& p : ports) chemins << chemin_peripherique(p.nom);
+    const std::vector<QStringList> detenteurs = detenteurs_peripheriques(chemins);
+    std::vector<VerdictPort> verdicts;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        verdicts.push_back(juger_port(ports[i], faits_port(ports[i].nom, detenteurs[i])));
+    return verdicts;
+}
 
 void observer_systeme(ConstatConnexion& constat) {
     constat.sans_port = peripheriques_sans_port();

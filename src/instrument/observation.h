@@ -15,6 +15,9 @@
 // The verdict on one enumerated port, from the system as it is now: the port chooser's and
 // `tauvolt-carte ports`' column "what Tauvolt thinks of it".
 VerdictPort verdict_port(const PortDecrit& port);
+// The same for every port of a list, in its order, reading the processes once for them all (a
+// desktop holds thousands of open files).
+std::vector<VerdictPort> verdicts_ports(const std::vector<PortDecrit>& ports);
 
 // The device path of a port name: "ttyACM0" gives "/dev/ttyACM0"; a path is kept as it is. Windows
 // names ("COM3") are kept.
@@ -28,6 +31,9 @@ FaitsPort observer_port(const QString& nom);
 // this process left out, each name once. Empty where the system does not tell (other users'
 // processes, another system).
 QStringList detenteurs_peripherique(const QString& chemin, const QString& racine_proc = QStringLiteral("/proc"));
+// The same for several devices at once, in the order of `chemins`.
+std::vector<QStringList> detenteurs_peripheriques(const QStringList& chemins,
+                                                  const QString& racine_proc = QStringLiteral("/proc"));
 
 // A process named brltty runs (read from <racine_proc>/<pid>/comm).
 bool brltty_actif(const QString& racine_proc = QStringLiteral("/proc"));

@@ -165,6 +165,8 @@ TEST(Observation, ProcAndSysTellWhoHoldsAPortBrlttyAndBoardsWithoutATty) {
     ASSERT_TRUE(racine.mkpath("proc/self/fd"));                                  // not a process number
     EXPECT_EQ(detenteurs_peripherique(d.filePath("dev/ttyUSB0"), d.filePath("proc")), QStringList{"arduino-ide"});
     EXPECT_TRUE(detenteurs_peripherique(d.filePath("dev/ttyACM0"), d.filePath("proc")).isEmpty());
+    EXPECT_EQ(detenteurs_peripheriques({d.filePath("dev/ttyACM0"), d.filePath("dev/ttyUSB0")}, d.filePath("proc")),
+              (std::vector<QStringList>{{}, {"arduino-ide"}}));
     EXPECT_FALSE(brltty_actif(d.filePath("proc")));
     processus("77", "brltty", QString());
     EXPECT_TRUE(brltty_actif(d.filePath("proc")));

@@ -47,7 +47,8 @@ struct FauxPorts {
     }
     QStringList noms_ouverts() {
         std::lock_guard v(mutex);
-        return ouverts;
+        // A list of its own: a shared copy would be released outside the lock while a pass appends.
+        return QStringList(ouverts.cbegin(), ouverts.cend());
     }
     AccesPorts acces() {
         return {[this] {

@@ -6,7 +6,9 @@ law from t₀ and its three constructions are ticked; the measure goes to the se
 typed into the comparison window. Where the windows go is checked frame by frame:
 - the Modelling dialog leaves every dashboard button of the main window clear;
 - the series and comparison windows leave the Modelling dialog's conclusion row clear (the
-  buttons the pupil presses next) and stay on the screen.
+  buttons the pupil presses next) and stay on the screen;
+- "Modéliser toute la courbe", refused, is said over the large chart and keeps the range's model;
+- quitting with the curve unsaved, "Enregistrer…" saves the workbook, then the program ends.
 With TAUVOLT_CAPTURES naming a folder, the screen is saved there at each step (the README's pictures)."""
 
 import math
@@ -145,6 +147,15 @@ class SousGestionnaire(plage.ModeliserPlage):
                                                                                        detache.hauteur)))),
                         "the detached chart shows no model")
         self.capturer("graphique-detache-curseurs")
+        # "Modéliser toute la courbe" is refused (no law describes a charge and a discharge at
+        # once): the refusal stands over the large chart, and the range's model stays.
+        self.touches(detache, "shift+m")
+        boite = self.question()
+        self.assertEqual(self.transitoire_pour(boite), detache.id, "the refusal does not stand over the large chart")
+        self.touches(boite, "Return")
+        self.assertTrue(x.attendre(self.pas_de_question), "the refusal stayed up")
+        self.assertTrue(plage.montre_des_valeurs(self.image(detache, (0, 0, detache.largeur, detache.hauteur))),
+                        "the range's model left the large chart")
         self.touches(detache, "Escape")
         self.attendre_disparition("^Condensateur$")
 
@@ -183,7 +194,22 @@ class SousGestionnaire(plage.ModeliserPlage):
             self.cliquer_objet(self.bouton(titre, "Fermer"))
             self.attendre_disparition(titre)
         self.capturer("graphique-principal-constructions")
-        self.verifier_vivant()
+
+        # Quitting with the curve unsaved: "Enregistrer…" saves the workbook of both curves, then
+        # the program ends.
+        chemin = os.path.join(self.dossier, "tp.xlsx")
+        self.xlib.demander_fermeture(self.principale.id)
+        boite = self.question()
+        self.cliquer(boite, (boite.largeur - 59, boite.hauteur - 23))  # the last of its three buttons
+        dialogue = self.immobile("^Sélectionner un fichier$")
+        self.taper(dialogue, chemin)
+        self.touches(dialogue, "Return")
+        code = self.attendre_fin(x.DELAI)
+        self.assertEqual(code, 0, f"{self.decrire_code(code)}\n{self.journal()}")
+        import openpyxl
+        classeur = openpyxl.load_workbook(chemin)
+        self.assertIn("Courbe_1", classeur.sheetnames)
+        classeur.close()
 
 
 class SousGestionnaire1366(SousGestionnaire):

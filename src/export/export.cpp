@@ -20,6 +20,20 @@ void marquer_sauvee(Contexte& ctx, int numero) {
     if (ctx.exportation) emit ctx.exportation->marquer_sauvee(numero);
 }
 
+DeuxCourbes deux_courbes(const Contexte& ctx) {
+    const EtatApplication& e = ctx.etat;
+    return {e.mesure_temps1, e.mesure_tension1, e.mesure_temps2, e.mesure_tension2};
+}
+
+// The save dialog of a CSV file, as every CSV export opens it; an empty path when cancelled.
+QString choisir_fichier_csv(Contexte& ctx) {
+    const QString chemin = ctx.dialogues->fichier_enregistrement(
+        parent_de(ctx), titre_dialogue, chemin_propose(QStringLiteral(".csv")),
+        {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
+    if (!chemin.isEmpty()) retenir_dossier(chemin);
+    return chemin;
+}
+
 }  // namespace
 
 QMenu* ExportationCourbes::nouveau_menu(QWidget* parent) {
@@ -46,6 +60,9 @@ QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
     entree(QStringLiteral("Vers le presse-papiers"), exporter_presse_papiers);
     entree(QStringLiteral("Vers Excel"), exporter_excel);
     entree(QStringLiteral("Enregistrer au format CSV"), exporter_csv);
+    menu->addSeparator();
+    entree(QStringLiteral("Copier les deux courbes"), exporter_presse_papiers_deux_courbes);
+    entree(QStringLiteral("Enregistrer les deux courbes (CSV)"), exporter_csv_deux_courbes);
     menu->popup(position_ecran);
     return menu;
 }
@@ -55,15 +72,27 @@ void exporter_presse_papiers(Contexte& ctx) {
 }
 
 void exporter_csv(Contexte& ctx) {
-    const QString chemin = ctx.dialogues->fichier_enregistrement(
-        parent_de(ctx), titre_dialogue, chemin_propose(QStringLiteral(".csv")),
-        {QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}, QStringLiteral(".csv"));
+    const QString chemin = choisir_fichier_csv(ctx);
     if (chemin.isEmpty()) return;
-    retenir_dossier(chemin);
     if (const ResultatEcriture r = ecrire_fichier(chemin, contenu_csv(ctx.etat.temps_actifs(), ctx.etat.tensions_actives())); !r)
         ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec_enregistrement(chemin, r));
     else
         marquer_sauvee(ctx, ctx.etat.focus_courbe1 ? 1 : 2);
+}
+
+void exporter_presse_papiers_deux_courbes(Contexte& ctx) {
+    ctx.dialogues->presse_papiers(texte_presse_papiers_deux_courbes(deux_courbes(ctx)));
+}
+
+void exporter_csv_deux_courbes(Contexte& ctx) {
+    const QString chemin = choisir_fichier_csv(ctx);
+    if (chemin.isEmpty()) return;
+    if (const ResultatEcriture r = ecrire_fichier(chemin, contenu_csv_deux_courbes(deux_courbes(ctx))); !r) {
+        ctx.dialogues->erreur(parent_de(ctx), QString(), message_echec_enregistrement(chemin, r));
+        return;
+    }
+    if (!ctx.etat.mesure_temps1.empty()) marquer_sauvee(ctx, 1);
+    if (!ctx.etat.mesure_temps2.empty()) marquer_sauvee(ctx, 2);
 }
 
 bool exporter_excel(Contexte& ctx) {

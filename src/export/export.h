@@ -34,7 +34,8 @@ private:
 
 ExportationCourbes* installer_export(Contexte& ctx);
 
-// Builds a new pop-up menu with the three exports in order and posts it at `position_ecran`.
+// Builds a new pop-up menu with the exports in order (the three of the active curve, then the two
+// of both curves) and posts it at `position_ecran`.
 // The chosen export runs from the event loop once the menu has handled the click. The menu lives
 // until the next one is built (or the main window goes); it is returned so that tests can reach it.
 QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran);
@@ -44,6 +45,13 @@ void exporter_presse_papiers(Contexte& ctx);
 
 // The active curve to a CSV file chosen by the user.
 void exporter_csv(Contexte& ctx);
+
+// Both curves side by side (t1, u1, t2, u2) to the clipboard, tab-separated with decimal commas.
+void exporter_presse_papiers_deux_courbes(Contexte& ctx);
+
+// Both curves side by side to a CSV file chosen by the user; each curve holding data then counts
+// as saved.
+void exporter_csv_deux_courbes(Contexte& ctx);
 
 // Every curve that holds data to an XLSX workbook chosen by the user. True once the workbook is
 // written; false when the user cancels the dialog, or when the writing failed and its message was

@@ -121,7 +121,8 @@ TEST_F(Export, CancelledDialogWritesAndShowsNothing) {
     dialogues.fichier_choisi.clear();
     exporter_csv(ctx);
     exporter_excel(ctx);
-    EXPECT_EQ(dialogues.demandes_fichier.size(), 2u);
+    exporter_csv_deux_courbes(ctx);
+    EXPECT_EQ(dialogues.demandes_fichier.size(), 3u);
     EXPECT_TRUE(dialogues.messages.empty());
     EXPECT_TRUE(QDir(dossier.path()).isEmpty());
 }
@@ -178,6 +179,62 @@ QStringList noms(const QJsonValue& v) {
     QStringList l;
     for (const QJsonValue& x : v.toArray()) l << x.toString();
     return l;
+}
+
+// Runs the independent reader of the both-curves exports over a file ("csv" or "presse-papiers").
+QJsonObject lire_deux_courbes(const QString& fichier, const char* genre) {
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral(TAUVOLT_SOURCE_DIR "/tests/export/lire_deux_courbes.py"), fichier, QString::fromLatin1(genre)});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "reader failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// Both curves, of different lengths, read back by Python's csv module: each column holds its
+// curve's doubles exactly, the shorter one's cells empty below its end; the CSV file keeps the
+// active curve's conventions (its dialog, a dated name, a units row) and both curves count as saved.
+TEST_F(Export, BothCurvesReadBackColumnByColumn) {
+    ctx.etat.mesure_temps1 = {0.0, 0.01, 0.1 + 0.2, 1.1 - 1.0};
+    ctx.etat.mesure_tension1 = {0.12, 1.5e-05, 4.98, 5.0};
+    ctx.etat.mesure_temps2 = {0.0, 0.5};
+    ctx.etat.mesure_tension2 = {5.0, 2.5};
+    activer_courbe2();
+    std::vector<int> sauvees;
+    QObject::connect(installer_export(ctx), &ExportationCourbes::marquer_sauvee, [&](int n) { sauvees.push_back(n); });
+    const Releve avant = releve();
+
+    dialogues.fichier_choisi = chemin(QStringLiteral("deux courbes é.csv"));
+    exporter_csv_deux_courbes(ctx);
+    ASSERT_TRUE(dialogues.messages.empty());
+    ASSERT_EQ(dialogues.demandes_fichier.size(), 1u);
+    const auto& d = dialogues.demandes_fichier[0];
+    EXPECT_EQ(d.titre, QStringLiteral("Sélectionner un fichier"));
+    propose_un_nom_date(d.dossier, QStringLiteral(".csv"));
+    EXPECT_EQ(d.filtres, QStringList({QStringLiteral("Format CSV (*.csv)"), QStringLiteral("Tous les fichiers (*.*)")}));
+    EXPECT_EQ(sauvees, (std::vector<int>{1, 2}));
+
+    exporter_presse_papiers_deux_courbes(ctx);
+    QFile copie(chemin("presse-papiers.txt"));
+    ASSERT_TRUE(copie.open(QIODevice::WriteOnly));
+    copie.write(dialogues.texte_presse_papiers.toLatin1());
+    copie.close();
+    EXPECT_TRUE(releve() == avant);
+
+    const QJsonArray attendu{
+        QJsonArray{0.0, 0.01, 0.1 + 0.2, 1.1 - 1.0},
+        QJsonArray{0.12, 1.5e-05, 4.98, 5.0},
+        QJsonArray{0.0, 0.5, QJsonValue::Null, QJsonValue::Null},
+        QJsonArray{5.0, 2.5, QJsonValue::Null, QJsonValue::Null},
+    };
+    const QJsonObject csv = lire_deux_courbes(chemin(QStringLiteral("deux courbes é.csv")), "csv");
+    EXPECT_EQ(csv["entetes"].toArray(), (QJsonArray{QJsonArray{"t1", "u1", "t2", "u2"}, QJsonArray{"s", "V", "s", "V"}}));
+    EXPECT_EQ(csv["colonnes"].toArray(), attendu);
+    const QJsonObject texte = lire_deux_courbes(chemin("presse-papiers.txt"), "presse-papiers");
+    EXPECT_EQ(texte["entetes"].toArray(), (QJsonArray{QJsonArray{"t1", "u1", "t2", "u2"}}));
+    EXPECT_EQ(texte["colonnes"].toArray(), attendu);
 }
 
 TEST_F(Export, WorkbookWithCurveTwoOnlyHasItsOneSheetLaidOut) {

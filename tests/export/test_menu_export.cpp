@@ -1,5 +1,6 @@
-// The export menu: built at each press of the Exporter button, three entries in order, posted
-// at the pointer, each entry running its export once the menu has handled the event.
+// The export menu: built at each press of the Exporter button, its entries in order (the active
+// curve's three exports first, as they always were), posted at the pointer, each entry running its
+// export once the menu has handled the event.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -38,19 +39,27 @@ struct MenuContextExporter : testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
     }
     static QMenu* menu_ouvert() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    // The entries a user can choose, separators left out.
+    static QList<QAction*> entrees(QMenu* menu) {
+        QList<QAction*> l;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) l << a;
+        return l;
+    }
 };
 
-TEST_F(MenuContextExporter, PressOnTheExporterButtonPostsTheThreeEntries) {
+TEST_F(MenuContextExporter, PressOnTheExporterButtonPostsTheEntriesInOrder) {
     enfant<QLabel>(*root, "btn_exporter_desactive")->hide();
     enfant<BoutonPression>(*root, "btn_exporter_actif")->show();
     QTest::mousePress(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(10, 10));
     QMenu* menu = menu_ouvert();
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->isTearOffEnabled());
-    QStringList entrees;
-    for (QAction* a : menu->actions()) entrees << a->text();
-    EXPECT_EQ(entrees, (QStringList{QStringLiteral("Vers le presse-papiers"), QStringLiteral("Vers Excel"),
-                                    QStringLiteral("Enregistrer au format CSV")}));
+    QStringList textes;
+    for (QAction* a : entrees(menu)) textes << a->text();
+    EXPECT_EQ(textes, (QStringList{QStringLiteral("Vers le presse-papiers"), QStringLiteral("Vers Excel"),
+                                   QStringLiteral("Enregistrer au format CSV"), QStringLiteral("Copier les deux courbes"),
+                                   QStringLiteral("Enregistrer les deux courbes (CSV)")}));
     QTest::mouseRelease(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(10, 10));
     menu->close();
 }
@@ -62,7 +71,12 @@ TEST_F(MenuContextExporter, EachEntryRunsItsExportOutsideTheMenusHandler) {
     const struct {
         int entree;
         const char* filtre;  // the first file type asked for; nullptr: no file dialog
-    } cas[] = {{0, nullptr}, {1, "Excel (*.xlsx)"}, {2, "Format CSV (*.csv)"}};
+        const char* copie;   // the clipboard's text when no file dialog
+    } cas[] = {{0, nullptr, "temps\tTension\n0,0\t0,12\n1,5\t4,98\n"},
+               {1, "Excel (*.xlsx)", nullptr},
+               {2, "Format CSV (*.csv)", nullptr},
+               {3, nullptr, "t1\tu1\tt2\tu2\n0,0\t0,12\t\t\n1,5\t4,98\t\t\n"},
+               {4, "Format CSV (*.csv)", nullptr}};
     std::vector<QPointer<QMenu>> anciens;
     for (bool clavier : {false, true}) {
         for (const auto& c : cas) {
@@ -76,7 +90,7 @@ TEST_F(MenuContextExporter, EachEntryRunsItsExportOutsideTheMenusHandler) {
                 for (int i = 0; i <= c.entree; ++i) QTest::keyClick(menu, Qt::Key_Down);
                 QTest::keyClick(menu, Qt::Key_Return);
             } else {
-                QAction* action = menu->actions().at(c.entree);
+                QAction* action = entrees(menu).at(c.entree);
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
             }
             // Nothing has run yet: the menu's handler has returned first.
@@ -92,7 +106,7 @@ TEST_F(MenuContextExporter, EachEntryRunsItsExportOutsideTheMenusHandler) {
                 EXPECT_TRUE(dialogues.texte_presse_papiers.isEmpty());
             } else {
                 EXPECT_TRUE(dialogues.demandes_fichier.empty());
-                EXPECT_EQ(dialogues.texte_presse_papiers, QStringLiteral("temps\tTension\n0,0\t0,12\n1,5\t4,98\n"));
+                EXPECT_EQ(dialogues.texte_presse_papiers, QString::fromLatin1(c.copie));
             }
             EXPECT_FALSE(menu.isNull());
             EXPECT_FALSE(menu && menu->isVisible());

@@ -80,4 +80,27 @@ TEST(ContenuCsv, SeriesOfUnequalLengthStopAtTheShorter) {
     EXPECT_EQ(contenu_csv({0.0, 1.0, 2.0}, {3.0}), QByteArray("temps;Tension\r\ns;V\r\n0.0;3.0\r\n"));
 }
 
+// Both curves side by side: the longer one sets the number of rows, the shorter one's cells are
+// left empty below its end, on either side.
+TEST(DeuxCourbes, TheShorterCurveEndsInEmptyCells) {
+    const std::vector<double> t1{0.0, 0.01, 0.02}, u1{0.5, 1.5e-05, 2.0}, t2{0.0}, u2{4.98}, vide{};
+    const struct {
+        const char* nom;
+        DeuxCourbes courbes;
+        const char* presse_papiers;
+        const char* csv;
+    } cas[] = {
+        {"curve 2 shorter", {t1, u1, t2, u2}, "t1\tu1\tt2\tu2\n0,0\t0,5\t0,0\t4,98\n0,01\t1,5e-05\t\t\n0,02\t2,0\t\t\n",
+         "t1;u1;t2;u2\r\ns;V;s;V\r\n0.0;0.5;0.0;4.98\r\n0.01;1.5e-05;;\r\n0.02;2.0;;\r\n"},
+        {"curve 1 empty", {vide, vide, t2, u2}, "t1\tu1\tt2\tu2\n\t\t0,0\t4,98\n", "t1;u1;t2;u2\r\ns;V;s;V\r\n;;0.0;4.98\r\n"},
+        {"both empty", {vide, vide, vide, vide}, "t1\tu1\tt2\tu2\n", "t1;u1;t2;u2\r\ns;V;s;V\r\n"},
+        // a curve whose series differ in length counts only its complete points
+        {"unequal series", {t1, u2, vide, vide}, "t1\tu1\tt2\tu2\n0,0\t4,98\t\t\n", "t1;u1;t2;u2\r\ns;V;s;V\r\n0.0;4.98;;\r\n"},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(texte_presse_papiers_deux_courbes(c.courbes), QString::fromLatin1(c.presse_papiers)) << c.nom;
+        EXPECT_EQ(contenu_csv_deux_courbes(c.courbes), QByteArray(c.csv)) << c.nom;
+    }
+}
+
 }  // namespace

@@ -57,7 +57,9 @@ std::optional<QRect> place_a_cote(const QRect& disponible, const QSize& voulue, 
     };
     auto placer = [&](const Bande& b, QSize taille) {
         taille = taille.boundedTo(b.zone.size());
-        QPoint voulu = b.horizontale ? QPoint(b.zone.left(), v_haut) : QPoint(v_gauche, b.zone.top());
+        // Beside the neighbour, at the top of the screen: the main window's dashboard, at its
+        // bottom, stays in view as long as the window's height allows.
+        QPoint voulu = b.horizontale ? QPoint(b.zone.left(), haut) : QPoint(v_gauche, b.zone.top());
         // Against the neighbour: on its left, the window's right edge touches it; above, its bottom.
         if (b.zone.right() < v_gauche) voulu.setX(b.zone.right() + 1 - taille.width());
         if (b.zone.bottom() < v_haut) voulu.setY(b.zone.bottom() + 1 - taille.height());

@@ -39,8 +39,8 @@ std::array<int, 2> position_centree(int largeur_ecran, int hauteur_ecran, int l,
 QPoint garder_dans_l_ecran(const QRect& disponible, const QSize& taille, QPoint voulu);
 
 // Where a window of `voulue` size (its frame) goes within `disponible` without covering `voisin`
-// (another window's frame): to its right, left, below or above, along the neighbour's top or left
-// edge and kept in the room. A side where the whole window fits comes first, in that order; else
+// (another window's frame): to its right or left at the top of the room, or below or above it
+// along its left edge, kept in the room. A side where the whole window fits comes first, in that order; else
 // the window shrinks, down to `minimale`, on the side that leaves it the largest. Nothing when no
 // side has room even for `minimale`.
 std::optional<QRect> place_a_cote(const QRect& disponible, const QSize& voulue, const QSize& minimale,

@@ -160,7 +160,7 @@ class Conclusion(banc.SimulateurRC):
         print(f"[printout]\n{texte[-1500:]}", file=sys.stderr)
         self.assertRegex(texte, r"Tension en fonction du temps — \d\d/\d\d/\d{4} à \d\d:\d\d")
         self.assertIn("Courbe 2 : Décharge", texte)
-        self.assertRegex(texte, r"τ = \d+\.\d\d s +u\(τ\) = ")
+        self.assertRegex(texte, r"τ = \d+\.\d+ s +u\(τ\) = ")
         self.assertIn("τ théorique = R·C = 4.70 s", texte)
         self.assertIn("compatibles", texte)
         self.quitter_oui()

@@ -42,32 +42,39 @@ bool trop_petit(std::string_view t) {
     return ordre + exposant < 0;
 }
 
-// The usual measurement ("12.5", "-0.034"): at most 19 digits and one point, no exponent, read as
-// an integer divided by a power of ten. When both are exact doubles (the integer below 2^53, the
-// power at most 10^22), the one rounded division gives the double nearest to the text, the same
-// as std::from_chars gives, in a fraction of its time. False for anything else.
-bool lire_court(std::string_view t, double& valeur) {
+// The usual measurement ("12.5", "-0.034"), at the start of [p, fin): at most 19 digits and one
+// point (or, with `virgule`, one comma), no exponent, read as an integer divided by a power of
+// ten. When both are exact doubles (the integer below 2^53, the power at most 10^22), the one
+// rounded division gives the double nearest to the text, the same as std::from_chars gives, in a
+// fraction of its time. Returns where the number ends, or nullptr when no such number starts at p.
+const char* lire_court_debut(const char* p, const char* const fin, double& valeur, bool virgule) {
     static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = t.data();
-    const char* const fin = p + t.size();
     const bool negatif = p != fin && *p == '-';
     if (negatif) ++p;
-    if (fin - p > 19) return false;  // 19 digits hold in 64 bits
     std::uint64_t entier = 0;
     const char* q = p;
     while (q != fin && chiffre(*q)) entier = entier * 10 + std::uint64_t(*q++ - '0');
-    const char* const point = q;
+    const char* const marque = q;
     int decimales = 0;
-    if (q != fin && *q == '.') {
+    if (q != fin && (*q == '.' || (virgule && *q == ','))) {
         const char* const apres = ++q;
         while (q != fin && chiffre(*q)) entier = entier * 10 + std::uint64_t(*q++ - '0');
         decimales = int(q - apres);
     }
-    if (q != fin || (point == p && decimales == 0) || entier > (std::uint64_t(1) << 53)) return false;
+    // 19 digits hold in 64 bits; past them the integer has wrapped, and the number is left alone.
+    if (q - p > 19 || (marque == p && decimales == 0) || entier > (std::uint64_t(1) << 53)) return nullptr;
     const double v = double(entier) / puissances[decimales];
     valeur = negatif ? -v : v;
+    return q;
+}
+
+bool lire_court(std::string_view t, double& valeur) {
+    const char* const fin = t.data() + t.size();
+    double v = 0;
+    if (lire_court_debut(t.data(), fin, v, false) != fin) return false;
+    valeur = v;
     return true;
 }
 
@@ -121,6 +128,10 @@ NombreDecimal lire_copie(std::size_t n, F&& caractere, bool virgule_decimale) {
 }  // namespace
 
 bool lire_decimal_court(std::string_view texte, double& valeur) { return lire_court(texte, valeur); }
+
+const char* lire_decimal_court(const char* debut, const char* fin, double& valeur, bool virgule_decimale) {
+    return lire_court_debut(debut, fin, valeur, virgule_decimale);
+}
 
 NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale) {
     // A comma can only stop from_chars: the text is copied with points only when it did.

@@ -31,5 +31,12 @@ NombreDecimal lire_decimal(std::string_view texte, bool virgule_decimale = false
 // false for any other text, which lire_decimal() may still read.
 bool lire_decimal_court(std::string_view texte, double& valeur);
 
+// The same form at the start of [debut, fin), a comma as the decimal mark too with
+// `virgule_decimale`, for a reader that splits its line as it reads ("0,5;4,98"): returns where
+// the number ends (what follows is the caller's to judge), or nullptr when no number of that form
+// starts there, or when it goes on past 19 digits. A number it reads, lire_decimal() reads alike
+// once the comma is a point.
+const char* lire_decimal_court(const char* debut, const char* fin, double& valeur, bool virgule_decimale);
+
 // The same over UTF-16 text: a character outside ASCII makes it text.
 NombreDecimal lire_decimal(QStringView texte, bool virgule_decimale = false);

@@ -92,6 +92,25 @@ Champs champs_de(std::string_view ligne, bool virgule_decimale = false) {
     return c;
 }
 
+// The usual measurement line, read in one pass: two numbers of lire_decimal_court()'s form, with a
+// point or a comma as the decimal mark, between them a ';' or a tab ("0,5;4,98", "0,5\t4,98"), or a
+// comma when neither number has one ("0.5,4.98"). That is the line champs_de() splits into these
+// two fields, each of which lire_nombre() reads alike; false for any other line, left to them.
+bool ligne_usuelle(std::string_view ligne, double& t, double& u) {
+    const char* const debut = ligne.data();
+    const char* const fin = debut + ligne.size();
+    const char* const sep = lire_decimal_court(debut, fin, t, true);
+    if (!sep || sep == fin) return false;
+    const bool virgule = *sep == ',';
+    if (virgule) {
+        // A comma separates only numbers with decimal points ("1,5,2" is three fields).
+        if (std::memchr(debut, ',', std::size_t(sep - debut))) return false;
+    } else if (*sep != ';' && *sep != '\t') {
+        return false;
+    }
+    return lire_decimal_court(sep + 1, fin, u, !virgule) == fin;
+}
+
 // Cuts UTF-8 text into lines (LF, CR LF or a lone CR) as it arrives, and gives each to the
 // collector. Only the line being cut is held.
 class LecteurLignes {
@@ -174,17 +193,11 @@ private:
 
     bool ligne(std::string_view texte) {
         ++numero_;
-        // The usual line once the measurements have begun ("12.5;3.04"): its two numbers read
-        // at once. Anything else, and a time going back, takes the general road, which reads
-        // these numbers alike and says what is wrong.
-        if (const auto* pv = texte.empty() ? nullptr
-                                           : static_cast<const char*>(std::memchr(texte.data(), ';', texte.size()))) {
-            const std::size_t i = std::size_t(pv - texte.data());
-            double t = 0, u = 0;
-            if (lire_decimal_court(texte.substr(0, i), t) && lire_decimal_court(texte.substr(i + 1), u) &&
-                collecteur_.ajouter_mesure(t, u))
-                return true;
-        }
+        // The usual line once the measurements have begun ("12.5;3.04", "12,5;3,04"): its two
+        // numbers read at once. Anything else, and a time going back, takes the general road,
+        // which reads these numbers alike and says what is wrong.
+        double t = 0, u = 0;
+        if (ligne_usuelle(texte, t, u) && collecteur_.ajouter_mesure(t, u)) return true;
         Champs champs = champs_de(texte);
         if (collecteur_.courbe().temps.empty()) {
             // "1,5" under a one-column header ("tension") is one number with a decimal comma, not

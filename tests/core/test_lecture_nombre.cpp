@@ -179,4 +179,29 @@ TEST(LectureNombre, TheShortFormIsReadAsStrtodReadsItOrLeftAlone) {
     }
 }
 
+// The same form at the start of a line: where it stops, which mark it takes, and what it leaves
+// (a number that goes on past 19 digits is no short number, wherever it ends).
+TEST(LectureNombre, TheShortFormAtTheStartOfALineStopsWhereItEnds) {
+    const struct {
+        const char* texte;
+        bool virgule;
+        int fin;  // characters read, -1: none
+        double valeur;
+    } cas[] = {
+        {"0,5;4,98", true, 3, 0.5},      {"0,5;4,98", false, 1, 0.0},  {"-12.5\t3", true, 5, -12.5},
+        {"1.5,2.5", true, 3, 1.5},       {"1,5,6", true, 3, 1.5},      {"5,", true, 2, 5.0},
+        {",5;1", true, 2, 0.5},          {"-,;1", true, -1, 0},        {";1", true, -1, 0},
+        {"1e5;1", true, 1, 1.0},         {"+1;2", true, -1, 0},        {"12345678901234567890;1", true, -1, 0},
+        {"123456789012345678,9;1", true, -1, 0}, {"0,123456789012345678", true, -1, 0},
+        {"0,1234567890123456;1", true, 18, 0.1234567890123456},
+    };
+    for (const auto& c : cas) {
+        const std::string_view t(c.texte);
+        double v = 42;
+        const char* fin = lire_decimal_court(t.data(), t.data() + t.size(), v, c.virgule);
+        EXPECT_EQ(fin ? int(fin - t.data()) : -1, c.fin) << c.texte;
+        if (fin) EXPECT_EQ(v, c.valeur) << c.texte;
+    }
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
-// Reading measurement files back: the CSV export of a curve and the workbook the export writes,
-// read from files as the program reads them, the text reader alone on bytes already in memory, and
+// Reading measurement files back: the CSV export of a curve, the same with decimal commas (what a
+// French spreadsheet writes: "0,5;4,98") and the workbook the export writes, read from files as the
+// program reads them, the text reader alone on bytes already in memory, and
 // spreadsheets holding an element of 100,000 attributes.
 // Run from the repository's folder (the workbook's logo).
 //
-// bench_lecture_mesures --fichiers=DIR writes the files it measures into DIR (m_N.csv, m_N.xlsx)
-// and stops: bench/comparer_lecteurs.py times numpy and openpyxl on the very same files.
+// bench_lecture_mesures --fichiers=DIR writes the files it measures into DIR (m_N.csv, v_N.csv,
+// m_N.xlsx) and stops: bench/comparer_lecteurs.py times numpy, pandas and openpyxl on the very
+// same files.
 #include <benchmark/benchmark.h>
 #include <minizip/zip.h>
 
@@ -31,14 +33,21 @@ void courbe(std::size_t n, std::vector<double>& temps, std::vector<double>& tens
     }
 }
 
-constexpr long tailles[] = {60, 7200, 86400};
+constexpr long tailles[] = {60, 7200, 86400, 1'000'000};
+// A workbook of a million rows is past what the workbook reader takes: text files only there.
+constexpr long classeur_maxi = 86400;
 
-// The two files of `n` points in `dossier`: the CSV export and the workbook export.
+// The files of `n` points in `dossier`: the CSV export, the same with decimal commas, and the
+// workbook export.
 bool ecrire(const QString& dossier, long n) {
     std::vector<double> t, u;
     courbe(std::size_t(n), t, u);
+    const QByteArray points = contenu_csv(t, u);
     QFile csv(QDir(dossier).filePath(QStringLiteral("m_%1.csv").arg(n)));
-    if (!csv.open(QIODevice::WriteOnly) || csv.write(contenu_csv(t, u)) < 0) return false;
+    if (!csv.open(QIODevice::WriteOnly) || csv.write(points) < 0) return false;
+    QFile virgules(QDir(dossier).filePath(QStringLiteral("v_%1.csv").arg(n)));
+    if (!virgules.open(QIODevice::WriteOnly) || virgules.write(QByteArray(points).replace('.', ',')) < 0) return false;
+    if (n > classeur_maxi) return true;
     DonneesClasseur donnees;
     donnees.courbe1 = {&t, &u};
     return ecrire_classeur(QDir(dossier).filePath(QStringLiteral("m_%1.xlsx").arg(n)), donnees);
@@ -48,12 +57,13 @@ bool ecrire(const QString& dossier, long n) {
 QString dossier_fichiers;
 const QString& dossier() { return dossier_fichiers; }
 
-void lire(benchmark::State& state, const QString& extension) {
+void lire(benchmark::State& state, const QString& extension, const char* prefixe = "m") {
     if (dossier().isEmpty()) {
         state.SkipWithError("files not written (run from the repository's folder)");
         return;
     }
-    const QString chemin = QDir(dossier()).filePath(QStringLiteral("m_%1.").arg(state.range(0)) + extension);
+    const QString chemin =
+        QDir(dossier()).filePath(QStringLiteral("%1_%2.").arg(QLatin1String(prefixe)).arg(state.range(0)) + extension);
     for (auto _ : state) {
         ResultatLecture r = lire_fichier_mesures(chemin);
         if (!r.ok() || r.courbes.front().temps.size() != std::size_t(state.range(0))) {
@@ -66,7 +76,10 @@ void lire(benchmark::State& state, const QString& extension) {
 }
 
 void BM_FichierCsv(benchmark::State& state) { lire(state, QStringLiteral("csv")); }
-BENCHMARK(BM_FichierCsv)->Arg(60)->Arg(7200)->Arg(86400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FichierCsv)->Arg(60)->Arg(7200)->Arg(86400)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_FichierCsvVirgules(benchmark::State& state) { lire(state, QStringLiteral("csv"), "v"); }
+BENCHMARK(BM_FichierCsvVirgules)->Arg(7200)->Arg(86400)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_FichierClasseur(benchmark::State& state) { lire(state, QStringLiteral("xlsx")); }
 BENCHMARK(BM_FichierClasseur)->Arg(60)->Arg(7200)->Arg(86400)->Unit(benchmark::kMillisecond);

@@ -36,6 +36,11 @@ void ajouter_a_la_courbe_active(EtatApplication& e, double date, double u) {
     tensions.push_back(u);
 }
 
+bool echantillon_a_garder(const EtatApplication& e, double t) {
+    if (e.toutes_les_mesures) return t > e.mesure_date_precedent;
+    return t - e.mesure_date_precedent >= e.delta_t;
+}
+
 void afficher_date(double d, EffetsMesure& effets) { effets.afficher_horloge(texte_horloge(d)); }
 
 void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets) {
@@ -82,7 +87,7 @@ void traiter_mesure(EtatApplication& e, double t, double u, EffetsMesure& effets
     }
 
     if (e.enregistrement && e.detection_var_tension) {
-        if (t - e.mesure_date_precedent >= e.delta_t) {
+        if (echantillon_a_garder(e, t)) {
             effets.point_rouge(true);
             e.tension_maxi_axe = regle_axe_tension(e.tension_maxi_axe, u);
             e.mesure_date_precedent = t;

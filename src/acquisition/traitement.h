@@ -41,6 +41,13 @@ QString texte_horloge(double d);
 // genuine sample after it would be refused as too early, ending the recording without a word.
 void traiter_mesure(EtatApplication& etat, double t, double u, EffetsMesure& effets);
 
+// The interval rule, once the trigger has fired: a sample at instrument time t is stored when at
+// least delta_t has passed since the last stored one (mesure_date_precedent). With every reading
+// of the board kept (toutes_les_mesures), any sample later than that one is stored: the sample
+// that fired the trigger stays out, as the reference point stands at its time, and an instrument
+// clock that went back stores nothing until it is past the last stored time again.
+bool echantillon_a_garder(const EtatApplication& etat, double t);
+
 // A recorded sample (elapsed time `date`, voltage u) goes to the end of the active curve, which is
 // then unsaved. The recording's first stored sample first replaces what the curve held with the
 // reference point (0, tension_reference): a recording stopped before it changes nothing.

@@ -28,6 +28,9 @@ struct EtatApplication {
     // The board throws the switch itself: each recording sends it "C" or "D" shortly after it
     // starts (kept between runs, under the QSettings key carte_commande_charge).
     bool carte_commande_charge = false;
+    // Every reading the board sends is recorded, whatever delta_t says; kept between runs under
+    // the QSettings key acquisition/toutes_les_mesures.
+    bool toutes_les_mesures = false;
 
     // --- Chart scaling: written by the acquisition (raised while recording, refitted after each
     // redraw, the time end set by an applied duration) ---

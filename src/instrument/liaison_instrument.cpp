@@ -250,29 +250,44 @@ void LiaisonInstrument::signaler_perte() {
 void LiaisonInstrument::deposer(const LigneAnalysee& ligne) {
     // A line that cannot be read (one field, a field that is not a number) is ignored and
     // leaves the slot as it was: a garbled line says nothing about the newest voltage. A line
-    // with no field at all empties the slot, as the protocol requires.
+    // with no field at all empties the slot, as the protocol requires; when every reading is
+    // kept, it takes nothing away from the readings before it.
     if (ligne.genre == GenreLigne::Illisible) return;
+    const bool toutes = toutes_les_mesures_;
+    if (toutes && ligne.genre != GenreLigne::Echantillon) return;
     bool etait_vide;
     {
         std::lock_guard verrou(mutex_mesure_);
-        etait_vide = !derniere_mesure.has_value();
-        if (ligne.genre == GenreLigne::Echantillon)
-            derniere_mesure = ligne.mesure;
-        else
-            derniere_mesure.reset();
+        etait_vide = derniere_mesure.empty();
+        if (!toutes) derniere_mesure.clear();
+        if (ligne.genre == GenreLigne::Echantillon) {
+            if (derniere_mesure.size() >= mesures_en_attente_maxi) derniere_mesure.erase(derniere_mesure.begin());
+            derniere_mesure.push_back(ligne.mesure);
+        }
     }
     if (etait_vide && ligne.genre == GenreLigne::Echantillon) poster([this] { prendre_mesure(); });
 }
 
 void LiaisonInstrument::prendre_mesure() {
-    std::optional<Mesure> mesure;
+    // The record's setting reaches the reader here, at every take: from the next line on.
+    toutes_les_mesures_ = ctx_.etat.toutes_les_mesures;
+    // The samples are handed on from a vector of this call's own: a handler that runs a nested
+    // event loop may take the next ones meanwhile. The vectors trade places, so that neither side
+    // allocates once both have grown.
+    std::vector<Mesure> lot;
+    lot.swap(lot_);
+    lot.clear();
     {
         std::lock_guard verrou(mutex_mesure_);
-        mesure.swap(derniere_mesure);
+        lot.swap(derniere_mesure);
     }
-    if (!mesure || !boucle_lecture_tension) return;
-    derniere_tension_ = mesure->tension;
-    emit traiter_mesure(mesure->temps, mesure->tension);
+    for (const Mesure& mesure : lot) {
+        // A sample may end the reading (the board lost, the program quitting): the rest is dropped.
+        if (!boucle_lecture_tension) break;
+        derniere_tension_ = mesure.tension;
+        emit traiter_mesure(mesure.temps, mesure.tension);
+    }
+    if (lot_.capacity() < lot.capacity()) lot_.swap(lot);
 }
 
 // ---------------------------------------------------------------- stopping
@@ -517,6 +532,7 @@ void LiaisonInstrument::montrer_dial_init() {
 }
 
 void LiaisonInstrument::activer_boutons() {
+    toutes_les_mesures_ = ctx_.etat.toutes_les_mesures;
     diagnostic_ = {};
     emit commandes_disponibles(true);
 }

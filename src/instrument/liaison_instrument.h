@@ -1,7 +1,8 @@
 #pragma once
 // The instrument link as start-up and shutdown see it: the discovery passes and the reconnection
 // notice, the wait for the ready line with its notice, and the reader that hands the newest
-// sample to the UI thread, which emits it (traiter_mesure) for the acquisition. When the board
+// sample (or, when the Options keep every reading, each sample in order) to the UI thread, which
+// emits it (traiter_mesure) for the acquisition. When the board
 // goes (a read failure), the link says so and searches again, the lost port first; when it is
 // back, the initialisation notice and the ready line give the commands back.
 //
@@ -132,6 +133,10 @@ public:
     // Between the arming and the command: the recording's first samples show the rest before the
     // transient, which the trigger then sees start.
     static constexpr std::chrono::milliseconds delai_commande{500};
+    // Most samples kept for the UI thread while every reading is kept: a minute of the board's
+    // 100 lines a second, far beyond any pause of the UI thread (a modal dialog's nested loop
+    // still takes them).
+    static constexpr std::size_t mesures_en_attente_maxi = 6000;
 
     // --- Shared with the background threads ---
     // The instrument's port is open. Written by the discovery passes and the shutdown.
@@ -208,8 +213,13 @@ private:
     std::atomic<bool> instrument_virtuel_{false};  // the port kept is the virtual instrument
     std::unique_ptr<FileUi> file_ui_;              // work for the UI thread
 
+    // The samples not yet taken. By default it holds the newest one alone, each line replacing
+    // it; while the Options keep every reading of the board (toutes_les_mesures), each sample is
+    // queued after the others, up to mesures_en_attente_maxi, the oldest going first beyond.
     std::mutex mutex_mesure_;
-    std::optional<Mesure> derniere_mesure;  // the newest sample not yet taken
+    std::vector<Mesure> derniere_mesure;
+    std::vector<Mesure> lot_;                       // UI thread: a spare vector for the next take
+    std::atomic<bool> toutes_les_mesures_{false};  // set by the UI thread from the record
 
     // A command line for the board: set by the UI thread, written by the reader, which owns the
     // port, between two of its waits.

@@ -136,6 +136,15 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     case_carte->setChecked(e.carte_commande_charge);
     case_carte->adjustSize();
     case_carte->move(30, 360);
+    // Beside the point style, above the buttons.
+    case_toutes_mesures = new QCheckBox(QStringLiteral("Toutes les mesures de la carte"), contenu);
+    case_toutes_mesures->setObjectName(QStringLiteral("case_toutes_mesures"));
+    case_toutes_mesures->setFont(res.font_Roboto_14_Normal);
+    case_toutes_mesures->setChecked(e.toutes_les_mesures);
+    case_toutes_mesures->adjustSize();
+    case_toutes_mesures->move(400, 310);
+    saisie_dt->setEnabled(!e.toutes_les_mesures);
+    connect(case_toutes_mesures, &QCheckBox::toggled, saisie_dt, [this](bool toutes) { saisie_dt->setEnabled(!toutes); });
 
     btn_valider_option =
         bouton_dialogue(contenu, "btn_valider_option", QStringLiteral("Valider"), res.font_Roboto_14_Normal, {400, 350}, 8);
@@ -156,7 +165,8 @@ DialOption::DialOption(Contexte& ctx, QWidget* parent)
     setTabOrder(saisie_duree, entry_tension_maxi);
     setTabOrder(entry_tension_maxi, case_croix);
     setTabOrder(case_croix, case_carte);
-    setTabOrder(case_carte, btn_valider_option);
+    setTabOrder(case_carte, case_toutes_mesures);
+    setTabOrder(case_toutes_mesures, btn_valider_option);
     setTabOrder(btn_valider_option, btn_annuler_option);
 }
 
@@ -164,7 +174,8 @@ int DialOption::var_croix() const { return case_croix->isChecked() ? 1 : 0; }
 
 void DialOption::colorer_champ(QLineEdit* c, bool refuse) {
     c->setStyleSheet(QStringLiteral("QLineEdit { color: #00B0F0; background: %1; border: %2px inset #A0A0A0;"
-                                    " padding: 0px 1px; }")
+                                    " padding: 0px 1px; }"
+                                    " QLineEdit:disabled { color: #A0A0A0; background: #E8E8E8; }")
                          .arg(refuse ? QStringLiteral("red") : QStringLiteral("white"))
                          .arg(bord_champ));
 }
@@ -191,6 +202,8 @@ void DialOption::valider_option() {
     saisie.duree = saisie_duree->text();
     saisie.tension_maxi = entry_tension_maxi->text();
     saisie.croix = var_croix() == 1;
+    saisie.toutes_les_mesures = case_toutes_mesures->isChecked();
+    const bool toutes_avant = ctx_.etat.toutes_les_mesures;
 
     const ResultatOptions r = valider_options(saisie, ctx_.etat);
     if (r.duree_fixee != 0) emit fixer_duree_totale(r.duree_fixee);
@@ -209,11 +222,13 @@ void DialOption::valider_option() {
         ctx_.dialogues->avertissement(this, titre_erreur, r.message);
         return;
     }
-    // Written only when it changes: a validation that leaves it alone touches no file.
-    if (case_carte->isChecked() != ctx_.etat.carte_commande_charge) {
+    // Written only when they change: a validation that leaves them alone touches no file.
+    const bool carte_changee = case_carte->isChecked() != ctx_.etat.carte_commande_charge;
+    if (carte_changee || ctx_.etat.toutes_les_mesures != toutes_avant) {
         ctx_.etat.carte_commande_charge = case_carte->isChecked();
         QSettings reglages;
         reglages.setValue(QLatin1StringView(cle_carte_commande_charge), ctx_.etat.carte_commande_charge);
+        reglages.setValue(QLatin1StringView(cle_toutes_les_mesures), ctx_.etat.toutes_les_mesures);
         // Over the main window: the dialog is hidden once validated.
         enregistrer_reglages(reglages, ctx_.dialogues, ctx_.root);
     }
@@ -229,19 +244,21 @@ void DialOption::closeEvent(QCloseEvent* e) {
 }
 
 namespace {
-void lire_carte_commande_charge(EtatApplication& e) {
-    e.carte_commande_charge = lire_reglage_booleen(QSettings(), QLatin1StringView(cle_carte_commande_charge), false);
+void lire_reglages_gardes(EtatApplication& e) {
+    const QSettings reglages;
+    e.carte_commande_charge = lire_reglage_booleen(reglages, QLatin1StringView(cle_carte_commande_charge), false);
+    e.toutes_les_mesures = lire_reglage_booleen(reglages, QLatin1StringView(cle_toutes_les_mesures), false);
 }
 }  // namespace
 
 DialOption* installer_dial_option(Contexte& ctx) {
-    lire_carte_commande_charge(ctx.etat);
+    lire_reglages_gardes(ctx.etat);
     return new DialOption(ctx, ctx.root);
 }
 
 ReglagesOptions::ReglagesOptions(Contexte& ctx) : QObject(ctx.root), ctx_(ctx) {
-    // The acquisition reads this setting at every recording, dialog opened or not.
-    lire_carte_commande_charge(ctx.etat);
+    // The acquisition reads these settings at every recording, dialog opened or not.
+    lire_reglages_gardes(ctx.etat);
 }
 
 void ReglagesOptions::option() {

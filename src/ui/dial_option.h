@@ -1,6 +1,6 @@
 #pragma once
-// The Options dialog `dial_option`: chart title, least interval between recorded samples, set
-// duration, top of the voltage axis and point style. Built once, at its first request (see
+// The Options dialog `dial_option`: chart title, least interval between recorded samples (or every
+// reading of the board), set duration, top of the voltage axis and point style. Built once, at its first request (see
 // ReglagesOptions), then only shown and hidden; the fields keep what the user typed across showings. The checks themselves live
 // in ui/validation_options.h; this window shows their outcome. UI thread only.
 
@@ -62,6 +62,9 @@ private:
     // "La carte commande la charge": the board, wired to throw the switch itself, is sent "C" or
     // "D" at each recording. Applied by "Valider" with the point style, and kept between runs.
     QCheckBox* case_carte = nullptr;
+    // "Toutes les mesures de la carte": every reading the board sends is recorded; the interval
+    // field is greyed while it is ticked. Applied by "Valider", and kept between runs.
+    QCheckBox* case_toutes_mesures = nullptr;
     QPushButton* btn_valider_option = nullptr;
     QPushButton* btn_annuler_option = nullptr;
     ValidateurChiffres* cmd = nullptr;
@@ -73,9 +76,11 @@ private:
 
 // The QSettings key under which carte_commande_charge is kept between runs (a bool; false when absent).
 inline constexpr char cle_carte_commande_charge[] = "carte_commande_charge";
+// The QSettings key of toutes_les_mesures (a bool; false when absent).
+inline constexpr char cle_toutes_les_mesures[] = "acquisition/toutes_les_mesures";
 
 // Builds the dialog (hidden, centred on the screen, transient for ctx.root); first reads
-// carte_commande_charge from the settings kept between runs. Needs ctx.root for the fonts and
+// carte_commande_charge and toutes_les_mesures from the settings kept between runs. Needs ctx.root for the fonts and
 // images.
 DialOption* installer_dial_option(Contexte& ctx);
 
@@ -86,7 +91,7 @@ DialOption* installer_dial_option(Contexte& ctx);
 class ReglagesOptions : public QObject {
     Q_OBJECT
 public:
-    explicit ReglagesOptions(Contexte& ctx);  // reads carte_commande_charge; builds no window
+    explicit ReglagesOptions(Contexte& ctx);  // reads the settings kept between runs; builds no window
     void option();                            // builds the dialog the first time, then DialOption::option
     DialOption* dialogue() const { return dial_; }  // null until the first request
 signals:

@@ -24,8 +24,10 @@ double arrondi_pair(double v) {
 ResultatOptions valider_options(const OptionsInput& saisie, EtatApplication& etat) {
     ResultatOptions r;
 
-    // 1. Interval.
-    if (saisie.dt.isEmpty()) {
+    // 1. Interval, unless every reading is kept.
+    if (saisie.toutes_les_mesures) {
+        // The greyed field is left as it stands, red or white.
+    } else if (saisie.dt.isEmpty()) {
         etat.delta_t = 1;
         r.texte_dt = QStringLiteral("1");
     } else {
@@ -43,7 +45,7 @@ ResultatOptions valider_options(const OptionsInput& saisie, EtatApplication& eta
         etat.delta_t = *v <= 0.5 ? 0.5 : arrondi_pair(*v);
         r.texte_dt = QString::fromStdString(texte_nombre(etat.delta_t));
     }
-    r.dt_accepte = true;
+    r.dt_accepte = !saisie.toutes_les_mesures;
 
     // 2. Maximum voltage, stored as typed so that the chart reads it the way it was written.
     if (saisie.tension_maxi.isEmpty()) {
@@ -92,7 +94,8 @@ ResultatOptions valider_options(const OptionsInput& saisie, EtatApplication& eta
         etat.valeur_duree_saisie = 0;
     }
 
-    // 5. Point style.
+    // 5. Point style, and every reading of the board.
     etat.graphique_croix = saisie.croix ? 1 : 0;
+    etat.toutes_les_mesures = saisie.toutes_les_mesures;
     return r;
 }

@@ -16,6 +16,9 @@ struct OptionsInput {
     QString duree;         // saisie_duree: digits only (its validator sees to that)
     QString tension_maxi;  // entry_tension_maxi
     bool croix = true;     // case_croix ticked (var_croix = 1)
+    // case_toutes_mesures ticked: every reading of the board is recorded, and the interval field,
+    // greyed, is neither read nor rewritten (delta_t keeps its value for when the box is unticked).
+    bool toutes_les_mesures = false;
 };
 
 // The field a validation refused, in the order they are examined.
@@ -51,7 +54,8 @@ std::optional<double> lire_nombre(const QString& texte);
 // Round half to even, for the interval.
 double arrondi_pair(double v);
 
-// Checks the fields in order (interval, maximum voltage, title, duration, point style) and
+// Checks the fields in order (interval, maximum voltage, title, duration, point style and every
+// reading) and
 // stores each accepted one in `etat` at once. It stops at the first refused field: the settings
 // stored before it stay, the later ones are not touched.
 ResultatOptions valider_options(const OptionsInput& saisie, EtatApplication& etat);

@@ -145,6 +145,53 @@ TEST(TraiterMesure, RecordedSamplesAreSpacedFromThePreviousRecordedOne) {
     EXPECT_EQ(c.e.mesure_temps1.size(), 3u);
 }
 
+// Every reading of the board kept: delta_t no longer spaces the points, only the order of the
+// instrument's times does.
+TEST(EchantillonAGarder, EveryReadingKeepsAnySampleLaterThanTheLastStored) {
+    const struct {
+        bool toutes;
+        double delta_t, t;  // the last stored sample is at 10
+        bool garde;
+    } cas[] = {
+        {false, 1, 11, true},     {false, 1, 10.99, false}, {false, 0.5, 10.5, true},
+        {true, 1, 10.01, true},   {true, 5, 10.000001, true}, {true, 1, 10, false},  // the firing sample
+        {true, 1, 9.99, false},  // the instrument's clock went back
+    };
+    for (const auto& c : cas) {
+        EtatApplication e;
+        e.toutes_les_mesures = c.toutes;
+        e.delta_t = c.delta_t;
+        e.mesure_date_precedent = 10;
+        EXPECT_EQ(echantillon_a_garder(e, c.t), c.garde) << c.toutes << " " << c.delta_t << " " << c.t;
+    }
+}
+
+// A recording of the board's 10 ms lines with every reading kept: the reference point, then each
+// sample after the firing one, at its own elapsed time, one redraw each; the trigger, the set
+// duration and the axis rule work as with an interval.
+TEST(TraiterMesure, EveryReadingRecordsTheTenMillisecondLines) {
+    Banc b;
+    b.e.toutes_les_mesures = true;
+    b.e.delta_t = 1;
+    b.e.valeur_duree_saisie = 1;
+    b.mesure(5.0, 0.0);  // reference
+    b.mesure(5.01, 0.01);  // below the trigger
+    int i = 2;
+    for (; b.e.enregistrement && i < 400; ++i) b.mesure(5.0 + 0.01 * i, 0.02 * i);
+    // Fired at 5.02 (0.04 V); the duration of 1 s reached by the sample at 6.02, ended by the next.
+    EXPECT_EQ(b.fx.arrets, 1);
+    EXPECT_EQ(i, 104);
+    ASSERT_EQ(b.e.mesure_temps1.size(), 101u);
+    EXPECT_EQ(b.e.mesure_temps1[0], 0.0);
+    EXPECT_EQ(b.e.mesure_tension1[0], 0.0);
+    for (std::size_t k = 1; k < b.e.mesure_temps1.size(); ++k) {
+        EXPECT_NEAR(b.e.mesure_temps1[k], 0.01 * static_cast<double>(k), 1e-9) << k;
+        EXPECT_NEAR(b.e.mesure_tension1[k], 0.04 + 0.02 * static_cast<double>(k), 1e-9) << k;
+    }
+    EXPECT_EQ(b.fx.redessins, 100);
+    EXPECT_EQ(b.e.tension_maxi_axe, 3);  // 2.04 V raised the top
+}
+
 TEST(TraiterMesure, ASetDurationEndsOnTheSampleAfterItWasReached) {
     Banc b;
     b.e.valeur_duree_saisie = 3;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "core/contexte.h"
@@ -143,6 +144,70 @@ TEST_F(BancLiaisonInstrument, BurstWhileTheUiThreadIsBusyGivesOnlyTheNewestSampl
     traiter_evenements();
     EXPECT_EQ(recues.back(), (Mesure{4, 0.8}));
     EXPECT_EQ(recues.size(), 2u);
+}
+
+// Every reading kept (the Options' "Toutes les mesures de la carte"): the board's 100 lines a
+// second reach traiter_mesure one by one and in order, while the UI thread takes them as they come
+// and after it was busy; a fieldless line takes nothing away; beyond the bound the oldest go first;
+// unticked again, the newest sample alone is handed on.
+TEST_F(BancLiaisonInstrument, EveryReadingKeptHandsOnEachLineInOrder) {
+    ctx.etat.toutes_les_mesures = true;
+    demarrer_pret();
+    traiter_evenements();  // the buttons given back: the link takes the record's setting
+
+    // Line i: the time i × 10 ms, and a voltage that tells the lines apart, within the plausible range.
+    auto ligne = [](int i) {
+        return QByteArray::number(i * 0.01, 'f', 2) + ' ' + QByteArray::number(i % 500) + "\r\n";
+    };
+    auto attendu = [](int debut, int fin) {
+        std::vector<Mesure> v;
+        for (int i = debut; i < fin; ++i)
+            v.push_back({std::stod(QByteArray::number(i * 0.01, 'f', 2).toStdString()), double(i % 500)});
+        return v;
+    };
+    // Three seconds of the board, a line every 10 ms, while the UI thread runs its loop.
+    std::thread carte([&] {
+        auto prochaine = std::chrono::steady_clock::now();
+        for (int i = 0; i < 300; ++i) {
+            port->envoyer(ligne(i));
+            prochaine += 10ms;
+            std::this_thread::sleep_until(prochaine);
+        }
+    });
+    const bool toutes_arrivees = QTest::qWaitFor([&] { return recues.size() >= 300; }, 20000);
+    carte.join();
+    ASSERT_TRUE(toutes_arrivees) << recues.size() << " of 300";
+    EXPECT_EQ(recues, attendu(0, 300));
+
+    // A second's worth while the UI thread is busy, a fieldless line among them: all of them.
+    recues.clear();
+    QByteArray salve;
+    for (int i = 300; i < 400; ++i) salve += ligne(i) + (i == 350 ? "\r\n" : "");
+    envoyer(salve);
+    traiter_evenements();
+    EXPECT_EQ(recues, attendu(300, 400));
+
+    // More than the bound while busy: the newest ones, in order.
+    recues.clear();
+    // A second at a time, as a port hands them out.
+    const int n = static_cast<int>(LiaisonInstrument::mesures_en_attente_maxi) + 500;
+    for (int debut = 400; debut < 400 + n; debut += 100) {
+        salve.clear();
+        for (int i = debut; i < debut + 100; ++i) salve += ligne(i);
+        envoyer(salve);
+    }
+    traiter_evenements();
+    EXPECT_EQ(recues.size(), LiaisonInstrument::mesures_en_attente_maxi);
+    EXPECT_EQ(recues, attendu(900, 400 + n));
+
+    // Unticked: from the next take on, the newest line alone.
+    ctx.etat.toutes_les_mesures = false;
+    envoyer(ligne(10000));
+    traiter_evenements();
+    recues.clear();
+    envoyer(ligne(10001) + ligne(10002) + ligne(10003));
+    traiter_evenements();
+    EXPECT_EQ(recues, attendu(10003, 10004));
 }
 
 TEST_F(BancLiaisonInstrument, FieldlessLineEmptiesTheSlotAndGarbageLeavesItAsItIs) {

@@ -79,6 +79,7 @@ struct BancDialOption : testing::Test {
     QLineEdit* entry_tension_maxi() const { return enfant<QLineEdit>(*dial, "entry_tension_maxi"); }
     QCheckBox* case_croix() const { return enfant<QCheckBox>(*dial, "case_croix"); }
     QCheckBox* case_carte() const { return enfant<QCheckBox>(*dial, "case_carte"); }
+    QCheckBox* case_toutes_mesures() const { return enfant<QCheckBox>(*dial, "case_toutes_mesures"); }
     QPushButton* btn_valider_option() const { return enfant<QPushButton>(*dial, "btn_valider_option"); }
     QPushButton* btn_annuler_option() const { return enfant<QPushButton>(*dial, "btn_annuler_option"); }
 
@@ -224,6 +225,70 @@ TEST_F(BancDialOption, BoardCommandBoxIsOffFitsItsCornerAndIsRememberedByValider
     valider();
     EXPECT_FALSE(ctx.etat.carte_commande_charge);
     EXPECT_FALSE(QSettings().value(QString::fromLatin1(cle_carte_commande_charge), true).toBool());
+}
+
+// "Toutes les mesures de la carte": off by default, clear of the other widgets; ticking it greys
+// the interval field at once (Annuler leaves the tick and the grey, as it leaves every field);
+// "Valider" applies it, a greyed interval with any text is not refused, and the next run reads it
+// back ticked, with the field greyed.
+TEST_F(BancDialOption, EveryReadingBoxGreysTheIntervalAndIsRememberedByValider) {
+    QCheckBox* toutes = case_toutes_mesures();
+    EXPECT_EQ(toutes->text(), QStringLiteral("Toutes les mesures de la carte"));
+    EXPECT_FALSE(toutes->isChecked());
+    EXPECT_FALSE(ctx.etat.toutes_les_mesures);
+    EXPECT_TRUE(saisie_dt()->isEnabled());
+    EXPECT_TRUE(contenu()->rect().contains(toutes->geometry()));
+    for (QWidget* autre : contenu()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (autre == toutes) continue;
+        EXPECT_FALSE(autre->geometry().intersects(toutes->geometry())) << autre->objectName().toStdString();
+    }
+
+    montrer();
+    const QColor avant = fond(saisie_dt());
+    QTest::mouseClick(toutes, Qt::LeftButton, {}, QPoint(10, toutes->height() / 2));
+    ASSERT_TRUE(toutes->isChecked());
+    EXPECT_FALSE(saisie_dt()->isEnabled());
+    EXPECT_NE(fond(saisie_dt()), avant) << "the greyed field must look greyed";
+    QTest::mouseClick(btn_annuler_option(), Qt::LeftButton);
+    EXPECT_FALSE(ctx.etat.toutes_les_mesures) << "Annuler applies nothing";
+
+    montrer();
+    saisie_dt()->setText(QStringLiteral("2,5"));  // unreadable, but greyed
+    valider();
+    EXPECT_TRUE(dialogues.messages.empty());  // no refusal (a settings warning would be posted, not shown yet)
+    EXPECT_TRUE(dial->isHidden());
+    EXPECT_TRUE(ctx.etat.toutes_les_mesures);
+    EXPECT_EQ(ctx.etat.delta_t, 1);
+    EXPECT_EQ(saisie_dt()->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(redessins, 1);
+    EXPECT_TRUE(QSettings().value(QString::fromLatin1(cle_toutes_les_mesures), false).toBool());
+
+    // The next run, dialog built or not, reads it back.
+    Contexte suivant;
+    suivant.dialogues = &dialogues;
+    FenetrePrincipale fenetre(suivant, res, 550, 20, 50);
+    suivant.root = &fenetre;
+    installer_options(suivant);
+    EXPECT_TRUE(suivant.etat.toutes_les_mesures);
+    DialOption* lu = installer_dial_option(suivant);
+    EXPECT_TRUE(enfant<QCheckBox>(*lu, "case_toutes_mesures")->isChecked());
+    EXPECT_FALSE(enfant<QLineEdit>(*lu, "saisie_dt")->isEnabled());
+
+    // Unticked: the interval field is read again, and refuses its text; once corrected the box is
+    // forgotten for the next run too.
+    montrer();
+    QTest::mouseClick(toutes, Qt::LeftButton, {}, QPoint(10, toutes->height() / 2));
+    EXPECT_TRUE(saisie_dt()->isEnabled());
+    dialogues.messages.clear();
+    valider();
+    ASSERT_FALSE(dialogues.messages.empty());
+    EXPECT_EQ(dialogues.messages[0].texte, QStringLiteral("Seuls les caractères 0123456789 .  sont autorisés."));
+    EXPECT_TRUE(ctx.etat.toutes_les_mesures);
+    taper(saisie_dt(), QStringLiteral("0.3"));
+    valider();
+    EXPECT_FALSE(ctx.etat.toutes_les_mesures);
+    EXPECT_EQ(ctx.etat.delta_t, 0.5);
+    EXPECT_FALSE(QSettings().value(QString::fromLatin1(cle_toutes_les_mesures), true).toBool());
 }
 
 TEST_F(BancDialOption, OptionsButtonShowsTheDialogAndTheMainWindowKeepsInput) {

@@ -180,6 +180,39 @@ TEST(ValiderOptions, TakesTheTitleAndPointStyle) {
     EXPECT_EQ(etat.graphique_croix, 1);
 }
 
+// Every reading kept: the interval field is greyed, so whatever it holds is neither read nor
+// rewritten and delta_t stays for when the box is unticked; the later steps run as usual and a
+// refused voltage keeps the box from being applied with them.
+TEST(ValiderOptions, EveryReadingLeavesTheIntervalFieldAlone) {
+    const struct {
+        const char* dt;
+        const char* tension;
+        bool applique;  // toutes_les_mesures set and the title taken
+    } cas[] = {{"2,5", "", true}, {"-1", "5", true}, {"", "", true}, {"0.3", "abc", false}};
+    for (const auto& c : cas) {
+        EtatApplication etat;
+        etat.delta_t = 3;
+        OptionsInput s = saisie(c.dt, c.tension);
+        s.titre = QStringLiteral("Charge");
+        s.toutes_les_mesures = true;
+        const ResultatOptions r = valider_options(s, etat);
+        EXPECT_EQ(etat.delta_t, 3) << c.dt;
+        EXPECT_FALSE(r.texte_dt.has_value()) << c.dt;
+        EXPECT_FALSE(r.dt_accepte) << c.dt;  // a field refused before stays red until unticked and accepted
+        EXPECT_EQ(r.refuse, c.applique ? ChampOption::aucun : ChampOption::tension_maxi) << c.dt;
+        EXPECT_EQ(etat.toutes_les_mesures, c.applique) << c.dt;
+        EXPECT_EQ(etat.titre_graphique == s.titre, c.applique) << c.dt;
+    }
+    // Unticked again: the interval is checked as before.
+    EtatApplication etat;
+    etat.toutes_les_mesures = true;
+    EXPECT_EQ(valider_options(saisie("2,5"), etat).refuse, ChampOption::dt);
+    EXPECT_TRUE(etat.toutes_les_mesures);
+    EXPECT_EQ(valider_options(saisie("0.3"), etat).refuse, ChampOption::aucun);
+    EXPECT_FALSE(etat.toutes_les_mesures);
+    EXPECT_EQ(etat.delta_t, 0.5);
+}
+
 TEST(ValiderOptions, ChecksTheDuration) {
     const struct {
         const char* duree;

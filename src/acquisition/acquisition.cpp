@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "acquisition/courbes.h"
+#include "acquisition/tableau_mesures.h"
 #include "acquisition/traitement.h"
 #include "chart/axes.h"
 #include "chart/graphique_principal.h"
@@ -24,7 +25,10 @@ public:
         if (ctx_.root) ctx_.root->montrer_point_rouge(visible);
     }
     // Asked only once a sample is stored: the curves have just gained points at their end.
-    void affiche_graphique_apres_echantillon() override { ::affiche_graphique_apres_echantillon(ctx_); }
+    void affiche_graphique_apres_echantillon() override {
+        ::affiche_graphique_apres_echantillon(ctx_);
+        actualiser_tableau(ctx_, true);
+    }
     // The recording's first stored sample replaced the active curve.
     void affiche_graphique() override { actualiser_graphique(ctx_); }
     // Within the subsystem, a direct call.
@@ -49,6 +53,7 @@ void traiter_mesure(Contexte& ctx, double t, double u) {
 
 void actualiser_graphique(Contexte& ctx) {
     affiche_graphique(ctx);
+    actualiser_tableau(ctx, false);
     // Read from the record as the chart drew it: the model's drawing takes the top from before
     // the refit, so the record changes only once the chart is drawn.
     const EchelleRefaite echelle = echelle_refaite(ctx.etat);

@@ -6,10 +6,13 @@
 // UI thread only.
 
 #include <QObject>
+#include <QPointer>
 #include <array>
 
 #include "acquisition/historique.h"
 #include "core/contexte.h"
+
+class FenetreTableau;
 
 class EmplacementsCourbes : public QObject {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     std::array<bool, 2> oeil_barre{false, false};
     // What the curves held before their latest changes (Ctrl+Z, Ctrl+Shift+Z).
     HistoriqueCourbes historique;
+    // The "Tableau" window, once opened (acquisition/tableau_mesures.h); a child of the main window.
+    QPointer<FenetreTableau> tableau;
 
 signals:
     void cacher_dial_modelisation();  // the active curve lost its points, or a recording starts

@@ -1,9 +1,12 @@
 #include "app/cablage.h"
 
+#include <QKeySequence>
 #include <QObject>
+#include <QShortcut>
 
 #include "acquisition/acquisition.h"
 #include "acquisition/courbes.h"
+#include "acquisition/tableau_mesures.h"
 #include "app/application.h"
 #include "app/fenetre_programmation.h"
 #include "chart/graphique_detache.h"
@@ -140,4 +143,12 @@ Cablage::Cablage(Contexte& ctx, const SousSystemes& s) {
     // A curve written to a file: the acquisition no longer counts it as unsaved.
     if (ExportationCourbes* x = s.exportation)
         QObject::connect(x, &ExportationCourbes::marquer_sauvee, x, [c](int numero) { marquer_sauvee(*c, numero); });
+
+    // "Tableau": the points of the active curve, from the Exporter menu and with Ctrl+T.
+    if (ExportationCourbes* x = s.exportation)
+        QObject::connect(x, &ExportationCourbes::ouvrir_tableau, x, [c] { ouvrir_tableau(*c); });
+    if (FenetrePrincipale* f = ctx.root) {
+        auto* raccourci = new QShortcut(QKeySequence(QStringLiteral("Ctrl+T")), f);
+        QObject::connect(raccourci, &QShortcut::activated, f, [c] { ouvrir_tableau(*c); });
+    }
 }

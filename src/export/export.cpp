@@ -63,6 +63,11 @@ QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran) {
     menu->addSeparator();
     entree(QStringLiteral("Copier les deux courbes"), exporter_presse_papiers_deux_courbes);
     entree(QStringLiteral("Enregistrer les deux courbes (CSV)"), exporter_csv_deux_courbes);
+    menu->addSeparator();
+    ExportationCourbes* exportation = ctx.exportation;
+    menu->addAction(QStringLiteral("Tableau"), [parent, exportation] {
+        differer(parent, [exportation] { emit exportation->ouvrir_tableau(); });
+    });
     menu->popup(position_ecran);
     return menu;
 }

@@ -27,6 +27,7 @@ public:
 
 signals:
     void marquer_sauvee(int numero);  // curve `numero` was written to a file: no longer unsaved
+    void ouvrir_tableau();            // the menu's "Tableau": the window of the active curve's points
 
 private:
     QPointer<QMenu> menu_;  // the menu last built, until the next one or the main window goes
@@ -35,7 +36,7 @@ private:
 ExportationCourbes* installer_export(Contexte& ctx);
 
 // Builds a new pop-up menu with the exports in order (the three of the active curve, then the two
-// of both curves) and posts it at `position_ecran`.
+// of both curves, then "Tableau") and posts it at `position_ecran`.
 // The chosen export runs from the event loop once the menu has handled the click. The menu lives
 // until the next one is built (or the main window goes); it is returned so that tests can reach it.
 QMenu* menu_context_exporter(Contexte& ctx, QPoint position_ecran);

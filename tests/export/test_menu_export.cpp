@@ -59,7 +59,7 @@ TEST_F(MenuContextExporter, PressOnTheExporterButtonPostsTheEntriesInOrder) {
     for (QAction* a : entrees(menu)) textes << a->text();
     EXPECT_EQ(textes, (QStringList{QStringLiteral("Vers le presse-papiers"), QStringLiteral("Vers Excel"),
                                    QStringLiteral("Enregistrer au format CSV"), QStringLiteral("Copier les deux courbes"),
-                                   QStringLiteral("Enregistrer les deux courbes (CSV)")}));
+                                   QStringLiteral("Enregistrer les deux courbes (CSV)"), QStringLiteral("Tableau")}));
     QTest::mouseRelease(enfant<BoutonPression>(*root, "btn_exporter_actif"), Qt::LeftButton, {}, QPoint(10, 10));
     menu->close();
 }

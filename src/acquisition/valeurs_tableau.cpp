@@ -1,0 +1,77 @@
+#include "acquisition/valeurs_tableau.h"
+
+#include <cstdio>
+
+#include "core/texte_nombre.h"
+
+namespace {
+
+bool est_une_charge(const std::vector<double>& tensions) {
+    return !tensions.empty() && tensions.front() < tensions.back();
+}
+
+QString millidixiemes(double v) {
+    if (!std::isfinite(v)) return {};
+    char tampon[64];
+    std::snprintf(tampon, sizeof tampon, "%.4f", v);
+    return QString::fromLatin1(tampon);
+}
+
+}  // namespace
+
+bool modele_au_tableau(const EtatApplication& e) {
+    return e.affichage_modelisation && std::isfinite(e.E) && std::isfinite(e.tau) && e.tau > 0;
+}
+
+double valeur_modele(const EtatApplication& e, double t) {
+    if (!modele_au_tableau(e)) return NAN;
+    const double t0 = std::isfinite(e.t0) ? e.t0 : 0.0;
+    if (t < t0) return NAN;
+    const double decroissance = std::exp(-(t - t0) / e.tau);
+    return est_une_charge(e.tensions_actives()) ? e.E * (1 - decroissance) : e.E * decroissance;
+}
+
+QString entete_tableau(ColonneTableau c) {
+    switch (c) {
+        case ColonneTableau::numero: return QStringLiteral("n°");
+        case ColonneTableau::temps: return QStringLiteral("t (s)");
+        case ColonneTableau::tension: return QStringLiteral("u (V)");
+        case ColonneTableau::modele: return QStringLiteral("modèle (V)");
+        case ColonneTableau::residu: return QStringLiteral("résidu (V)");
+    }
+    return {};
+}
+
+QString texte_cellule(const EtatApplication& e, int ligne, ColonneTableau c) {
+    const std::vector<double>& temps = e.temps_actifs();
+    const std::vector<double>& tensions = e.tensions_actives();
+    const auto i = static_cast<std::size_t>(ligne);
+    if (ligne < 0 || i >= temps.size() || i >= tensions.size()) return {};
+    switch (c) {
+        case ColonneTableau::numero: return QString::number(ligne + 1);
+        case ColonneTableau::temps: return QString::fromStdString(texte_nombre(temps[i]));
+        case ColonneTableau::tension: return QString::fromStdString(texte_nombre(tensions[i]));
+        case ColonneTableau::modele: return millidixiemes(valeur_modele(e, temps[i]));
+        case ColonneTableau::residu: return millidixiemes(tensions[i] - valeur_modele(e, temps[i]));
+    }
+    return {};
+}
+
+QString texte_copie_tableau(const EtatApplication& e, const std::vector<int>& lignes,
+                            const std::vector<ColonneTableau>& colonnes) {
+    QString s;
+    for (std::size_t k = 0; k < colonnes.size(); ++k) {
+        if (k) s += QLatin1Char('\t');
+        s += entete_tableau(colonnes[k]);
+    }
+    s += QLatin1Char('\n');
+    for (int ligne : lignes) {
+        for (std::size_t k = 0; k < colonnes.size(); ++k) {
+            if (k) s += QLatin1Char('\t');
+            s += texte_cellule(e, ligne, colonnes[k]);
+        }
+        s += QLatin1Char('\n');
+    }
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}

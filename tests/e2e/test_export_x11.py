@@ -19,8 +19,9 @@ class Export(x.ProgrammeX11):
         if clavier:
             self.touches(None, *["Down"] * (entree + 1), "Return")
         else:
-            # Three entries of equal height share the pop-up's height.
-            self.cliquer(menu, (menu.largeur // 2, menu.hauteur * (2 * entree + 1) // 6))
+            # The first three of six entries of equal height, two thin separators after the third
+            # and the fifth: 6 × 22 + 2 × 2 pixels in Qt's own style.
+            self.cliquer(menu, (menu.largeur // 2, menu.hauteur * (22 * entree + 11) // 136))
 
     def enregistrer_sous(self, chemin):
         dialogue = self.attendre_fenetre("^Sélectionner un fichier$")

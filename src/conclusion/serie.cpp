@@ -97,7 +97,7 @@ Histogramme histogramme(const std::vector<double>& valeurs) {
     return h;
 }
 
-QByteArray contenu_fichier_serie(const std::vector<MesureSerie>& serie) {
+QJsonArray mesures_json(const std::vector<MesureSerie>& serie) {
     QJsonArray mesures;
     for (const MesureSerie& m : serie) {
         QJsonObject o;
@@ -110,8 +110,12 @@ QByteArray contenu_fichier_serie(const std::vector<MesureSerie>& serie) {
         o[QStringLiteral("date")] = m.date.toString(Qt::ISODate);
         mesures.append(o);
     }
+    return mesures;
+}
+
+QByteArray contenu_fichier_serie(const std::vector<MesureSerie>& serie) {
     QJsonObject racine;
-    racine[QStringLiteral("serie_de_mesures")] = mesures;
+    racine[QStringLiteral("serie_de_mesures")] = mesures_json(serie);
     return QJsonDocument(racine).toJson(QJsonDocument::Indented);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -66,8 +67,10 @@ struct LimitesMesure {
 // Why `m` lies outside those ranges ("τ hors des limites (1 µs à 10⁶ s)"), or an empty text.
 QString hors_limites(const MesureSerie& m);
 
-// The file that keeps the series: JSON, one object per measurement.
+// The file that keeps the series: JSON, one object per measurement, in the list "serie_de_mesures".
 QByteArray contenu_fichier_serie(const std::vector<MesureSerie>& serie);
+// That list alone (the class's bench files carry the same one).
+QJsonArray mesures_json(const std::vector<MesureSerie>& serie);
 
 // What a series file gave. Each entry is read on its own: one that is broken, incomplete or out of
 // range is refused with its number and the reason, and the others are kept, also when the file was

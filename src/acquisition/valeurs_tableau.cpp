@@ -1,13 +1,25 @@
 #include "acquisition/valeurs_tableau.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/texte_nombre.h"
 
 namespace {
 
-bool est_une_charge(const std::vector<double>& tensions) {
-    return !tensions.empty() && tensions.front() < tensions.back();
+// The law the fit took: a charge when the voltage rises from the first point it fitted to the last,
+// the points of the fitted range only when there is one (a charge then a discharge, modelled part
+// by part, must not read as a charge).
+bool est_une_charge(const EtatApplication& e) {
+    const auto& temps = e.temps_actifs();
+    const auto& tensions = e.tensions_actives();
+    double premiere = NAN, derniere = NAN;
+    for (size_t i = 0; i < temps.size() && i < tensions.size(); ++i)
+        if (!e.plage_active() || (temps[i] >= e.plage_debut && temps[i] <= e.plage_fin)) {
+            if (std::isnan(premiere)) premiere = tensions[i];
+            derniere = tensions[i];
+        }
+    return premiere < derniere;
 }
 
 QString millidixiemes(double v) {
@@ -27,8 +39,10 @@ double valeur_modele(const EtatApplication& e, double t) {
     if (!modele_au_tableau(e)) return NAN;
     const double t0 = std::isfinite(e.t0) ? e.t0 : 0.0;
     if (t < t0) return NAN;
+    // Outside the fitted range the law describes nothing that was fitted: no value, no residual.
+    if (e.plage_active() && (t < e.plage_debut || t > e.plage_fin)) return NAN;
     const double decroissance = std::exp(-(t - t0) / e.tau);
-    return est_une_charge(e.tensions_actives()) ? e.E * (1 - decroissance) : e.E * decroissance;
+    return est_une_charge(e) ? e.E * (1 - decroissance) : e.E * decroissance;
 }
 
 QString entete_tableau(ColonneTableau c) {

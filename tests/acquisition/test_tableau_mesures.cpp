@@ -64,6 +64,20 @@ TEST_F(BancTableau, ListsTheActiveCurveAndAddsTheModelColumnsWhenAModelIsShown) 
     QTest::keyClick(t->vue(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(dialogues.texte_presse_papiers, QStringLiteral("t (s)\tu (V)\n1,5\t4,0\n"));
 
+    // A discharge modelled between the cursors of a curve that charges then discharges: the law of
+    // the range, and nothing outside it.
+    ctx.etat.mesure_temps1 = {0.0, 1.0, 2.0, 3.0, 4.0};
+    ctx.etat.mesure_tension1 = {0.1, 4.9, 4.0, 2.0, 0.2};
+    ctx.etat.plage_debut = 2.0;
+    ctx.etat.plage_fin = 4.0;
+    ctx.etat.t0 = 2.0;
+    actualiser_graphique(ctx);
+    ASSERT_EQ(t->modele()->rowCount(), 5);
+    EXPECT_EQ(cellule(t, 1, 3), QString());
+    EXPECT_EQ(cellule(t, 2, 3), QStringLiteral("5.0000"));  // 5 e^0
+    EXPECT_EQ(cellule(t, 3, 3), QStringLiteral("1.8394"));  // 5 e^-1
+    ctx.etat.plage_debut = ctx.etat.plage_fin = NAN;
+
     // The other curve made active: its points.
     ctx.etat.affichage_modelisation = false;
     activer_courbe(ctx, 2);

@@ -18,6 +18,7 @@
 #include "core/geometrie.h"
 #include "core/reglages.h"
 #include "model/ajustement.h"
+#include "model/lectures_modele.h"
 #include "model/plan_modelisation.h"
 #include "model/resultats_courbes.h"
 #include "model/trace_modelisation.h"
@@ -339,6 +340,14 @@ std::vector<ResultatsModele> DialModelisation::resultats_modelisation() const {
     return ::resultats_modelisation(ctx_.etat);
 }
 
+LectureTangente DialModelisation::tangente(double t, double u) const { return tangente_modele(ctx_.etat, t, u); }
+
+QStringList DialModelisation::trace_logarithme(QCustomPlot* graphique) {
+    return ::trace_logarithme(graphique, ctx_.etat);
+}
+
+void DialModelisation::montrer_logarithme(bool montree) { vues_logarithme_ = std::max(0, vues_logarithme_ + (montree ? 1 : -1)); }
+
 DialModelisation* installer_modelisation(Contexte& ctx) {
     auto* dial = new DialModelisation(ctx, ctx.root);
     ctx.dial_modelisation = dial;
@@ -383,6 +392,17 @@ void ModelisationDifferee::trace_modelisation(QCustomPlot* graphique, Vue vue, d
 
 std::vector<ResultatsModele> ModelisationDifferee::resultats_modelisation() const {
     return ::resultats_modelisation(ctx_.etat);
+}
+
+LectureTangente ModelisationDifferee::tangente(double t, double u) const { return tangente_modele(ctx_.etat, t, u); }
+
+QStringList ModelisationDifferee::trace_logarithme(QCustomPlot* graphique) {
+    return ::trace_logarithme(graphique, ctx_.etat);
+}
+
+void ModelisationDifferee::montrer_logarithme(bool montree) {
+    vues_logarithme_ = std::max(0, vues_logarithme_ + (montree ? 1 : -1));
+    if (dial_) dial_->montrer_logarithme(montree);
 }
 
 void ModelisationDifferee::modeliser_plage(double debut, double fin) { dialogue()->modeliser_plage(debut, fin); }

@@ -27,6 +27,9 @@ public:
     bool calcul_modelisation() override;    // fits the active curve; false (after the warning) on failure
     void trace_modelisation(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) override;
     std::vector<ResultatsModele> resultats_modelisation() const override;
+    LectureTangente tangente(double t, double u) const override;
+    QStringList trace_logarithme(QCustomPlot* graphique) override;
+    void montrer_logarithme(bool montree) override;  // the methods' line follows
     void fermer_dial_modelisation();  // hides the dialog; the model stays
     void supprimer_modelisation();    // model off, dialog hidden, chart redrawn
     void fonction_asymptote();        // the three toggles: flag and tick change together, then redraw
@@ -86,6 +89,8 @@ private:
     QPushButton* btn_ajouter_serie = nullptr;  // "Ajouter à la série": this model joins the series
     QPushButton* btn_serie = nullptr;          // "Série de mesures": the series window
 
+    int vues_logarithme_ = 0;  // the charts showing the logarithm method
+
     // While a request of another window (a range, the whole curve) is fitted: that window, which
     // a failed fit's warning stands over.
     QPointer<QWidget> fenetre_demande_;
@@ -112,6 +117,9 @@ public:
     bool calcul_modelisation() override;  // the dialog's (its labels show the fit)
     void trace_modelisation(QCustomPlot* graphique, Vue vue, double ymax_axe, double xmax_axe) override;
     std::vector<ResultatsModele> resultats_modelisation() const override;
+    LectureTangente tangente(double t, double u) const override;
+    QStringList trace_logarithme(QCustomPlot* graphique) override;
+    void montrer_logarithme(bool montree) override;  // counted here, passed on to the dialog
     void modeliser_plage(double debut, double fin) override;
     void modeliser_toute_la_courbe() override;
     DialModelisation* dialogue();  // the dialog, built at the first call
@@ -128,6 +136,7 @@ signals:
 private:
     Contexte& ctx_;
     DialModelisation* dial_ = nullptr;
+    int vues_logarithme_ = 0;  // the charts showing the logarithm method
 };
 
 // A ModelisationDifferee owned by ctx.root.

@@ -8,6 +8,7 @@
 
 #include "chart/curseurs.h"
 #include "chart/placement.h"
+#include "chart/tangente.h"
 
 namespace {
 
@@ -167,9 +168,12 @@ void EtiquettesDetache::suivre_modele(const std::vector<QCPItemLine*>& lignes) {
     lignes_modele_.assign(lignes.begin(), lignes.end());
 }
 
+void EtiquettesDetache::suivre_tangente(OutilTangente* tangente) { tangente_ = tangente; }
+
 void EtiquettesDetache::disposer() {
     disposer_modele();
     placer_curseurs();
+    placer_tangente();
 }
 
 void EtiquettesDetache::disposer_curseurs() {
@@ -179,6 +183,10 @@ void EtiquettesDetache::disposer_curseurs() {
     disposer_modele();
     if (places_modele_ != avant) graphique_->replot(QCustomPlot::rpQueuedReplot);
     placer_curseurs();
+    if (tangente_ && tangente_->visible()) {
+        placer_tangente();
+        graphique_->replot(QCustomPlot::rpQueuedReplot);
+    }
 }
 
 void EtiquettesDetache::disposer_modele() {
@@ -398,6 +406,7 @@ void EtiquettesDetache::disposer_modele() {
 void EtiquettesDetache::placer_curseurs() {
     QCustomPlot* plot = graphique_;
     Curseurs* curseurs = curseurs_;
+    places_curseurs_.clear();
     if (!curseurs || !curseurs->visibles()) return;
     const double ecart = 3 * ppp_ / 72;
     const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(2, 2, -2, -2);
@@ -431,6 +440,7 @@ void EtiquettesDetache::placer_curseurs() {
         if (places_drapeaux[i]) {
             poser(items[i], places_drapeaux[i]->topLeft());
             pris.push_back(*places_drapeaux[i]);
+            places_curseurs_.push_back(*places_drapeaux[i]);
         } else {
             items[i]->setVisible(false);
         }
@@ -462,10 +472,76 @@ void EtiquettesDetache::placer_curseurs() {
     const std::vector<QPointF> secondaires = points_lignes(lignes_modele_, cadre);
     const QRectF large = cadre.adjusted(-r, -r, r, r);
     const auto place = placer_textes(large, pris, points, {&d, 1}, secondaires, bandes_curseurs(plot, curseurs, cadre));
-    if (place.front())
+    if (place.front()) {
         poser(lecture, place.front()->topLeft() + QPointF(r, r));
-    else
+        places_curseurs_.push_back(place.front()->adjusted(r, r, -r, -r));
+    } else {
         lecture->setVisible(false);
+    }
+}
+
+void EtiquettesDetache::placer_tangente() {
+    OutilTangente* outil = tangente_;
+    if (!outil || !outil->visible() || !outil->lecture().valide) return;
+    QCustomPlot* plot = graphique_;
+    const LectureTangente& l = outil->lecture();
+    const double ecart = 3 * ppp_ / 72;
+    const QRectF cadre = QRectF(plot->axisRect()->rect()).adjusted(2, 2, -2, -2);
+    auto X = [&](double t) { return plot->xAxis->coordToPixel(t); };
+    auto Y = [&](double u) { return plot->yAxis->coordToPixel(u); };
+
+    // "Δt = τ" over the middle of what shows of the arrow, just off the asymptote on either side.
+    std::vector<DemandePlacement> demandes;
+    QCPItemText* delta = outil->etiquette_delta();
+    const auto vue = partie_visible(plot->xAxis->range(), l.t, l.t_rencontre);
+    const bool avec_delta = vue && dans(plot->yAxis->range(), l.asymptote);
+    if (avec_delta) {
+        const QSizeF s = taille(delta);
+        const double xc = X(vue->center()), y0 = Y(l.asymptote);
+        DemandePlacement d{s, {}};
+        for (double dx : {0.0, -0.5, 0.5, -1.0, 1.0}) {
+            d.coins.emplace_back(xc - s.width() / 2 + dx * s.width(), y0 - ecart - s.height());
+            d.coins.emplace_back(xc - s.width() / 2 + dx * s.width(), y0 + ecart);
+        }
+        demandes.push_back(d);
+    } else {
+        delta->setVisible(false);
+    }
+    // The reading beside the point, on the side away from the curve first; always shown.
+    QCPItemText* boite = outil->boite();
+    const QSizeF s = taille(boite);
+    const QPointF p(X(l.t), Y(l.u));
+    DemandePlacement d{s, {}, true, true};
+    const double m = 4 * ecart;
+    for (int k = 1; k <= 4; ++k) {
+        const double e = k * m;
+        d.coins.emplace_back(p.x() + e, p.y() + e);
+        d.coins.emplace_back(p.x() + e, p.y() - e - s.height());
+        d.coins.emplace_back(p.x() - e - s.width(), p.y() + e);
+        d.coins.emplace_back(p.x() - e - s.width(), p.y() - e - s.height());
+    }
+    demandes.push_back(d);
+
+    std::vector<QRectF> pris = places_modele_;
+    pris.insert(pris.end(), places_curseurs_.begin(), places_curseurs_.end());
+    std::vector<QPointF> points = points_courbes(plot, cadre);
+    std::vector<QPointer<QCPItemLine>> lignes(lignes_modele_.begin(), lignes_modele_.end());
+    for (QCPItemLine* ligne : outil->lignes()) lignes.emplace_back(ligne);
+    const std::vector<QPointF> sur_lignes = points_lignes(lignes, cadre);
+    points.insert(points.end(), sur_lignes.begin(), sur_lignes.end());
+    const auto places = placer_textes(cadre, pris, points, demandes, {}, bandes_curseurs(plot, curseurs_, cadre));
+    std::size_t i = 0;
+    if (avec_delta) {
+        if (places[i])
+            poser(delta, places[i]->topLeft());
+        else
+            delta->setVisible(false);
+        ++i;
+    }
+    if (places[i])
+        poser(boite, places[i]->topLeft());
+    else
+        boite->setVisible(false);
 }
 
 std::vector<std::pair<QString, QRectF>> rectangles_textes(QCustomPlot* plot) {

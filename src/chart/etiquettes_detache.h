@@ -3,7 +3,7 @@
 // tick labels (which lie outside the area), at every zoom, pan and window size, on screen and on
 // paper: the model's labels ("E", "τ", the 0.63 E or 0.37 E value, "5τ", the two regimes), the
 // block of the fit's values (E, τ and the fit's quality, moved as one) and the measuring cursors'
-// flags and read-out. Each label is placed near what it names, from the spot the model's drawing
+// flags and read-out, and the tangent tool's label and box. Each label is placed near what it names, from the spot the model's drawing
 // gave it (its anchor, kept here the first time the text is placed): the anchor is first brought
 // into view along the line or band it names, then the label takes the first free place around it
 // (placement.h). A label whose line or band is out of view is hidden. While the cursors show,
@@ -20,6 +20,7 @@
 #include <vector>
 
 class Curseurs;
+class OutilTangente;
 class QCustomPlot;
 class QCPItemLine;
 class QCPItemText;
@@ -38,6 +39,8 @@ public:
 
     // The chart's measuring cursors, whose flags and read-out are placed too (none until given).
     void suivre_curseurs(Curseurs* curseurs);
+    // The tangent tool, whose box and label are placed last, clear of every other text.
+    void suivre_tangente(OutilTangente* tangente);
     // The lines the model drew, which its texts and the cursors' keep clear of, as of the
     // curves. Given again each time the model is drawn anew.
     void suivre_modele(const std::vector<QCPItemLine*>& lignes);
@@ -58,10 +61,13 @@ private:
 
     void disposer_modele();
     void placer_curseurs();  // the flags, then the read-out, around the model's texts
+    void placer_tangente();  // the tangent's label and box, around all the others
     std::vector<Ancre> ancres_;
     QCustomPlot* graphique_;
     double ppp_;
     QPointer<Curseurs> curseurs_;
+    QPointer<OutilTangente> tangente_;
+    std::vector<QRectF> places_curseurs_;  // where the cursors' flags and read-out stand
     std::vector<QPointer<QCPItemLine>> lignes_modele_;
     std::vector<QRectF> places_modele_;  // where the model's texts stand, for the cursors
 };

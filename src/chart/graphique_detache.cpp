@@ -166,7 +166,17 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     connect(action_curseurs, &QAction::toggled, this, [this](bool oui) {
         if (curseurs) curseurs->afficher(oui);
         action_modeliser_plage->setEnabled(oui && curseurs);
+        if (oui) tangente_choisie_ = false;
     });
+    action_tangente = barre->addAction(QStringLiteral("Tangente"));
+    action_tangente->setObjectName(QStringLiteral("action_tangente"));
+    action_tangente->setCheckable(true);
+    action_tangente->setEnabled(false);
+    action_tangente->setShortcut(QKeySequence(Qt::Key_T));
+    action_tangente->setToolTip(
+        QStringLiteral("Tangente (T)\nLa tangente au modèle en un point de la courbe, à glisser avec la souris\n"
+                       "← → : déplacer le point ; elle rencontre l'asymptote τ plus tard"));
+    connect(action_tangente, &QAction::toggled, this, &FenetreDetachee::afficher_tangente);
 
     action_vue_ensemble = barre->addAction(QStringLiteral("Vue d'ensemble"), this, [this] {
         if (navigation) navigation->vue_d_ensemble();
@@ -192,6 +202,14 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
     action_modeliser_tout->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_M));
     action_modeliser_tout->setToolTip(
         QStringLiteral("Modéliser toute la courbe (Maj+M)\nAjuste de nouveau le modèle à tous les points"));
+    action_logarithme = barre->addAction(QStringLiteral("ln"));
+    action_logarithme->setObjectName(QStringLiteral("action_logarithme"));
+    action_logarithme->setCheckable(true);
+    action_logarithme->setEnabled(false);
+    action_logarithme->setShortcut(QKeySequence(Qt::Key_L));
+    action_logarithme->setToolTip(
+        QStringLiteral("Méthode du logarithme (L)\nln(E − u) ou ln(u) en fonction du temps, sa droite et τ"));
+    connect(action_logarithme, &QAction::toggled, this, &FenetreDetachee::afficher_logarithme);
 
     // Zoom and cursor keys have no button: they act anywhere in the window.
     auto clavier = [this](const char* nom, QList<QKeySequence> touches, auto faire) {
@@ -223,14 +241,18 @@ FenetreDetachee::FenetreDetachee(Contexte& ctx) : QMainWindow(nullptr), ctx_(ctx
             if (curseurs && curseurs->visibles()) faire(*curseurs);
         };
     };
-    clavier("action_curseur_gauche", {QKeySequence(Qt::Key_Left)},
-            sur_curseurs([](Curseurs& c) { c.deplacer_d_un_point(-1); }));
-    clavier("action_curseur_droite", {QKeySequence(Qt::Key_Right)},
-            sur_curseurs([](Curseurs& c) { c.deplacer_d_un_point(1); }));
+    clavier("action_curseur_gauche", {QKeySequence(Qt::Key_Left)}, [this] { deplacer_fleche(-1); });
+    clavier("action_curseur_droite", {QKeySequence(Qt::Key_Right)}, [this] { deplacer_fleche(1); });
     // Escape closes the window, as it would a picture viewer's.
     clavier("action_fermer", {QKeySequence(Qt::Key_Escape)}, [this] { close(); });
-    clavier("action_curseur_a", {QKeySequence(Qt::Key_A)}, sur_curseurs([](Curseurs& c) { c.selectionner(0); }));
-    clavier("action_curseur_b", {QKeySequence(Qt::Key_B)}, sur_curseurs([](Curseurs& c) { c.selectionner(1); }));
+    clavier("action_curseur_a", {QKeySequence(Qt::Key_A)}, sur_curseurs([this](Curseurs& c) {
+                tangente_choisie_ = false;
+                c.selectionner(0);
+            }));
+    clavier("action_curseur_b", {QKeySequence(Qt::Key_B)}, sur_curseurs([this](Curseurs& c) {
+                tangente_choisie_ = false;
+                c.selectionner(1);
+            }));
 }
 
 FenetreDetachee::~FenetreDetachee() {
@@ -250,6 +272,8 @@ void FenetreDetachee::installer_outils(int courbe_active) {
     connect(curseurs, &Curseurs::deplaces, etiquettes, &EtiquettesDetache::disposer_curseurs);
     etiquettes->suivre_modele(lignes_modele());
     navigation = new Navigation(graphique, curseurs, info);
+    // After the navigation: its mouse filter then comes second to the tangent's.
+    installer_tangente(courbe_active);
 }
 
 void FenetreDetachee::tracer_modele() {
@@ -290,6 +314,7 @@ void FenetreDetachee::modeliser_toute_la_courbe() {
 
 void FenetreDetachee::redessiner_modelisation() {
     tracer_modele();
+    offrir_outils_modele();
     graphique->replot(QCustomPlot::rpImmediateRefresh);
 }
 
@@ -343,7 +368,8 @@ bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
     // chart takes the room between them.
     const QRectF page = mettre_en_page_impression(
         peintre, QRectF(QPointF(0, 0), imprimante.pageRect(QPrinter::DevicePixel).size()),
-        entete_impression(ctx_.etat.titre_graphique, QDateTime::currentDateTime()), resultats_impression(ctx_));
+        entete_impression(ctx_.etat.titre_graphique, QDateTime::currentDateTime()),
+        resultats_impression(ctx_) + lignes_outils());
     const int largeur = graphique->width(), hauteur = graphique->height();
     // The whole chart in that room, its proportions kept, centred; drawn as vectors, so at the
     // printer's own resolution.
@@ -355,6 +381,7 @@ bool FenetreDetachee::imprimer_sur(QPrinter& imprimante) {
                       page.y() + (page.height() - hauteur * echelle) / 2);
     peintre.scale(echelle, echelle);
     graphique->toPainter(&peintre, largeur, hauteur);
+    if (!imprimer_logarithme(imprimante, peintre)) return false;
     return peintre.end();
 }
 

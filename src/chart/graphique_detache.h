@@ -7,6 +7,9 @@
 // after a zoom or a pan (chart/curseurs.h, chart/navigation.h), and models the active curve
 // between the cursors or over its whole length again (through the model's interface, core/modele.h):
 // the window then draws its model and the range afresh; nothing else changes it once drawn.
+// While a model is shown, two more tools read τ as in class (chart/outils_detache.cpp): the
+// tangent at any point of the curve ("Tangente", chart/tangente.h) and the logarithm view ("ln",
+// chart/vue_logarithme.h), which takes the chart's place while it is on and is printed after it.
 // UI thread only.
 
 #include <QMainWindow>
@@ -22,12 +25,15 @@ class Curseurs;
 class EtiquettesDetache;
 class InfoGraphique;
 class Navigation;
+class OutilTangente;
+class VueLogarithme;
 class QAction;
 class QCPAbstractItem;
 class QCPAbstractPlottable;
 class QCPGraph;
 class QCPItemLine;
 class QCustomPlot;
+class QPainter;
 class QPrintDialog;
 class QPrinter;
 
@@ -67,6 +73,13 @@ public:
     // The printer of the last print dialog, kept while the dialog is open.
     QPrinter* imprimante() const { return imprimante_.get(); }
 
+    // The tangent tool and the logarithm view on or off (the "Tangente" and "ln" actions).
+    void afficher_tangente(bool oui);
+    void afficher_logarithme(bool oui);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     friend FenetreDetachee* detacher_graphique(Contexte& ctx);
 
@@ -76,6 +89,15 @@ private:
     // alone and its lines kept clear of by the texts.
     void tracer_modele();
     std::vector<QCPItemLine*> lignes_modele() const;  // the model's lines among what it drew
+    // The tangent tool over the active curve, and the tools' actions offered when a model shows.
+    void installer_tangente(int courbe_active);
+    void offrir_outils_modele();
+    // ← and →: the tangent's point when it was the last chosen, else the selected cursor.
+    void deplacer_fleche(int pas);
+    // Prints the logarithm view on a page of its own, after the chart's.
+    bool imprimer_logarithme(QPrinter& imprimante, QPainter& peintre);
+    // The lines the tools add under the printed chart: the tangent's reading, the logarithm's result.
+    QStringList lignes_outils() const;
 
     // The plot and the tools, each named after its member (tests find them by that name, the
     // plot by "ax_grand").
@@ -93,6 +115,11 @@ private:
     QAction* action_modeliser_tout = nullptr;   // "Modéliser toute la courbe"
     QAction* action_zoom_avant = nullptr;
     QAction* action_zoom_arriere = nullptr;
+    QAction* action_tangente = nullptr;    // checkable, "Tangente"
+    QAction* action_logarithme = nullptr;  // checkable, "ln"
+    OutilTangente* tangente = nullptr;     // child of graphique
+    VueLogarithme* vue_logarithme = nullptr;  // made when first shown; child of this window
+    bool tangente_choisie_ = false;  // the arrows move the tangent's point, not a cursor
 
     std::array<QCPGraph*, 2> courbes_{};  // the graphs of curves 1 and 2, when drawn
     // What the model's drawing added to the plot.

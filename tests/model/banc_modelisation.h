@@ -82,11 +82,12 @@ struct BancModelisation : testing::Test {
 
     // Graphs and items of the model in a chart (`nom`: of that role alone). The model names each
     // element after its role; the curves and the hover label have no name, and the measuring
-    // cursors' names are theirs.
+    // cursors' and the tangent tool's names are theirs.
     static bool du_modele(const QObject* o, const QString& nom) {
         const QString n = o->objectName();
         if (n.isEmpty() || n.startsWith(QLatin1String("curseur_")) || n.startsWith(QLatin1String("etiquette_")) ||
-            n == QLatin1String("lecture_curseurs"))
+            n == QLatin1String("lecture_curseurs") || n.startsWith(QLatin1String("tangente_")) ||
+            n == QLatin1String("lecture_tangente"))
             return false;
         return nom.isEmpty() || n == nom;
     }

@@ -26,7 +26,10 @@ QString millidixiemes(double v) {
     if (!std::isfinite(v)) return {};
     char tampon[64];
     std::snprintf(tampon, sizeof tampon, "%.4f", v);
-    return QString::fromLatin1(tampon);
+    QString texte = QString::fromLatin1(tampon);
+    // A residual that rounds to zero is no negative value: "-0.0000" would read as one.
+    if (texte == QLatin1String("-0.0000")) texte.remove(0, 1);
+    return texte;
 }
 
 }  // namespace

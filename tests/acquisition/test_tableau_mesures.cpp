@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
 #include "acquisition/tableau_mesures.h"
 #include "banc_fenetre.h"
@@ -76,6 +77,8 @@ TEST_F(BancTableau, ListsTheActiveCurveAndAddsTheModelColumnsWhenAModelIsShown) 
     EXPECT_EQ(cellule(t, 1, 3), QString());
     EXPECT_EQ(cellule(t, 2, 3), QStringLiteral("5.0000"));  // 5 e^0
     EXPECT_EQ(cellule(t, 3, 3), QStringLiteral("1.8394"));  // 5 e^-1
+    ctx.etat.mesure_tension1[3] = 5 * std::exp(-1.0) - 2e-5;  // a residual that rounds to zero
+    EXPECT_EQ(cellule(t, 3, 4), QStringLiteral("0.0000"));
     ctx.etat.plage_debut = ctx.etat.plage_fin = NAN;
 
     // The other curve made active: its points.

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTabWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <set>
 
+#include "conclusion/onglet_classe.h"
 #include "core/dossiers.h"
 #include "core/ecriture_fichier.h"
 #include "core/geometrie.h"
@@ -186,11 +189,24 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     bas->addStretch(1);
     bas->addWidget(btn_fermer_serie);
 
-    auto* tout = new QVBoxLayout(this);
+    // This bench's series as it always was, in the first tab; the class in the second.
+    auto* page_serie = new QWidget(this);
+    page_serie->setObjectName(QStringLiteral("page_serie"));
+    auto* tout = new QVBoxLayout(page_serie);
     tout->setContentsMargins(16, 12, 16, 12);
     tout->addWidget(label_avis_serie);
     tout->addLayout(haut, 1);
     tout->addLayout(bas);
+    onglet_classe = new OngletClasse(ctx, this, serie_);
+    onglets_serie = new QTabWidget(this);
+    onglets_serie->setObjectName(QStringLiteral("onglets_serie"));
+    onglets_serie->setFont(police);
+    onglets_serie->addTab(page_serie, QStringLiteral("Ma série"));
+    onglets_serie->addTab(onglet_classe, QStringLiteral("Classe"));
+    auto* fenetre = new QVBoxLayout(this);
+    fenetre->setContentsMargins(4, 4, 4, 4);
+    fenetre->addWidget(onglets_serie);
+    setAcceptDrops(true);
 
     connect(btn_supprimer_ligne, &QPushButton::clicked, this, [this] { supprimer_lignes(); });
     connect(btn_tout_effacer, &QPushButton::clicked, this, [this] { tout_effacer(); });
@@ -292,6 +308,9 @@ void FenetreSerie::enregistrer_csv() {
 }
 
 void FenetreSerie::sauver() {
+    // The class folder gets the change on a worker thread; whatever becomes of it, the series here
+    // is kept as below.
+    onglet_classe->serie_changee(serie_);
     // A file that could not be read stays as it is: this run's series lives in the window only.
     if (lecture_seule_) return;
     const ResultatEcriture r = ecrire_serie(fichier_, serie_);
@@ -356,6 +375,22 @@ void FenetreSerie::actualiser() {
     histogramme_serie->replot();
     btn_supprimer_ligne->setEnabled(!serie_.empty());
     btn_tout_effacer->setEnabled(!serie_.empty());
+    // The class's comparison follows the same R and C.
+    onglet_classe->afficher();
+}
+
+void FenetreSerie::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void FenetreSerie::dropEvent(QDropEvent* e) {
+    QStringList chemins;
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile()) chemins << u.toLocalFile();
+    if (chemins.isEmpty()) return;
+    e->acceptProposedAction();
+    onglets_serie->setCurrentWidget(onglet_classe);
+    onglet_classe->importer_fichiers(chemins);
 }
 
 void FenetreSerie::keyPressEvent(QKeyEvent* e) {

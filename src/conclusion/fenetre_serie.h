@@ -3,7 +3,9 @@
 // (a line can be deleted, the whole series cleared), their statistics (N, mean tau, standard
 // deviation s, type-A uncertainty u = s / √N), a histogram of tau and the comparison of the mean
 // with R·C. The series is written to its file after every change and read back at start-up; it
-// can be copied to the clipboard and saved as CSV. Built once, then shown and hidden. UI thread.
+// can be copied to the clipboard and saved as CSV. A second tab, "Classe", pools the series of every
+// bench of the class (onglet_classe.h); series files dropped on the window go there. Built once,
+// then shown and hidden. UI thread.
 
 #include <QWidget>
 #include <vector>
@@ -15,8 +17,10 @@ class QCPBars;
 class QCustomPlot;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class ModeleSerie;
+class OngletClasse;
 
 class FenetreSerie : public QWidget {
     Q_OBJECT
@@ -39,9 +43,12 @@ public:
 
     const std::vector<MesureSerie>& serie() const { return serie_; }
     const QString& fichier() const { return fichier_; }
+    OngletClasse* classe() const { return onglet_classe; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;  // Escape closes the window, as in a dialog
+    void dragEnterEvent(QDragEnterEvent* e) override;  // files: taken for the Classe tab
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void sauver();
@@ -59,6 +66,8 @@ private:
     QPushButton* btn_copier_serie = nullptr;
     QPushButton* btn_csv_serie = nullptr;
     QPushButton* btn_fermer_serie = nullptr;
+    QTabWidget* onglets_serie = nullptr;       // this bench's series, then the class
+    OngletClasse* onglet_classe = nullptr;
 
     Contexte& ctx_;
     QString fichier_;

@@ -129,6 +129,23 @@ QString Dialogues::fichier_ouverture(QWidget* parent, const QString& titre, cons
     return executer_dialogue(d);
 }
 
+QStringList Dialogues::fichiers_ouverture(QWidget* parent, const QString& titre, const QString& dossier,
+                                         const QStringList& filtres) {
+    QFileDialog d(parent, titre, dossier, filtres.join(QStringLiteral(";;")));
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::ExistingFiles);
+    if (executer_dialogue(d).isEmpty()) return {};
+    return d.selectedFiles();
+}
+
+QString Dialogues::dossier(QWidget* parent, const QString& titre, const QString& dossier) {
+    QFileDialog d(parent, titre, dossier);
+    d.setAcceptMode(QFileDialog::AcceptOpen);
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    return executer_dialogue(d);
+}
+
 void Dialogues::presse_papiers(const QString& texte) { QApplication::clipboard()->setText(texte); }
 
 void Dialogues::presse_papiers_image(const QImage& image) { QApplication::clipboard()->setImage(image); }

@@ -33,6 +33,11 @@ public:
     // string when the user cancels.
     virtual QString fichier_ouverture(QWidget* parent, const QString& titre, const QString& dossier,
                                       const QStringList& filtres);
+    // The same for several existing files at once; an empty list when the user cancels.
+    virtual QStringList fichiers_ouverture(QWidget* parent, const QString& titre, const QString& dossier,
+                                           const QStringList& filtres);
+    // The platform's folder dialog, starting at `dossier`. Returns an empty string when the user cancels.
+    virtual QString dossier(QWidget* parent, const QString& titre, const QString& dossier);
     // Replaces the system clipboard's text.
     virtual void presse_papiers(const QString& texte);
     // Replaces the system clipboard's content with a picture.

@@ -74,6 +74,19 @@ struct FauxDialogues : Dialogues {
         boucle_imbriquee();
         return fichier_a_ouvrir;
     }
+    QStringList fichiers_a_ouvrir;  // returned by the open dialog for several files (empty = cancel)
+    QStringList fichiers_ouverture(QWidget*, const QString& titre, const QString& dossier,
+                                   const QStringList& filtres) override {
+        demandes_ouverture.push_back({titre, dossier, QString(), filtres});
+        boucle_imbriquee();
+        return fichiers_a_ouvrir;
+    }
+    QString dossier_choisi;  // returned by the folder dialog ("" = cancel)
+    QString dossier(QWidget*, const QString& titre, const QString& depart) override {
+        demandes_ouverture.push_back({titre, depart, QString(), {}});
+        boucle_imbriquee();
+        return dossier_choisi;
+    }
     void presse_papiers(const QString& texte) override { texte_presse_papiers = texte; }
     void presse_papiers_image(const QImage& image) override { image_presse_papiers = image; }
 };

@@ -24,6 +24,11 @@ struct ResultatsModele {
     double debut = NAN;     // first and last fitted times (s)
     double fin = NAN;
     bool plage = false;     // fitted between two cursors rather than over the whole curve
+    // τ by the classroom methods used on the shown model (s); NaN where a method was not used.
+    double tau_tangente = NAN;      // where the tangent at the origin meets the asymptote
+    double tau_lecture_k = NAN;     // where the model reaches 0.63 E (a charge) or 0.37 E
+    double tau_logarithme = NAN;    // the slope of ln(E − u) or ln(u)
+    double u_tau_logarithme = NAN;
 
     bool t0_estime() const { return !std::isnan(u_t0); }
 };

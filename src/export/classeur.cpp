@@ -160,6 +160,20 @@ bool ajouter_feuille_modelisation(lxw_workbook* classeur, const Formats& f, cons
         {"Plage", "", nullptr,
          [](R r, C) { return r.plage ? QStringLiteral("entre les curseurs") : QStringLiteral("toute la courbe"); }},
     };
+    // The τ of each classroom method used on the shown model, beside the fit's (rows only for
+    // the methods some model used).
+    const auto utilisee = [&](double ResultatsModele::*champ) {
+        return std::any_of(donnees.resultats.begin(), donnees.resultats.end(),
+                           [champ](R r) { return std::isfinite(r.*champ); });
+    };
+    if (utilisee(&ResultatsModele::tau_tangente))
+        lignes.push_back({"τ, tangente à l'origine", "s", [](R r, C) { return r.tau_tangente; }, nullptr});
+    if (utilisee(&ResultatsModele::tau_lecture_k))
+        lignes.push_back({"τ, lecture à 0,63 E ou 0,37 E", "s", [](R r, C) { return r.tau_lecture_k; }, nullptr});
+    if (utilisee(&ResultatsModele::tau_logarithme)) {
+        lignes.push_back({"τ, méthode du logarithme", "s", [](R r, C) { return r.tau_logarithme; }, nullptr});
+        lignes.push_back({"u(τ), méthode du logarithme", "s", [](R r, C) { return r.u_tau_logarithme; }, nullptr});
+    }
     if (avec_comparaison) {
         const auto refus = [](C c) { return c.genre == Comparaison::Genre::Refus; };
         lignes.push_back({"Comparaison avec les composants", "", nullptr,

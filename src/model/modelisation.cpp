@@ -102,6 +102,13 @@ DialModelisation::DialModelisation(Contexte& ctx, QWidget* parent)
         etiquette(contenu, "message_dial_u_t0", QString(), police_qualite, {0, 0}, QColor(0x40, 0x40, 0x40));
     message_dial_t0->hide();
     message_dial_u_t0->hide();
+    // The τ of the methods used, side by side, on a line under the last row of buttons.
+    // The line is the smallest text of the dialog: it must fit the strip under the buttons.
+    QFont police_methodes = police_qualite;
+    police_methodes.setPointSizeF(police_qualite.pointSizeF() * 0.85);
+    message_dial_methodes =
+        etiquette(contenu, "message_dial_methodes", QString(), police_methodes, {0, 384}, QColor(0x40, 0x40, 0x40));
+    message_dial_methodes->hide();
 
     ctx.etat.var_asymptote = 0;
     case_asymptote = case_a_cocher(contenu, "case_asymptote",
@@ -237,6 +244,7 @@ bool DialModelisation::calcul_modelisation() {
     message_dial_t0->setVisible(m->t0_estime());
     message_dial_u_t0->setVisible(m->t0_estime());
     placer_t0();
+    placer_methodes();
     // The law fitted may change with the range: the equation and the reading of tau follow it.
     placer_equation(m->charge, m->t0_estime());
     case_cal_tau->setText(texte_case_cal_tau(m->charge));
@@ -275,6 +283,7 @@ void DialModelisation::basculer(int& drapeau, QCheckBox* coche) {
     drapeau = drapeau == 1 ? 0 : 1;
     coche->setChecked(drapeau == 1);
     emit affiche_graphique();
+    placer_methodes();
 }
 
 void DialModelisation::fonction_asymptote() { basculer(ctx_.etat.var_asymptote, case_asymptote); }
@@ -337,7 +346,7 @@ void DialModelisation::trace_modelisation(QCustomPlot* graphique, Vue vue, doubl
 }
 
 std::vector<ResultatsModele> DialModelisation::resultats_modelisation() const {
-    return ::resultats_modelisation(ctx_.etat);
+    return ::resultats_modelisation(ctx_.etat, vues_logarithme_ > 0);
 }
 
 LectureTangente DialModelisation::tangente(double t, double u) const { return tangente_modele(ctx_.etat, t, u); }
@@ -346,7 +355,22 @@ QStringList DialModelisation::trace_logarithme(QCustomPlot* graphique) {
     return ::trace_logarithme(graphique, ctx_.etat);
 }
 
-void DialModelisation::montrer_logarithme(bool montree) { vues_logarithme_ = std::max(0, vues_logarithme_ + (montree ? 1 : -1)); }
+void DialModelisation::montrer_logarithme(bool montree) {
+    vues_logarithme_ = std::max(0, vues_logarithme_ + (montree ? 1 : -1));
+    placer_methodes();
+}
+
+void DialModelisation::placer_methodes() {
+    // Beside the fit, the τ of each method the user has drawn: nothing to compare, no line.
+    const TauMethodes m = tau_methodes(ctx_.etat, vues_logarithme_ > 0);
+    const bool autre = std::isfinite(m.tangente_origine) || std::isfinite(m.lecture_k) || std::isfinite(m.logarithme);
+    message_dial_methodes->setText(autre ? ligne_tau_methodes(m) : QString());
+    message_dial_methodes->adjustSize();
+    // Just under the last row of buttons, within the dialog's height at its opening.
+    const int y = std::min(btn_serie->geometry().bottom() + 1, hauteur_ouverture - 2 - message_dial_methodes->height());
+    message_dial_methodes->move(std::max(6, (contenu->width() - message_dial_methodes->width()) / 2), y);
+    message_dial_methodes->setVisible(autre);
+}
 
 DialModelisation* installer_modelisation(Contexte& ctx) {
     auto* dial = new DialModelisation(ctx, ctx.root);
@@ -370,6 +394,8 @@ DialModelisation* ModelisationDifferee::dialogue() {
         connect(dial_, &DialModelisation::comparer_rc, this, &ModelisationDifferee::comparer_rc);
         connect(dial_, &DialModelisation::ajouter_a_la_serie, this, &ModelisationDifferee::ajouter_a_la_serie);
         connect(dial_, &DialModelisation::serie_de_mesures, this, &ModelisationDifferee::serie_de_mesures);
+        // The charts that showed the logarithm view before the dialog existed.
+        for (int i = 0; i < vues_logarithme_; ++i) dial_->montrer_logarithme(true);
     }
     return dial_;
 }
@@ -391,7 +417,7 @@ void ModelisationDifferee::trace_modelisation(QCustomPlot* graphique, Vue vue, d
 }
 
 std::vector<ResultatsModele> ModelisationDifferee::resultats_modelisation() const {
-    return ::resultats_modelisation(ctx_.etat);
+    return ::resultats_modelisation(ctx_.etat, vues_logarithme_ > 0);
 }
 
 LectureTangente ModelisationDifferee::tangente(double t, double u) const { return tangente_modele(ctx_.etat, t, u); }

@@ -62,6 +62,7 @@ private:
     void placer_equation(bool charge, bool origine_estimee);  // the picture of the law fitted
     void placer_residu();
     void placer_t0();
+    void placer_methodes();  // the line of the methods' τ, shown when a method beside the fit is used
     bool allumer_modelisation();
     void avertir_echec();                     // the failed fit's warning
     QWidget* fenetre_de_la_demande() const;  // the active window, when it is not this dialog
@@ -79,6 +80,7 @@ private:
     QLabel* message_dial_residu = nullptr;  // and the residual beside the regimes' check box
     QLabel* message_dial_t0 = nullptr;      // the law's origin and its uncertainty beside the origin's
     QLabel* message_dial_u_t0 = nullptr;    // check box; hidden when the fit did not estimate it
+    QLabel* message_dial_methodes = nullptr;  // "τ : ajustement … · tangente … · 63 % … · ln …"
     QCheckBox* case_asymptote = nullptr;
     QCheckBox* case_cal_tau = nullptr;
     QCheckBox* case_var_regime = nullptr;

@@ -1,8 +1,9 @@
 #include "model/resultats_courbes.h"
 
 #include "model/ajustement.h"
+#include "model/lectures_modele.h"
 
-std::vector<ResultatsModele> resultats_modelisation(const EtatApplication& etat) {
+std::vector<ResultatsModele> resultats_modelisation(const EtatApplication& etat, bool logarithme) {
     std::vector<ResultatsModele> resultats;
     for (int numero : {1, 2}) {
         const auto& t = numero == 1 ? etat.mesure_temps1 : etat.mesure_temps2;
@@ -33,6 +34,13 @@ std::vector<ResultatsModele> resultats_modelisation(const EtatApplication& etat)
         r.debut = m->debut;
         r.fin = m->fin;
         r.plage = affiche && etat.plage_active();
+        if (affiche) {
+            const TauMethodes t = tau_methodes(etat, logarithme);
+            r.tau_tangente = t.tangente_origine;
+            r.tau_lecture_k = t.lecture_k;
+            r.tau_logarithme = t.logarithme;
+            r.u_tau_logarithme = t.u_logarithme;
+        }
         resultats.push_back(r);
     }
     return resultats;

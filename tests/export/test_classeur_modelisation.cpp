@@ -154,6 +154,27 @@ TEST_F(EcrireClasseur, TheModelSheetHoldsEachModelAndItsComparison) {
     EXPECT_EQ(l["Conclusion"].toArray(), (QJsonArray{"compatibles", QJsonValue(), QJsonValue()}));
 }
 
+TEST_F(EcrireClasseur, TheMethodsUsedGiveTheirTauBesideTheFitAndOnlyThose) {
+    const QString fichier = dossier.filePath(QStringLiteral("methodes.xlsx"));
+    DonneesClasseur d = donnees();
+    d.resultats = deux_modeles();
+    d.resultats[0].tau_tangente = 4.2;
+    d.resultats[0].tau_logarithme = 4.25;
+    d.resultats[0].u_tau_logarithme = 0.07;
+    ASSERT_TRUE(ecrire_classeur(fichier, d));
+    const QJsonObject l = lire_classeur(fichier)["Modélisation"].toObject()["lignes"].toObject();
+    EXPECT_EQ(l["τ, tangente à l'origine"].toArray(), (QJsonArray{4.2, QJsonValue(), "s"}));
+    EXPECT_EQ(l["τ, méthode du logarithme"].toArray(), (QJsonArray{4.25, QJsonValue(), "s"}));
+    EXPECT_EQ(l["u(τ), méthode du logarithme"].toArray(), (QJsonArray{0.07, QJsonValue(), "s"}));
+    EXPECT_FALSE(l.contains(QStringLiteral("τ, lecture à 0,63 E ou 0,37 E")));
+    // No method beside the fit: no row for any.
+    const QString seul = dossier.filePath(QStringLiteral("seul.xlsx"));
+    d.resultats = deux_modeles();
+    ASSERT_TRUE(ecrire_classeur(seul, d));
+    const QJsonObject m = lire_classeur(seul)["Modélisation"].toObject()["lignes"].toObject();
+    for (const QString& k : m.keys()) EXPECT_FALSE(k.startsWith(QStringLiteral("τ,"))) << k.toStdString();
+}
+
 TEST_F(EcrireClasseur, WithoutAModelThereIsNoModelSheetAndARefusedValueIsWrittenAsSuch) {
     const QString sans = dossier.filePath(QStringLiteral("sans.xlsx"));
     ASSERT_TRUE(ecrire_classeur(sans, donnees()));

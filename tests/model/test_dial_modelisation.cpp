@@ -595,3 +595,40 @@ TEST_F(BancModelisationDifferee, TheOriginSettingIsInTheRecordBeforeAnyDialog) {
     EXPECT_FALSE(suivant.dialogue_construit());
     EXPECT_TRUE(enfant<QCheckBox>(*suivant.dialogue(), "case_origine_fixe")->isChecked());
 }
+
+// The τ of each method used, side by side on one line under the buttons: the fit alone shows no
+// line; each construction ticked, and a chart's logarithm view, adds its τ, inside the dialog
+// and clear of every button.
+TEST_F(BancDialModelisation, TheMethodsUsedGiveTheirTauSideBySide) {
+    courbe(1, charge(4.9, 4.7));
+    dial()->modelisation();
+    DialModelisation* d = dial();
+    QLabel* ligne = enfant<QLabel>(*d, "message_dial_methodes");
+    EXPECT_FALSE(ligne->isVisible());
+    const QString tau = texte_selon_incertitude(ctx.etat.tau, ctx.etat.u_tau, QStringLiteral("s"));
+    d->fonction_asymptote();
+    ASSERT_TRUE(ligne->isVisible());
+    EXPECT_EQ(ligne->text(), QStringLiteral("τ : ajustement ") + tau + QStringLiteral(" · tangente ") + tau);
+    d->fonction_cal_tau();
+    const QString k = texte_selon_incertitude(-ctx.etat.tau * std::log(0.37), ctx.etat.u_tau, QStringLiteral("s"));
+    EXPECT_TRUE(ligne->text().endsWith(QStringLiteral(" · 63 % ") + k)) << ligne->text().toStdString();
+    d->fonction_asymptote();
+    d->fonction_cal_tau();
+    EXPECT_FALSE(ligne->isVisible());
+
+    ctx.modele->montrer_logarithme(true);
+    ASSERT_TRUE(ligne->isVisible());
+    EXPECT_TRUE(ligne->text().contains(QStringLiteral(" · ln "))) << ligne->text().toStdString();
+    // The workbook and the printout read the same methods from the model.
+    const auto r = ctx.modele->resultats_modelisation();
+    ASSERT_FALSE(r.empty());
+    EXPECT_NEAR(r[0].tau_logarithme, ctx.etat.tau, 3 * std::hypot(r[0].u_tau_logarithme, ctx.etat.u_tau));
+    EXPECT_TRUE(std::isnan(r[0].tau_tangente));
+    d->fonction_cal_tau();
+    const QRect g = ligne->geometry();
+    EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(enfant<QWidget>(*d, "contenu")->mapTo(d, g.topLeft())));
+    EXPECT_TRUE(QRect(QPoint(0, 0), d->size()).contains(enfant<QWidget>(*d, "contenu")->mapTo(d, g.bottomRight())));
+    for (QPushButton* b : d->findChildren<QPushButton*>()) EXPECT_FALSE(g.intersects(b->geometry())) << b->objectName().toStdString();
+    ctx.modele->montrer_logarithme(false);
+    EXPECT_FALSE(ligne->text().contains(QStringLiteral(" · ln ")));
+}

@@ -193,17 +193,19 @@ OngletClasse::OngletClasse(Contexte& ctx, QWidget* parent, const std::vector<Mes
     btn_copier_classe = bouton_dialogue(this, "btn_copier_classe", QStringLiteral("Copier"), police, {0, 0}, 7);
     btn_csv_classe = bouton_dialogue(this, "btn_csv_classe", QStringLiteral("Enregistrer en CSV"), police, {0, 0}, 17);
 
+    // The buttons first, the state line across the whole width (a folder's path is long).
     auto* haut = new QHBoxLayout;
-    haut->addWidget(label_etat_classe, 1);
-    haut->addWidget(btn_actualiser_classe, 0, Qt::AlignTop);
-    haut->addWidget(btn_importer_classe, 0, Qt::AlignTop);
-    haut->addWidget(btn_mettre_en_commun, 0, Qt::AlignTop);
+    haut->addStretch(1);
+    haut->addWidget(btn_actualiser_classe);
+    haut->addWidget(btn_importer_classe);
+    haut->addWidget(btn_mettre_en_commun);
 
     auto* gauche = new QSplitter(Qt::Vertical, this);
     gauche->addWidget(liste_postes_classe);
     gauche->addWidget(tableau_classe);
-    gauche->setStretchFactor(0, 1);
+    gauche->setStretchFactor(0, 2);
     gauche->setStretchFactor(1, 3);
+    liste_postes_classe->setMinimumHeight(90);
 
     auto* droite = new QVBoxLayout;
     droite->addWidget(label_statistiques_classe);
@@ -221,6 +223,7 @@ OngletClasse::OngletClasse(Contexte& ctx, QWidget* parent, const std::vector<Mes
 
     auto* tout = new QVBoxLayout(this);
     tout->addLayout(haut);
+    tout->addWidget(label_etat_classe);
     tout->addLayout(milieu, 1);
     tout->addLayout(bas);
 

@@ -193,7 +193,8 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     auto* page_serie = new QWidget(this);
     page_serie->setObjectName(QStringLiteral("page_serie"));
     auto* tout = new QVBoxLayout(page_serie);
-    tout->setContentsMargins(16, 12, 16, 12);
+    // The tab bar takes the room of the margins the window had before it had tabs.
+    tout->setContentsMargins(12, 6, 12, 6);
     tout->addWidget(label_avis_serie);
     tout->addLayout(haut, 1);
     tout->addLayout(bas);
@@ -205,6 +206,7 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     onglets_serie->addTab(onglet_classe, QStringLiteral("Classe"));
     auto* fenetre = new QVBoxLayout(this);
     fenetre->setContentsMargins(4, 4, 4, 4);
+    fenetre->setSpacing(0);
     fenetre->addWidget(onglets_serie);
     setAcceptDrops(true);
 
@@ -213,7 +215,7 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     connect(btn_copier_serie, &QPushButton::clicked, this, [this] { copier(); });
     connect(btn_csv_serie, &QPushButton::clicked, this, [this] { enregistrer_csv(); });
     connect(btn_fermer_serie, &QPushButton::clicked, this, &QWidget::hide);
-    resize(1100, 560);
+    resize(1100, 600);
     actualiser();
     hide();
 }
@@ -224,7 +226,8 @@ FenetreSerie::~FenetreSerie() {
     delete tableau_serie;
 }
 
-const QSize FenetreSerie::taille_minimale_serie{790, 540};
+// The tab bar over the series adds its height to what the series alone needed.
+const QSize FenetreSerie::taille_minimale_serie{790, 580};
 
 void FenetreSerie::ouvrir() {
     actualiser();
@@ -233,7 +236,7 @@ void FenetreSerie::ouvrir() {
         // presses next; narrower if it must, the table and the histogram still readable.
         QWidget* dialogue = ctx_.dial_modelisation;
         if (dialogue && dialogue->isVisible() && dialogue != this) {
-            resize(1100, 560);
+            resize(1100, 600);
             placer_a_cote(this, dialogue, taille_minimale_serie);
         }
     }

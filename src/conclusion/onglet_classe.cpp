@@ -176,7 +176,7 @@ OngletClasse::OngletClasse(Contexte& ctx, QWidget* parent, const std::vector<Mes
     // The top layer's own paint buffer serves a selection rectangle this chart never draws.
     histogramme_classe->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
     histogramme_classe->setObjectName(QStringLiteral("histogramme_classe"));
-    histogramme_classe->setMinimumSize(300, 200);
+    histogramme_classe->setMinimumSize(300, 160);
     histogramme_classe->setLocale(QLocale::c());
     barres = new QCPBars(histogramme_classe->xAxis, histogramme_classe->yAxis);
     barres->setPen(QPen(QColor(0x2E, 0x5E, 0x8A)));
@@ -205,7 +205,7 @@ OngletClasse::OngletClasse(Contexte& ctx, QWidget* parent, const std::vector<Mes
     gauche->addWidget(tableau_classe);
     gauche->setStretchFactor(0, 2);
     gauche->setStretchFactor(1, 3);
-    liste_postes_classe->setMinimumHeight(90);
+    liste_postes_classe->setMinimumHeight(60);
 
     auto* droite = new QVBoxLayout;
     droite->addWidget(label_statistiques_classe);
@@ -222,6 +222,7 @@ OngletClasse::OngletClasse(Contexte& ctx, QWidget* parent, const std::vector<Mes
     bas->addStretch(1);
 
     auto* tout = new QVBoxLayout(this);
+    tout->setContentsMargins(12, 6, 12, 6);
     tout->addLayout(haut);
     tout->addWidget(label_etat_classe);
     tout->addLayout(milieu, 1);

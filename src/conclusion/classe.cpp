@@ -354,7 +354,8 @@ std::vector<LigneClasse> lignes_classe(const std::vector<PosteClasse>& postes, c
         if (!p.probleme.isEmpty()) continue;
         const bool poste_compte = !exclusions.postes.count(p.cle);
         for (std::size_t j = 0; j < p.mesures.size(); ++j)
-            lignes.push_back({i, j, poste_compte && !exclusions.lignes.count(cle_ligne(p, p.mesures[j]))});
+            // A line's identity is text: it is made only when some line is left out.
+            lignes.push_back({i, j, poste_compte && (exclusions.lignes.empty() || !exclusions.lignes.count(cle_ligne(p, p.mesures[j])))});
     }
     return lignes;
 }

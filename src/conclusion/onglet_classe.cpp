@@ -443,12 +443,16 @@ void OngletClasse::afficher() {
         item->setCheckState(exclusions_.postes.count(p.cle) ? Qt::Unchecked : Qt::Checked);
     }
     if (ligne_liste >= 0 && ligne_liste < liste_postes_classe->count()) liste_postes_classe->setCurrentRow(ligne_liste);
-    recompter();
+    compter();
 }
 
 void OngletClasse::recompter() {
     lignes_ = lignes_classe(postes_, exclusions_);
     modele_->comptes_changes();
+    compter();
+}
+
+void OngletClasse::compter() {
     const std::vector<MesureSerie> comptees = mesures_comptees(postes_, lignes_);
     const StatistiquesSerie s = statistiques(comptees);
     const QString sec = QStringLiteral("s");

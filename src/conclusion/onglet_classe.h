@@ -59,7 +59,8 @@ private:
     void publier();                   // this bench's series to its file, one write at a time
     void lecture_finie(ClasseLue lue);
     void reunir();                    // folder and imports into postes_, lines from the exclusions
-    void recompter();                 // after an exclusion: the lines' counts, statistics, histogram
+    void recompter();                 // after an exclusion: the lines' counts, then compter()
+    void compter();                   // statistics, histogram, comparison of the lines counted
     void poste_coche(QListWidgetItem* item);
     void dire_etat();
 

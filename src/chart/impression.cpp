@@ -16,6 +16,8 @@ QStringList resultats_impression(Contexte& ctx) {
     for (const ResultatsModele& r : ctx.modele->resultats_modelisation()) {
         if (!r.affiche) continue;
         lignes << lignes_resultats(r);
+        // The methods used beside the fit, side by side, as the Modelling dialog gives them.
+        if (const QString methodes = ligne_tau_methodes(r); !methodes.isEmpty()) lignes << methodes;
         lignes << lignes_comparaison(comparer(ctx.etat.saisie_rc, r.tau, r.u_tau));
     }
     return lignes;

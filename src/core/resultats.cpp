@@ -402,3 +402,22 @@ QStringList lignes_resultats(const ResultatsModele& r) {
                       r.plage ? QStringLiteral(" (entre les curseurs)") : QString());
     return l;
 }
+
+QString ligne_tau_methodes(bool charge, double tau, double u_tau, double tangente, double lecture_k,
+                           double logarithme, double u_logarithme) {
+    if (!std::isfinite(tau) || !(std::isfinite(tangente) || std::isfinite(lecture_k) || std::isfinite(logarithme)))
+        return {};
+    const QString s = QStringLiteral("s");
+    QStringList l;
+    l << QStringLiteral("ajustement ") + texte_selon_incertitude(tau, u_tau, s);
+    if (std::isfinite(tangente)) l << QStringLiteral("tangente ") + texte_selon_incertitude(tangente, u_tau, s);
+    if (std::isfinite(lecture_k))
+        l << (charge ? QStringLiteral("63 % ") : QStringLiteral("37 % ")) + texte_selon_incertitude(lecture_k, u_tau, s);
+    if (std::isfinite(logarithme)) l << QStringLiteral("ln ") + texte_selon_incertitude(logarithme, u_logarithme, s);
+    return QStringLiteral("τ : ") + l.join(QStringLiteral(" · "));
+}
+
+QString ligne_tau_methodes(const ResultatsModele& r) {
+    return ligne_tau_methodes(r.charge, r.tau, r.u_tau, r.tau_tangente, r.tau_lecture_k, r.tau_logarithme,
+                              r.u_tau_logarithme);
+}

@@ -102,6 +102,13 @@ QString verdict(const Comparaison& c);
 // The results of a model in lines of text (law, E, tau, t0, uncertainties, residual, points, range).
 QStringList lignes_resultats(const ResultatsModele& r);
 
+// The τ of the methods used, side by side: "τ : ajustement 4.70 s · tangente 4.70 s · 63 % 4.67 s ·
+// ln 4.72 s", each to the place of its uncertainty (the fit's for the constructions drawn from the
+// model). A NaN method is left out; empty when no method beside the fit is given.
+QString ligne_tau_methodes(bool charge, double tau, double u_tau, double tangente, double lecture_k,
+                           double logarithme, double u_logarithme);
+QString ligne_tau_methodes(const ResultatsModele& r);
+
 // A value with `chiffres` significant digits and the SI prefix that suits it: "47.0 kΩ", "100 µF",
 // "0.0470 s" is written "47.0 ms"… when `prefixe` is false, the value is written in the base unit.
 QString texte_grandeur(double valeur, const QString& unite, int chiffres = 3, bool prefixe = true);

@@ -15,8 +15,6 @@ std::pair<std::vector<double>, std::vector<double>> points_actifs(const EtatAppl
     return {e.temps_actifs(), e.tensions_actives()};
 }
 
-QString secondes(double v, double u) { return texte_selon_incertitude(v, u, QStringLiteral("s")); }
-
 }  // namespace
 
 std::optional<ModeleLu> modele_lu(const EtatApplication& e) {
@@ -83,15 +81,8 @@ TauMethodes tau_methodes(const EtatApplication& e, bool avec_logarithme) {
 }
 
 QString ligne_tau_methodes(const TauMethodes& m) {
-    if (!std::isfinite(m.ajustement)) return {};
-    QStringList l;
-    l << QStringLiteral("ajustement ") + secondes(m.ajustement, m.u_ajustement);
-    if (std::isfinite(m.tangente_origine))
-        l << QStringLiteral("tangente ") + secondes(m.tangente_origine, m.u_ajustement);
-    if (std::isfinite(m.lecture_k))
-        l << (m.charge ? QStringLiteral("63 % ") : QStringLiteral("37 % ")) + secondes(m.lecture_k, m.u_ajustement);
-    if (std::isfinite(m.logarithme)) l << QStringLiteral("ln ") + secondes(m.logarithme, m.u_logarithme);
-    return QStringLiteral("τ : ") + l.join(QStringLiteral(" · "));
+    return ligne_tau_methodes(m.charge, m.ajustement, m.u_ajustement, m.tangente_origine, m.lecture_k, m.logarithme,
+                              m.u_logarithme);
 }
 
 QStringList lignes_logarithme(const MethodeLogarithme& r, bool charge, double tau_modele) {

@@ -34,10 +34,10 @@ struct TauMethodes {
 };
 // The methods the record's constructions use, and the logarithm when `avec_logarithme`.
 TauMethodes tau_methodes(const EtatApplication& etat, bool avec_logarithme);
-// "τ : ajustement 1.00 s · tangente 1.00 s · 63 % 0.99 s · ln 1.01 s": the methods used, side by side.
+// The methods used, side by side (core/resultats.h); empty when only the fit is.
 QString ligne_tau_methodes(const TauMethodes& m);
 
-// "Méthode du logarithme : ln(E − u) = f(t), 152 points (E − u ≥ 24 mV)", the slope, τ and the
+// "Méthode du logarithme : ln(E − u) en fonction de t, 152 points (E − u ≥ 24 mV)", the slope, τ and the
 // comparison with the model's τ.
 QStringList lignes_logarithme(const MethodeLogarithme& r, bool charge, double tau_modele);
 

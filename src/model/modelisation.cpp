@@ -362,9 +362,9 @@ void DialModelisation::montrer_logarithme(bool montree) {
 
 void DialModelisation::placer_methodes() {
     // Beside the fit, the τ of each method the user has drawn: nothing to compare, no line.
-    const TauMethodes m = tau_methodes(ctx_.etat, vues_logarithme_ > 0);
-    const bool autre = std::isfinite(m.tangente_origine) || std::isfinite(m.lecture_k) || std::isfinite(m.logarithme);
-    message_dial_methodes->setText(autre ? ligne_tau_methodes(m) : QString());
+    const QString ligne = ligne_tau_methodes(tau_methodes(ctx_.etat, vues_logarithme_ > 0));
+    const bool autre = !ligne.isEmpty();
+    message_dial_methodes->setText(ligne);
     message_dial_methodes->adjustSize();
     // Just under the last row of buttons, within the dialog's height at its opening.
     const int y = std::min(btn_serie->geometry().bottom() + 1, hauteur_ouverture - 2 - message_dial_methodes->height());

@@ -143,9 +143,10 @@ TEST_F(TangenteLogarithme, TheTangentTextsStandClearOfEveryOtherText) {
         auto du_outil = [](const QString& n) { return n == "lecture_tangente" || n == "etiquette_delta_t"; };
         for (std::size_t i = 0; i < r.size(); ++i)
             for (std::size_t j = i + 1; j < r.size(); ++j)
-                if (du_outil(r[i].first) || du_outil(r[j].first))
+                if (du_outil(r[i].first) || du_outil(r[j].first)) {
                     EXPECT_FALSE(r[i].second.adjusted(1, 1, -1, -1).intersects(r[j].second.adjusted(1, 1, -1, -1)))
                         << r[i].first.toStdString() << " / " << r[j].first.toStdString();
+                }
         QTest::keyClick(f, Qt::Key_Right);
         QTest::keyClick(f, Qt::Key_Right);
     }
@@ -204,6 +205,9 @@ TEST_F(TangenteLogarithme, ThePrintoutCarriesTheTangentReadingAndTheLnFitOnASeco
     const QStringList pages = texte.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2) << texte.toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Tangente en t = "))) << pages[0].toStdString();
+    // The methods' τ side by side under the chart, as the dialog gives them.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("τ : ajustement "))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral(" · ln "))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Méthode du logarithme"))) << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("τ = −1/pente = "))) << pages[1].toStdString();
 }

@@ -86,6 +86,22 @@ TEST_F(TangenteLogarithme, TheKeysMoveTheTangentPointByPointAndItMeetsTheAsympto
     }
 }
 
+TEST_F(TangenteLogarithme, WithTheActiveCurveHiddenTheTangentRunsAlongTheModel) {
+    courbe(1, charge(4.9, 4.7));
+    dial()->modelisation();
+    ctx.etat.affichage_tension1 = false;
+    FenetreDetachee* f = detacher();
+    QTest::keyClick(f, Qt::Key_T);
+    const LectureTangente avant = outil(f)->lecture();
+    ASSERT_TRUE(avant.valide);
+    EXPECT_EQ(outil(f)->indice(), -1);
+    // On the model itself the tangent meets the asymptote exactly one τ later.
+    EXPECT_NEAR(avant.delta_t, ctx.etat.tau, 1e-9);
+    QTest::keyClick(f, Qt::Key_Right);
+    EXPECT_GT(outil(f)->lecture().t, avant.t);
+    EXPECT_NEAR(outil(f)->lecture().delta_t, ctx.etat.tau, 1e-9);
+}
+
 TEST_F(TangenteLogarithme, TheArrowsMoveWhatWasChosenLastTheTangentOrACursor) {
     courbe(1, charge());
     dial()->modelisation();

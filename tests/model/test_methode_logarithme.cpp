@@ -88,9 +88,9 @@ TEST(MethodeLogarithme, TheLogarithmAndTheTangentReadTheTrueTauWithinTheirUncert
         ASSERT_GE(r.tirages, tirages * 9 / 10);
         const double ln = static_cast<double>(r.ln_dedans) / r.tirages;
         const double tangente = static_cast<double>(r.tangente_dedans) / r.tangente_points;
-        std::printf("%s tau=%.1f noise=%.3f: ln within 2u %.3f (rms z %.2f), tangent within 2u %.3f mean z %.2f\n",
+        std::printf("%s tau=%.1f noise=%.3f: ln within 2u %.3f (z: rms %.2f, mean %.2f), tangent within 2u %.3f\n",
                     c.charge ? "charge   " : "discharge", c.tau, c.bruit, ln, std::sqrt(r.somme_z2_ln / r.tirages),
-                    tangente, r.somme_z_ln / r.tirages);
+                    r.somme_z_ln / r.tirages, tangente);
         EXPECT_GE(ln, 0.90);
         EXPECT_GE(tangente, 0.90);
         // Honest, not merely wide: the readings' scatter is of the order of the stated uncertainty.

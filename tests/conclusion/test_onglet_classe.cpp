@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSettings>
@@ -75,6 +79,21 @@ struct DossierBloque : LecteurDossier {
         return this->*champ;
     }
 };
+
+// Runs `repondre` on the "Mettre en commun" dialog once it is up, from the dialog's own loop.
+void quand_le_dialogue_s_ouvre(std::function<void(QWidget*)> repondre) {
+    auto* attente = new QTimer;
+    QObject::connect(attente, &QTimer::timeout, [attente, repondre] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("dial_mise_en_commun") && w->isVisible()) {
+                attente->stop();
+                attente->deleteLater();
+                repondre(w);
+                return;
+            }
+    });
+    attente->start(10);
+}
 
 }  // namespace
 
@@ -248,4 +267,36 @@ TEST_F(BancOngletClasse, AReadingThatEndsAfterTheWindowWentPostsNothing) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return bloque.combien(&DossierBloque::finis) >= 1; }, 10000));
     // Whatever it finished with is not delivered to the window that went.
     QCoreApplication::processEvents();
+}
+
+TEST_F(BancOngletClasse, MettreEnCommunRemembersTheFolderAndTheBenchAndStopsWithoutDeleting) {
+    ouvrir();
+    ASSERT_TRUE(fenetre->ajouter(serie_de({2.5})[0]));
+    dialogues.dossier_choisi = partage.path();
+    quand_le_dialogue_s_ouvre([](QWidget* d) {
+        EXPECT_FALSE(enfant<QPushButton>(*d, "btn_arreter_classe")->isVisible());
+        enfant<QPushButton>(*d, "btn_parcourir_classe")->click();
+        auto* poste = enfant<QLineEdit>(*d, "champ_poste_classe");
+        poste->selectAll();
+        QTest::keyClicks(poste, "Groupe 5/..");
+        EXPECT_EQ(enfant<QLabel>(*d, "label_fichier_poste")->text(), "Fichier de ce poste : Groupe_5.classe.json");
+        enfant<QPushButton>(*d, "btn_partager_classe")->click();
+    });
+    classe()->mettre_en_commun();
+    EXPECT_EQ(fenetre->findChild<QLineEdit*>("champ_dossier_classe"), nullptr);  // the dialog is gone
+    const QSettings r;
+    EXPECT_EQ(r.value("classe/dossier").toString(), partage.path());
+    EXPECT_EQ(r.value("classe/poste").toString(), "Groupe 5/..");
+    EXPECT_FALSE(r.value("classe/identifiant").toString().isEmpty());
+    const QString mien = QDir(partage.path()).filePath("Groupe_5.classe.json");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mesures_du_fichier(mien) == 1; }, 10000));
+    ASSERT_TRUE(attendre_n(1));
+
+    quand_le_dialogue_s_ouvre([](QWidget* d) { enfant<QPushButton>(*d, "btn_arreter_classe")->click(); });
+    classe()->mettre_en_commun();
+    EXPECT_FALSE(QSettings().contains("classe/dossier"));
+    EXPECT_TRUE(etat().startsWith("Pas de dossier de classe")) << etat().toStdString();
+    // The file stays for the class; a new measurement no longer goes there.
+    ASSERT_TRUE(fenetre->ajouter(serie_de({2.7})[0]));
+    EXPECT_EQ(mesures_du_fichier(mien), 1u);
 }

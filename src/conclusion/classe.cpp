@@ -367,6 +367,19 @@ std::vector<MesureSerie> mesures_comptees(const std::vector<PosteClasse>& postes
     return m;
 }
 
+std::optional<SaisieRC> composants_communs(const std::vector<MesureSerie>& mesures) {
+    if (mesures.empty()) return std::nullopt;
+    const double R = mesures.front().R, C = mesures.front().C;
+    if (!std::isfinite(R) || !std::isfinite(C)) return std::nullopt;
+    for (const MesureSerie& m : mesures)
+        if (m.R != R || m.C != C) return std::nullopt;
+    SaisieRC s;
+    s.R = QString::fromStdString(texte_nombre(R));
+    // A bare number is read in µF.
+    s.C = QString::fromStdString(texte_nombre(C * 1e6));
+    return s;
+}
+
 namespace {
 
 // A bench name in a text export: no field separator, and nothing a spreadsheet takes for a formula.

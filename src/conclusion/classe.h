@@ -12,11 +12,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "conclusion/serie.h"
 #include "core/ecriture_fichier.h"
+#include "core/resultats.h"
 
 // The bench file's format and version ("format": "tauvolt-classe", "version": 1). A reader refuses
 // a later version rather than guess what its fields mean.
@@ -147,6 +149,11 @@ struct LigneClasse {
 std::vector<LigneClasse> lignes_classe(const std::vector<PosteClasse>& postes, const ExclusionsClasse& exclusions);
 // The measurements counted in the class statistics.
 std::vector<MesureSerie> mesures_comptees(const std::vector<PosteClasse>& postes, const std::vector<LigneClasse>& lignes);
+
+// The R and C every one of `mesures` was measured with, as the comparison reads typed values (the
+// tolerances of a first run), when they all carry the same ones; nothing otherwise. The teacher's
+// PC, where nobody typed R and C, still compares the class mean with the bench's components.
+std::optional<SaisieRC> composants_communs(const std::vector<MesureSerie>& mesures);
 
 // The class table as text: a header line then one line per measurement with its bench and whether
 // it is counted; the clipboard's tab-separated decimal commas and the CSV's semicolons, decimal points,

@@ -472,9 +472,16 @@ void OngletClasse::compter() {
 
     QStringList comparaison;
     if (s.n >= 1) {
-        const Comparaison c = comparer(ctx_.etat.saisie_rc, s.moyenne, s.u_moyenne);
+        Comparaison c = comparer(ctx_.etat.saisie_rc, s.moyenne, s.u_moyenne);
+        QString titre = QStringLiteral("Moyenne de la classe et composants :");
+        if (c.genre == Comparaison::Genre::Rien) {
+            if (const std::optional<SaisieRC> communs = composants_communs(comptees)) {
+                c = comparer(*communs, s.moyenne, s.u_moyenne);
+                titre = QStringLiteral("Moyenne de la classe et composants des mesures (tolérances 5 % et 20 %) :");
+            }
+        }
         if (c.genre != Comparaison::Genre::Rien) {
-            comparaison << QStringLiteral("Moyenne de la classe et composants :");
+            comparaison << titre;
             for (QString l : lignes_comparaison(c))
                 comparaison << l.replace(QStringLiteral("τ mesuré"), QStringLiteral("τ moyen"))
                                    .replace(QStringLiteral("u(τ) ="), QStringLiteral("u(τ moyen) ="));

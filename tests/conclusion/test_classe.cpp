@@ -314,3 +314,21 @@ TEST(TexteClasse, NamesEachLinesBenchWithoutBreakingTheColumns) {
     EXPECT_EQ(texte_presse_papiers_classe(postes, lignes).split('\n')[1],
               "'=HYPERLINK( x ) 1\t1,25\t0,01\t5,0\tcharge\t\t\t2027-01-04 10:00:00\tnon");
 }
+
+TEST(ComposantsCommuns, GiveTheComponentsEveryMeasurementSharesAndNothingElse) {
+    auto avec = [](double R, double C) {
+        MesureSerie m = serie_de({4.7})[0];
+        m.R = R;
+        m.C = C;
+        return m;
+    };
+    const auto communs = composants_communs({avec(47000, 1e-4), avec(47000, 1e-4)});
+    ASSERT_TRUE(communs);
+    const Comparaison c = comparer(*communs, 4.7, 0.05);
+    EXPECT_EQ(c.genre, Comparaison::Genre::TauTheorique);
+    EXPECT_NEAR(c.R, 47000, 1e-9);
+    EXPECT_NEAR(c.C, 1e-4, 1e-15);
+    EXPECT_FALSE(composants_communs({avec(47000, 1e-4), avec(10000, 1e-4)}));
+    EXPECT_FALSE(composants_communs({avec(NAN, 1e-4)}));
+    EXPECT_FALSE(composants_communs({}));
+}

@@ -3,7 +3,9 @@ each with a HOME of its own: two benches (the virtual bench, `--simulate`, each 
 its own) add their model to the series, and each writes its own file in the folder; the teacher's
 program, its series window on the Classe tab, reads the folder by itself and shows N, the mean and
 the histogram of both; a bench deletes its line and the teacher's tab follows; more benches and a
-file that is not a series arrive, and the bad file is named, not counted.
+file that is not a series arrive, and the bad file is named, not counted. Over a slow share (strace
+makes every open and read of thirty benches' files wait), the teacher's window answers at once
+while the folder is read, then shows the 600 measurements.
 The benches were set to share at an earlier run (their settings name the folder and the bench).
 Widgets are found on the accessibility bus, each program's by its process, and pressed through it.
 With TAUVOLT_CAPTURES naming a folder, the teacher's window is saved there as pictures."""
@@ -14,11 +16,24 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 import tauvolt_x11 as x
 
 EXEMPLE = os.path.join(x.RACINE, "docs", "mesures-exemple.csv")
+# How fast the window must answer while the share is read (a sanitized build may be given more).
+DELAI_REPONSE = float(os.environ.get("TAUVOLT_DELAI_REPONSE", "0.2"))
+LENTEUR_MS = 100  # each open and read of a bench's file on the slow share
+
+
+def fichier_de_poste(chemin, poste, taus):
+    """A bench's file, as a bench writes it."""
+    with open(chemin, "w", encoding="utf-8") as f:
+        json.dump({"format": "tauvolt-classe", "version": 1, "poste": poste, "identifiant": poste,
+                   "ecrit": "2027-01-04T16:40:00",
+                   "serie_de_mesures": [{"tau": tau, "u_tau": 0.02, "E": 5.0, "loi": "charge", "R": 47000,
+                                         "C": 0.0001, "date": "2027-01-04T16:35:00"} for tau in taus]}, f)
 
 
 def nombre(texte):
@@ -65,6 +80,17 @@ class ClasseEnCommun(x.ProgrammeX11):
                                  stderr=subprocess.STDOUT, cwd=x.RACINE)
         self.programmes.append(p)
         p.nom = nom
+        p.programme = p.pid
+        if devant:
+            # The program runs under `devant`: its windows and its connection carry the child's process.
+            def enfant():
+                try:
+                    with open(f"/proc/{p.pid}/task/{p.pid}/children") as f:
+                        return int(f.read().split()[0])
+                except (OSError, IndexError, ValueError):
+                    return None
+            p.programme = x.attendre(enfant)
+            self.assertTrue(p.programme, f"{nom}: the program did not start under {devant[0]}")
         p.principale = self.fenetre(p, "^Tauvolt — ")
         # Windows opened before the program is first asked over the bus are never offered on it.
         self.trouver(p, "^Tauvolt", r"^U = \d", "voltage readout")
@@ -79,7 +105,7 @@ class ClasseEnCommun(x.ProgrammeX11):
     def fenetre(self, p, titre):
         def trouvee():
             self.vivant(p, f"before showing {titre!r}")
-            ids = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(p.pid), "--name", titre, verifier=False).split()
+            ids = self.xdotool("search", "--all", "--onlyvisible", "--pid", str(p.programme), "--name", titre, verifier=False).split()
             return x.Fenetre(int(ids[0]), 0, 0, 0, 0) if ids else None
         fenetre = x.attendre(trouvee)
         self.assertTrue(fenetre, f"{p.nom}: no window {titre!r}")
@@ -92,7 +118,7 @@ class ClasseEnCommun(x.ProgrammeX11):
             for application in self.a11y.enfants(racine):
                 reponse = self.a11y._appel("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                            "org.freedesktop.DBus.GetConnectionUnixProcessID", application[0])
-                if re.fullmatch(rf"\(uint32 {p.pid},\)", reponse):
+                if re.fullmatch(rf"\(uint32 {p.programme},\)", reponse):
                     return application
             return None
         if not hasattr(p, "a11y"):
@@ -123,14 +149,14 @@ class ClasseEnCommun(x.ProgrammeX11):
         objet = self.trouver(p, titre, "^" + re.escape(texte) + "$", f"button {texte!r}")
         self.a11y._appel(*objet, "org.a11y.atspi.Action.DoAction", "int32 0")
 
-    def texte_attendu(self, p, titre, motif, quoi, condition=lambda t: True):
+    def texte_attendu(self, p, titre, motif, quoi, condition=lambda t: True, delai=x.DELAI):
         """The first text matching `motif` once `condition` holds for it."""
         def lu():
             self.vivant(p, f"while waiting for {quoi}")
             objet = self.chercher(p, titre, motif)
             t = self.a11y.texte(objet) if objet else None
             return t if t is not None and condition(t) else None
-        t = x.attendre(lu)
+        t = x.attendre(lu, delai)
         self.assertTrue(t, f"{p.nom}: {quoi} never came: {self.a11y.texte(self.chercher(p, titre, motif) or ('', ''))!r}")
         return t
 
@@ -142,9 +168,9 @@ class ClasseEnCommun(x.ProgrammeX11):
         p.serie = self.fenetre(p, "^Série de mesures$")
         return tau
 
-    def statistiques(self, p, n):
+    def statistiques(self, p, n, delai=x.DELAI):
         return self.texte_attendu(p, "^Série de mesures$", r"^Classe : N = ", f"N = {n} in the Classe tab",
-                                  lambda t: t.startswith(f"Classe : N = {n}\n") or t == f"Classe : N = {n}")
+                                  lambda t: t.startswith(f"Classe : N = {n}\n") or t == f"Classe : N = {n}", delai)
 
     def mesures_du_fichier(self, nom):
         chemin = os.path.join(self.partage, nom)
@@ -225,11 +251,7 @@ class ClasseEnCommun(x.ProgrammeX11):
 
         # More benches arrive (written as a bench writes them), and a file that is no series.
         for i, tau in enumerate((4.52, 4.61, 4.66, 4.70, 4.74, 4.83, 4.95)):
-            with open(os.path.join(self.partage, f"Groupe_{i + 3}.classe.json"), "w", encoding="utf-8") as f:
-                json.dump({"format": "tauvolt-classe", "version": 1, "poste": f"Groupe {i + 3}", "identifiant": str(i),
-                           "ecrit": "2027-01-04T16:40:00",
-                           "serie_de_mesures": [{"tau": tau, "u_tau": 0.02, "E": 5.0, "loi": "charge", "R": 47000,
-                                                 "C": 0.0001, "date": "2027-01-04T16:35:00"}]}, f)
+            fichier_de_poste(os.path.join(self.partage, f"Groupe_{i + 3}.classe.json"), f"Groupe {i + 3}", [tau])
         with open(os.path.join(self.partage, "photo.classe.json"), "wb") as f:
             f.write(b"\xff\xd8\xff\xe0 not a series")
         self.statistiques(professeur, 8)
@@ -243,6 +265,41 @@ class ClasseEnCommun(x.ProgrammeX11):
                          sorted(["photo.classe.json"] + [f"Groupe_{i}.classe.json" for i in "AB3456789"]))
         for p in self.programmes:
             self.vivant(p, "at the end")
+
+    def test_a_slow_share_is_read_while_the_window_answers(self):
+        if not shutil.which("strace"):
+            self.fail("strace is missing (scripts/setup installs it)")
+        # Thirty benches of twenty measurements on a share whose every open and read of them waits.
+        chemins = []
+        for i in range(30):
+            chemins.append(os.path.join(self.partage, f"Groupe_{i + 1:02d}.classe.json"))
+            fichier_de_poste(chemins[-1], f"Groupe {i + 1}", [4.5 + 0.01 * ((i * 7 + j) % 50) for j in range(20)])
+        lent = ["strace", "-f", "-qq", "--seccomp-bpf", "-o", os.devnull, *[a for c in chemins for a in ("-P", c)],
+                "-e", "trace=openat,read", "-e", f"inject=openat,read:delay_exit={LENTEUR_MS * 1000}"]
+        professeur = self.lancer("professeur", EXEMPLE, "Professeur", devant=lent)
+        self.touches(professeur.principale, "ctrl+m")
+        self.fenetre(professeur, "^Modélisation$")
+        self.appuyer(professeur, "^Modélisation$", "Série de mesures")
+        professeur.serie = self.fenetre(professeur, "^Série de mesures$")
+        self.appuyer(professeur, "^Série de mesures$", "Classe")
+        etat = self.trouver(professeur, "^Série de mesures$", r"^Dossier de la classe : ", "the folder line")
+        self.assertTrue(x.attendre(lambda: "Lecture du dossier en cours" in (self.a11y.texte(etat) or "")),
+                        "no reading under way")
+        # The window answers the accessibility bus from its UI thread: each question's round trip,
+        # while the share is read on the worker thread.
+        durees = []
+        for _ in range(5):
+            debut = time.monotonic()
+            texte = self.a11y.texte(etat)
+            durees.append(time.monotonic() - debut)
+        print(f"[answers while the share is read: {', '.join(f'{d * 1000:.0f}' for d in durees)} ms]", file=sys.stderr)
+        self.assertIn("Lecture du dossier en cours", texte, "the reading ended too soon for the test")
+        self.assertLess(sorted(durees)[2], DELAI_REPONSE, "the window was slow to answer while the share was read")
+        debut = time.monotonic()
+        # About 30 × 3 waits of LENTEUR_MS: the reading's own length, with room for a loaded machine.
+        stats = self.statistiques(professeur, 600, 90 * LENTEUR_MS / 1000 * 4 + x.DELAI)
+        print(f"[the 600 measurements shown {time.monotonic() - debut:.1f} s later]\n{stats}", file=sys.stderr)
+        self.vivant(professeur, "at the end")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -20,10 +19,13 @@ const QString format_poste = QStringLiteral("tauvolt-classe");
 
 QString natif(const QString& chemin) { return QDir::toNativeSeparators(chemin); }
 
+// Plain comparisons rather than a shared pattern: the worker threads call this too.
 bool nom_reserve_windows(const QString& nom) {
-    static const QRegularExpression reserve(QStringLiteral("^(CON|PRN|AUX|NUL|(COM|LPT)[0-9¹²³])$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    return reserve.match(nom).hasMatch();
+    const QString n = nom.toUpper();
+    for (const char* appareil : {"CON", "PRN", "AUX", "NUL"})
+        if (n == QLatin1String(appareil)) return true;
+    return n.size() == 4 && (n.startsWith(QLatin1String("COM")) || n.startsWith(QLatin1String("LPT"))) &&
+           (n[3].isDigit() || QStringLiteral("¹²³").contains(n[3]));
 }
 
 // A plain name, as a listing gives it: no separator, not "." or "..".

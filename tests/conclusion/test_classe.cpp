@@ -62,6 +62,7 @@ TEST(NomFichierPoste, KeepsLettersAndDigitsAndNeverNamesAnotherPlace) {
         {"COM1", "poste_COM1"},
         {"lpt9", "poste_lpt9"},
         {"COM10", "COM10"},
+        {"com²", "poste_com²"},
         {"Élève-B", "Élève-B"},
         {QString::fromUtf8("E\xCC\x81l\xC3\xA8ve"), "Élève"},  // a decomposed accent gives the composed name
         {QString::fromUtf8("\xF0\x9F\x98\x80 x"), "x"},

@@ -330,7 +330,9 @@ void OngletClasse::publier() {
             } else {
                 etat_publication_.clear();
                 publier();  // a change made during the write
-                if (window()->isVisible()) actualiser();
+                // This bench's change shows in its own tab at once, after a reading under way if need be.
+                if (lecture_en_cours_) relire_ = true;
+                else if (window()->isVisible()) actualiser();
             }
             dire_etat();
         });
@@ -347,6 +349,10 @@ void OngletClasse::actualiser() {
 
 void OngletClasse::lecture_finie(ClasseLue lue) {
     lecture_en_cours_ = false;
+    if (relire_) {
+        relire_ = false;
+        actualiser();
+    }
     // A reading of a folder left since is of no use; the next tick reads the new one.
     if (lue.dossier != dossier_) {
         dire_etat();

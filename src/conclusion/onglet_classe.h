@@ -89,6 +89,7 @@ private:
     bool a_publier_ = false;             // a change (or a failed write) waits for the next write
     QString etat_publication_;           // the last write's failure, said in the tab; empty when fine
     bool lecture_en_cours_ = false;
+    bool relire_ = false;                // this bench wrote during a reading: read again once it ends
     ClasseLue lue_;                      // the last reading of the folder
     std::vector<PosteClasse> importes_;  // files imported by hand, kept for the run
     QString erreur_lecture_;             // the last reading failed (folder gone, refused): why

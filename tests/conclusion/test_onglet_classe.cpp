@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 
+#include "commun/disque_plein.h"
 #include "commun/enfant.h"
 #include "commun/faux_dialogues.h"
 #include "conclusion/classe.h"
@@ -299,4 +300,26 @@ TEST_F(BancOngletClasse, MettreEnCommunRemembersTheFolderAndTheBenchAndStopsWith
     // The file stays for the class; a new measurement no longer goes there.
     ASSERT_TRUE(fenetre->ajouter(serie_de({2.7})[0]));
     EXPECT_EQ(mesures_du_fichier(mien), 1u);
+}
+
+TEST_F(BancOngletClasse, AFullOrReadOnlyShareIsSaidAndTriedAgainOnceItTakesWritesAgain) {
+    ouvrir(partage.path());
+    const QString mien = QDir(partage.path()).filePath("Groupe_3.classe.json");
+    struct Cas {
+        int erreur;
+        const char* texte;
+    } cas[] = {{ENOSPC, "Le dossier de la classe est plein."}, {EROFS, "Le dossier de la classe est en lecture seule."}};
+    std::size_t n = 0;
+    for (const Cas& c : cas) {
+        {
+            DisqueQuiRefuse refus(0, c.erreur);
+            ASSERT_TRUE(fenetre->ajouter(serie_de({1.0 + static_cast<double>(n)})[0]));
+            ++n;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return etat().contains(c.texte); }, 10000)) << etat().toStdString();
+            EXPECT_EQ(fenetre->serie().size(), n);
+        }
+        // The share takes writes again: the next refresh writes the whole series.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mesures_du_fichier(mien) == n; }, 10000)) << c.texte;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !etat().contains(c.texte); }, 10000));
+    }
 }

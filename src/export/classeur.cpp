@@ -18,6 +18,9 @@ namespace {
 constexpr double largeur_graphique_defaut = 480;
 constexpr double hauteur_graphique_defaut = 288;
 
+// The most points of which a chart keeps its own copy (libxlsxwriter counts them in 16 bits).
+constexpr std::size_t points_copie_maxi = 65535;
+
 struct Formats {
     lxw_format* banniere = nullptr;
     lxw_format* entete = nullptr;
@@ -77,6 +80,14 @@ bool ajouter_feuille(lxw_workbook* classeur, const Formats& f, const char* nom, 
     const std::string valeurs = std::string(nom) + "!$C$7:$C$" + fin;
     lxw_chart_series* serie = chart_add_series(graphique, categories.c_str(), valeurs.c_str());
     if (!serie) return false;
+    // The chart keeps a copy of its points beside the sheet's columns, which the library counts in
+    // 16 bits: past 65,535 points it would write a wrong count and repeat the points' numbers,
+    // reading every cell back to do so. Such a curve's chart is written without the copy, which
+    // Excel and LibreOffice do not need: they draw the chart from the columns the series names.
+    if (n > points_copie_maxi) {
+        serie->categories->ignore_cache = LXW_TRUE;
+        serie->values->ignore_cache = LXW_TRUE;
+    }
     lxw_chart_line trait{};
     trait.color = LXW_COLOR_RED;
     chart_series_set_line(serie, &trait);

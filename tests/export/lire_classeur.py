@@ -94,9 +94,20 @@ def graphique(paquet, partie):
             "couleur": ligne.get("val") if ligne is not None else None,
             "lisse": lisse is not None and lisse.get("val", "1") in ("1", "true"),
         })
+    # Each series' own copy of its points (x then y): their count and the points' numbers, or
+    # None when the chart keeps no copy.
+    copies = []
+    for s in nuage.findall("c:ser", NS):
+        for nom in ("xVal", "yVal"):
+            cache = s.find("c:%s//c:numCache" % nom, NS)
+            copies.append(None if cache is None else {
+                "compte": int(cache.find("c:ptCount", NS).get("val")),
+                "numeros": [int(p.get("idx")) for p in cache.findall("c:pt", NS)],
+            })
     titre = racine.find("c:chart/c:title", NS)
     axes = {a.find("c:axPos", NS).get("val"): axe(a) for a in racine.findall(".//c:valAx", NS)}
     return {
+        "copies": copies,
         "style": nuage.find("c:scatterStyle", NS).get("val"),
         "titre": texte(titre),
         "formule_titre": titre is not None and titre.find(".//c:f", NS) is not None,

@@ -19,6 +19,7 @@
 #include <set>
 
 #include "conclusion/onglet_classe.h"
+#include "conclusion/vue_serie.h"
 #include "core/dossiers.h"
 #include "core/ecriture_fichier.h"
 #include "core/geometrie.h"
@@ -139,26 +140,9 @@ FenetreSerie::FenetreSerie(Contexte& ctx, QWidget* parent, const QString& fichie
     // Its lines wrap rather than widen the window, which narrows beside the Modelling dialog.
     label_comparaison_serie->setWordWrap(true);
 
-    histogramme_serie = new QCustomPlot(this);
-    // QCustomPlot keeps its top layer, "overlay", on a paint buffer of its own (a plot-sized image,
-    // cleared at every replot) for the selection rectangle, which this chart never draws.
-    histogramme_serie->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
-    histogramme_serie->setObjectName(QStringLiteral("histogramme_serie"));
+    histogramme_serie = creer_histogramme_tau(this, "histogramme_serie", "barres", QColor(0x4E, 0x8A, 0x2E),
+                                              QColor(0x92, 0xD0, 0x50), barres);
     histogramme_serie->setMinimumSize(300, 220);
-    histogramme_serie->setLocale(QLocale::c());  // decimal points, as on the program's charts
-    barres = new QCPBars(histogramme_serie->xAxis, histogramme_serie->yAxis);
-    barres->setObjectName(QStringLiteral("barres"));
-    barres->setPen(QPen(QColor(0x4E, 0x8A, 0x2E)));
-    barres->setBrush(QColor(0x92, 0xD0, 0x50));
-    histogramme_serie->xAxis->setLabel(QStringLiteral("τ (s)"));
-    histogramme_serie->yAxis->setLabel(QStringLiteral("Effectif"));
-    histogramme_serie->yAxis->ticker()->setTickStepStrategy(QCPAxisTicker::tssReadability);
-    {
-        QSharedPointer<QCPAxisTickerFixed> entiers(new QCPAxisTickerFixed);
-        entiers->setTickStep(1);
-        entiers->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        histogramme_serie->yAxis->setTicker(entiers);
-    }
 
     btn_supprimer_ligne = bouton_dialogue(this, "btn_supprimer_ligne", QStringLiteral("Supprimer la ligne"), police, {0, 0}, 16);
     btn_tout_effacer = bouton_dialogue(this, "btn_tout_effacer", QStringLiteral("Tout effacer"), police, {0, 0}, 11);
@@ -331,51 +315,18 @@ void FenetreSerie::actualiser() {
     modele_->actualiser();
 
     const StatistiquesSerie s = statistiques(serie_);
-    const QString sec = QStringLiteral("s");
-    QStringList stats;
-    stats << QStringLiteral("N = %1").arg(s.n);
-    if (s.n >= 1) stats << QStringLiteral("τ moyen = ") + temps_selon_incertitude(s.moyenne, s.u_moyenne);
-    if (s.n >= 2) {
-        stats << QStringLiteral("écart-type s = ") + texte_incertitude_grandeur(s.ecart_type, s.moyenne, sec, false);
-        stats << QStringLiteral("u(τ moyen) = s/√N = ") + texte_incertitude_grandeur(s.u_a, s.moyenne, sec, false) +
-                     QStringLiteral(" (type A)");
-    } else if (s.n == 1) {
-        stats << QStringLiteral("(écart-type : deux mesures au moins)");
-    }
-    label_statistiques->setText(stats.join(QChar('\n')));
+    label_statistiques->setText((QStringList{QStringLiteral("N = %1").arg(s.n)} + lignes_dispersion(s)).join(QChar('\n')));
 
-    QStringList comparaison;
-    if (s.n >= 1) {
-        const Comparaison c = comparer(ctx_.etat.saisie_rc, s.moyenne, s.u_moyenne);
-        if (c.genre != Comparaison::Genre::Rien) {
-            comparaison << QStringLiteral("Moyenne de la série et composants :");
-            for (QString l : lignes_comparaison(c))
-                comparaison << l.replace(QStringLiteral("τ mesuré"), QStringLiteral("τ moyen"))
-                                   .replace(QStringLiteral("u(τ) ="), QStringLiteral("u(τ moyen) ="));
-        }
-    }
+    const QStringList comparaison =
+        s.n >= 1 ? lignes_moyenne_et_composants(comparer(ctx_.etat.saisie_rc, s.moyenne, s.u_moyenne),
+                                                QStringLiteral("Moyenne de la série et composants :"))
+                 : QStringList{};
     label_comparaison_serie->setText(comparaison.join(QChar('\n')));
     label_comparaison_serie->setVisible(!comparaison.isEmpty());
 
     std::vector<double> taus;
     for (const MesureSerie& m : serie_) taus.push_back(m.tau);
-    const Histogramme h = histogramme(taus);
-    QVector<double> x, y;
-    for (std::size_t i = 0; i < h.effectifs.size(); ++i) {
-        x << h.centre(i);
-        y << h.effectifs[i];
-    }
-    barres->setWidth(h.largeur);
-    barres->setData(x, y, true);
-    if (!h.effectifs.empty()) {
-        const double fin = h.debut + h.largeur * static_cast<double>(h.effectifs.size());
-        histogramme_serie->xAxis->setRange(h.debut - h.largeur * 0.5, fin + h.largeur * 0.5);
-        histogramme_serie->yAxis->setRange(0, *std::max_element(h.effectifs.begin(), h.effectifs.end()) + 1);
-    } else {
-        histogramme_serie->xAxis->setRange(0, 1);
-        histogramme_serie->yAxis->setRange(0, 1);
-    }
-    histogramme_serie->replot();
+    tracer_histogramme_tau(histogramme_serie, barres, taus);
     btn_supprimer_ligne->setEnabled(!serie_.empty());
     btn_tout_effacer->setEnabled(!serie_.empty());
     // The class's comparison follows the same R and C.

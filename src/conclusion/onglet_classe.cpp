@@ -24,6 +24,7 @@
 
 #include "conclusion/dial_mise_en_commun.h"
 #include "conclusion/travaux_classe.h"
+#include "conclusion/vue_serie.h"
 #include "core/dossiers.h"
 #include "core/reglages.h"
 #include "core/resultats.h"
@@ -172,23 +173,9 @@ OngletClasse::OngletClasse(Contexte& ctx, QWidget* parent, const std::vector<Mes
     label_comparaison_classe->setWordWrap(true);
     label_comparaison_classe->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    histogramme_classe = new QCustomPlot(this);
-    // The top layer's own paint buffer serves a selection rectangle this chart never draws.
-    histogramme_classe->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
-    histogramme_classe->setObjectName(QStringLiteral("histogramme_classe"));
+    histogramme_classe = creer_histogramme_tau(this, "histogramme_classe", "barres_classe", QColor(0x2E, 0x5E, 0x8A),
+                                               QColor(0x6F, 0xA8, 0xDC), barres);
     histogramme_classe->setMinimumSize(300, 160);
-    histogramme_classe->setLocale(QLocale::c());
-    barres = new QCPBars(histogramme_classe->xAxis, histogramme_classe->yAxis);
-    barres->setPen(QPen(QColor(0x2E, 0x5E, 0x8A)));
-    barres->setBrush(QColor(0x6F, 0xA8, 0xDC));
-    histogramme_classe->xAxis->setLabel(QStringLiteral("τ (s)"));
-    histogramme_classe->yAxis->setLabel(QStringLiteral("Effectif"));
-    {
-        QSharedPointer<QCPAxisTickerFixed> entiers(new QCPAxisTickerFixed);
-        entiers->setTickStep(1);
-        entiers->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        histogramme_classe->yAxis->setTicker(entiers);
-    }
 
     btn_copier_classe = bouton_dialogue(this, "btn_copier_classe", QStringLiteral("Copier"), police, {0, 0}, 7);
     btn_csv_classe = bouton_dialogue(this, "btn_csv_classe", QStringLiteral("Enregistrer en CSV"), police, {0, 0}, 17);
@@ -461,19 +448,13 @@ void OngletClasse::recompter() {
 void OngletClasse::compter() {
     const std::vector<MesureSerie> comptees = mesures_comptees(postes_, lignes_);
     const StatistiquesSerie s = statistiques(comptees);
-    const QString sec = QStringLiteral("s");
     QStringList stats;
     stats << QStringLiteral("Classe : N = %1").arg(s.n);
     if (lignes_.size() != comptees.size())
         stats.back() += QStringLiteral(" (%1 ligne%2 hors statistiques)")
                             .arg(lignes_.size() - comptees.size())
                             .arg(lignes_.size() - comptees.size() > 1 ? "s" : "");
-    if (s.n >= 1) stats << QStringLiteral("τ moyen = ") + temps(s.moyenne, s.u_moyenne);
-    if (s.n >= 2) {
-        stats << QStringLiteral("écart-type s = ") + texte_incertitude_grandeur(s.ecart_type, s.moyenne, sec, false);
-        stats << QStringLiteral("u(τ moyen) = s/√N = ") + texte_incertitude_grandeur(s.u_a, s.moyenne, sec, false) +
-                     QStringLiteral(" (type A)");
-    }
+    stats << lignes_dispersion(s);
     label_statistiques_classe->setText(stats.join(QChar('\n')));
 
     QStringList comparaison;
@@ -486,35 +467,14 @@ void OngletClasse::compter() {
                 titre = QStringLiteral("Moyenne de la classe et composants des mesures (tolérances 5 % et 20 %) :");
             }
         }
-        if (c.genre != Comparaison::Genre::Rien) {
-            comparaison << titre;
-            for (QString l : lignes_comparaison(c))
-                comparaison << l.replace(QStringLiteral("τ mesuré"), QStringLiteral("τ moyen"))
-                                   .replace(QStringLiteral("u(τ) ="), QStringLiteral("u(τ moyen) ="));
-        }
+        comparaison = lignes_moyenne_et_composants(c, titre);
     }
     label_comparaison_classe->setText(comparaison.join(QChar('\n')));
     label_comparaison_classe->setVisible(!comparaison.isEmpty());
 
     std::vector<double> taus;
     for (const MesureSerie& m : comptees) taus.push_back(m.tau);
-    const Histogramme h = histogramme(taus);
-    QVector<double> x, y;
-    for (std::size_t i = 0; i < h.effectifs.size(); ++i) {
-        x << h.centre(i);
-        y << h.effectifs[i];
-    }
-    barres->setWidth(h.largeur);
-    barres->setData(x, y, true);
-    if (!h.effectifs.empty()) {
-        const double fin = h.debut + h.largeur * static_cast<double>(h.effectifs.size());
-        histogramme_classe->xAxis->setRange(h.debut - h.largeur * 0.5, fin + h.largeur * 0.5);
-        histogramme_classe->yAxis->setRange(0, *std::max_element(h.effectifs.begin(), h.effectifs.end()) + 1);
-    } else {
-        histogramme_classe->xAxis->setRange(0, 1);
-        histogramme_classe->yAxis->setRange(0, 1);
-    }
-    histogramme_classe->replot();
+    tracer_histogramme_tau(histogramme_classe, barres, taus);
     btn_copier_classe->setEnabled(!lignes_.empty());
     btn_csv_classe->setEnabled(!lignes_.empty());
     dire_etat();

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "chart/info_graphique.h"
+#include "chart/points_graphe.h"
+#include "chart/style_axes.h"
 #include "core/texte_nombre.h"
 
 namespace {
@@ -15,15 +17,6 @@ const QString nom_calque = QStringLiteral("curseurs");
 const std::array<QColor, 2> couleurs = {QColor(0x70, 0x30, 0xA0), QColor(0xE0, 0x6C, 0x00)};
 const std::array<QString, 2> noms = {QStringLiteral("A"), QStringLiteral("B")};
 constexpr double prise_px = 10;  // how near the pointer must come to grab a cursor
-
-QFont police(double pixels, bool gras) {
-    QFont f(QStringLiteral("Roboto"));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    f.setBold(gras);
-    return f;
-}
-
-bool fini(const QCPGraphData& d) { return std::isfinite(d.key) && std::isfinite(d.value); }
 
 }  // namespace
 
@@ -55,7 +48,7 @@ Curseurs::Curseurs(QCustomPlot* graphique, Courbes courbes, int courbe_active, d
         e.etiquette->setObjectName(QStringLiteral("etiquette_") + noms[n]);
         e.etiquette->setSelectable(false);
         e.etiquette->setText(noms[n]);
-        e.etiquette->setFont(police(px(14), true));
+        e.etiquette->setFont(police_graphique(ppp_, 14, true));
         e.etiquette->setColor(couleurs[n]);
         QColor fond(Qt::white);
         fond.setAlphaF(0.85f);
@@ -69,7 +62,7 @@ Curseurs::Curseurs(QCustomPlot* graphique, Courbes courbes, int courbe_active, d
     lecture_ = new QCPItemText(graphique);
     lecture_->setObjectName(QStringLiteral("lecture_curseurs"));
     lecture_->setSelectable(false);
-    lecture_->setFont(police(px(14), true));
+    lecture_->setFont(police_graphique(ppp_, 14, true));
     lecture_->setColor(Qt::black);
     QColor fond(Qt::white);
     fond.setAlphaF(0.9f);
@@ -105,7 +98,7 @@ Curseurs::Position Curseurs::accrocher(double t, QCPGraph* g, int numero) const 
     auto meilleur = fin;
     double ecart = std::numeric_limits<double>::infinity();
     auto essayer = [&](decltype(debut) it) {
-        if (it == fin || !fini(*it)) return;
+        if (it == fin || !point_lisible(*it)) return;
         const double d = std::abs(it->key - t);
         if (d < ecart) {
             ecart = d;
@@ -171,12 +164,9 @@ void Curseurs::deplacer_d_un_point(int pas) {
     QCPGraph* g = p.courbe ? courbe(p.courbe) : nullptr;
     if (!g || p.indice < 0) return;
     const auto& donnees = *g->data();
-    int i = p.indice;
     // Steps over unreadable samples, so each press lands on a point that shows.
-    do {
-        i += pas > 0 ? 1 : -1;
-    } while (i >= 0 && i < donnees.size() && !fini(*(donnees.constBegin() + i)));
-    if (i < 0 || i >= donnees.size()) return;
+    const int i = point_voisin(donnees, p.indice, pas);
+    if (i < 0) return;
     const QCPGraphData& d = *(donnees.constBegin() + i);
     p = {d.key, d.value, p.courbe, i};
     mettre_a_jour();

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/points_graphe.h"
+#include "chart/style_axes.h"
 #include "core/resultats.h"
 #include "core/texte_nombre.h"
 
@@ -13,15 +15,6 @@ namespace {
 
 const QColor couleur(0xC0, 0x00, 0x7A);
 constexpr double prise_px = 14;  // how near the pointer must come to grab the point
-
-QFont police(double pixels, bool gras) {
-    QFont f(QStringLiteral("Roboto"));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
-    f.setBold(gras);
-    return f;
-}
-
-bool fini(const QCPGraphData& d) { return std::isfinite(d.key) && std::isfinite(d.value); }
 
 // A slope with three significant digits, in V/s.
 QString texte_pente(double p) {
@@ -67,7 +60,7 @@ OutilTangente::OutilTangente(QCustomPlot* graphique, QCPGraph* courbe, Calcul ca
     etiquette_delta_->setObjectName(QStringLiteral("etiquette_delta_t"));
     etiquette_delta_->setSelectable(false);
     etiquette_delta_->setText(QStringLiteral("Δt = τ"));
-    etiquette_delta_->setFont(police(px(16), true));
+    etiquette_delta_->setFont(police_graphique(ppp_, 16, true));
     etiquette_delta_->setColor(couleur);
     const int marge = static_cast<int>(std::lround(px(2)));
     etiquette_delta_->setPadding(QMargins(marge, 0, marge, 0));
@@ -75,7 +68,7 @@ OutilTangente::OutilTangente(QCustomPlot* graphique, QCPGraph* courbe, Calcul ca
     boite_ = new QCPItemText(graphique);
     boite_->setObjectName(QStringLiteral("lecture_tangente"));
     boite_->setSelectable(false);
-    boite_->setFont(police(px(12), true));
+    boite_->setFont(police_graphique(ppp_, 12, true));
     boite_->setColor(couleur);
     QColor fond(Qt::white);
     fond.setAlphaF(0.9f);
@@ -110,18 +103,8 @@ void OutilTangente::placer_au_temps(double t) {
     indice_ = -1;
     t_ = t;
     if (courbe_ && !courbe_->data()->isEmpty()) {
-        const auto& d = *courbe_->data();
-        auto it = std::lower_bound(d.constBegin(), d.constEnd(), t,
-                                   [](const QCPGraphData& p, double v) { return p.key < v; });
-        auto meilleur = d.constEnd();
-        for (auto c : {it, it == d.constBegin() ? d.constEnd() : it - 1})
-            if (c != d.constEnd() && fini(*c) &&
-                (meilleur == d.constEnd() || std::abs(c->key - t) < std::abs(meilleur->key - t)))
-                meilleur = c;
-        if (meilleur != d.constEnd()) {
-            indice_ = static_cast<int>(meilleur - d.constBegin());
-            t_ = meilleur->key;
-        }
+        indice_ = point_le_plus_proche(*courbe_->data(), t);
+        if (indice_ >= 0) t_ = (courbe_->data()->constBegin() + indice_)->key;
     }
     mettre_a_jour();
 }
@@ -133,14 +116,10 @@ void OutilTangente::deplacer_d_un_point(int pas) {
         mettre_a_jour();
         return;
     }
-    const auto& d = *courbe_->data();
-    int i = indice_;
-    do {
-        i += pas > 0 ? 1 : -1;
-    } while (i >= 0 && i < d.size() && !fini(*(d.constBegin() + i)));
-    if (i < 0 || i >= d.size()) return;
+    const int i = point_voisin(*courbe_->data(), indice_, pas);
+    if (i < 0) return;
     indice_ = i;
-    t_ = (d.constBegin() + i)->key;
+    t_ = (courbe_->data()->constBegin() + i)->key;
     mettre_a_jour();
 }
 

@@ -200,7 +200,9 @@ TEST(LectureNombre, TheShortFormAtTheStartOfALineStopsWhereItEnds) {
         double v = 42;
         const char* fin = lire_decimal_court(t.data(), t.data() + t.size(), v, c.virgule);
         EXPECT_EQ(fin ? int(fin - t.data()) : -1, c.fin) << c.texte;
-        if (fin) EXPECT_EQ(v, c.valeur) << c.texte;
+        if (fin) {
+            EXPECT_EQ(v, c.valeur) << c.texte;
+        }
     }
 }
 

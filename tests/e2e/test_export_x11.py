@@ -73,6 +73,39 @@ class Export(x.ProgrammeX11):
     def test_excel_chosen_with_the_keyboard_is_written_five_times(self):
         self.exporter_cinq_fois(1, "xlsx", clavier=True)
 
+    def test_both_curves_saved_from_the_menu_and_the_table_opened_with_ctrl_t(self):
+        # Curve 1 holds the recording, curve 2 a shorter one: the CSV has four columns, the
+        # shorter curve's cells left empty below its end.
+        self.demarrer_pret()
+        self.enregistrer_courbe()
+        self.touches(self.principale, "2")
+        self.cliquer(self.principale, self.bouton_acquisition)
+        for ligne in ("20.0 0.10\r\n", "20.5 0.60\r\n", "21.5 0.90\r\n"):
+            self.ecrire_et_attendre_lecture(ligne)
+        self.cliquer(self.principale, self.bouton_acquisition)  # Stop
+        self.verifier_vivant("after the second recording")
+
+        chemin = os.path.join(self.dossier, "deux.csv")
+        self.menu_exporter()
+        # Clipboard, Excel, CSV, then (past a separator) the two curves copied, then saved.
+        self.touches(None, *["Down"] * 5, "Return")
+        self.enregistrer_sous(chemin)
+        self.assertTrue(x.attendre(lambda: os.path.exists(chemin) and os.path.getsize(chemin) > 0), "no file")
+        with open(chemin, newline="") as f:
+            lignes = list(csv.reader(f, delimiter=";"))
+        self.assertEqual(lignes[:2], [["t1", "u1", "t2", "u2"], ["s", "V", "s", "V"]])
+        self.assertEqual([float(l[1]) for l in lignes[2:]], TENSIONS)
+        self.assertEqual([l[3] for l in lignes[2:]][-1], "")
+        # The reference sample, then the one after the sample that fired the trigger (not stored).
+        self.assertEqual([float(l[3]) for l in lignes[2:] if l[3]], [0.10, 0.90])
+
+        # Ctrl+T: the Tableau window of the active curve (curve 2).
+        self.touches(self.principale, "ctrl+t")
+        tableau = self.attendre_fenetre("^Tableau$")
+        self.assertGreater(tableau.hauteur, 100)
+        self.verifier_vivant("with the table open")
+        self.quitter_oui()
+
 
 if __name__ == "__main__":
     unittest.main()
